@@ -1,0 +1,17 @@
+#include "core/program_settings.hpp"
+
+namespace calward {
+
+ProgramSettingsRecord ProgramSettings;
+FixedText<18> TodayText;
+FixedText<4> LowerOverrideText;
+FixedText<4> UpperOverrideText;
+
+void resetProgramSettings() {
+    ProgramSettings = ProgramSettingsRecord{};
+    TodayText.clear();
+    LowerOverrideText.clear();
+    UpperOverrideText.clear();
+}
+
+}  // namespace calward

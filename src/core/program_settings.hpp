@@ -1,0 +1,35 @@
+// ProgramSettings and the shared texts: all state that outlives a single procedure.
+#pragma once
+
+#include <cstdint>
+
+#include "values/fixed_text.hpp"
+
+namespace calward {
+
+struct ProgramSettingsRecord {
+    FixedText<3> Version{"1.5"};
+    FixedText<4> CompileYear{"1999"};
+    FixedText<4> DefaultUpperYear{"2030"};
+    FixedText<4> AbsoluteUpperYear{"2079"};
+    FixedText<4> UpperYearLimit{"0"};
+    FixedText<4> LowerYearLimit{"0"};
+    std::uint8_t PrintMode = 0;
+    std::uint8_t InfoMode = 0;
+    std::uint8_t DemoMode = 0;
+    FixedText<1> InfoPage{"1"};
+    FixedText<1> InfoPageCount{"1"};
+    FixedText<1> NoticePause{"3"};
+    std::uint8_t LowerOverrideCase = 0;
+    std::uint8_t UpperOverrideCase = 0;
+};
+
+extern ProgramSettingsRecord ProgramSettings;
+extern FixedText<18> TodayText;
+extern FixedText<4> LowerOverrideText;
+extern FixedText<4> UpperOverrideText;
+
+// Puts the record and the shared texts back to their built-in values (a new run).
+void resetProgramSettings();
+
+}  // namespace calward

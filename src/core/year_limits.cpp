@@ -1,0 +1,59 @@
+#include "core/year_limits.hpp"
+
+#include "core/command_line.hpp"
+#include "core/program_settings.hpp"
+#include "values/system_clock.hpp"
+#include "values/text.hpp"
+
+namespace calward {
+
+void ReadLowerOverride(MainLocals& locals) {
+    OverrideValue found = findOverrideValue("/L:", "/l:");
+    locals.LowerArgPosition = found.argPosition;
+    locals.ValueStart = found.valueStart;
+    LowerOverrideText = found.value.view();
+    ProgramSettings.LowerYearLimit = found.value.view();
+
+    auto fallBack = [](std::uint8_t overrideCase) {
+        ProgramSettings.LowerYearLimit = ProgramSettings.CompileYear.view();
+        ProgramSettings.LowerOverrideCase = overrideCase;
+    };
+    std::string_view value = LowerOverrideText.view();
+    if (found.argPosition == 0 || clip(value).empty()) return fallBack(0);
+    if (isNumeric(value) == 0) return fallBack(4);
+    if (textToNumber(value) <= 0) return fallBack(0);
+    if (compareText(value, ProgramSettings.CompileYear) <= 0) return fallBack(1);
+    if (compareText(value, ProgramSettings.AbsoluteUpperYear) >= 0) return fallBack(2);
+    ProgramSettings.LowerOverrideCase = 3;
+}
+
+void ReadUpperOverride(MainLocals& locals) {
+    OverrideValue found = findOverrideValue("/U:", "/u:");
+    locals.UpperArgPosition = found.argPosition;
+    locals.ValueStart = found.valueStart;
+    UpperOverrideText = found.value.view();
+    ProgramSettings.UpperYearLimit = found.value.view();
+
+    auto fallBack = [](std::uint8_t overrideCase) {
+        ProgramSettings.UpperYearLimit = ProgramSettings.DefaultUpperYear.view();
+        ProgramSettings.UpperOverrideCase = overrideCase;
+    };
+    std::string_view value = UpperOverrideText.view();
+    double number = textToNumber(value);
+    if (found.argPosition == 0 || number == 0) return fallBack(0);
+    if (isNumeric(value) == 0) return fallBack(4);
+    if (number < 0) return fallBack(0);
+    if (compareText(value, ProgramSettings.LowerYearLimit) < 0) return fallBack(1);
+    if (number >= textToNumber(ProgramSettings.AbsoluteUpperYear)) return fallBack(2);
+    ProgramSettings.UpperOverrideCase = number == yearOf(readSystemDate()) ? 5 : 3;
+}
+
+bool lowerOverrideInEffect() {
+    return compareText(ProgramSettings.LowerYearLimit, ProgramSettings.CompileYear) > 0;
+}
+
+bool upperOverrideInEffect() {
+    return ProgramSettings.UpperOverrideCase == 3 || ProgramSettings.UpperOverrideCase == 5;
+}
+
+}  // namespace calward

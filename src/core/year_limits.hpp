@@ -1,0 +1,17 @@
+// The Lower and Upper Year Limits: the /L: and /U: values judged, the limits settled.
+#pragma once
+
+#include "core/main_locals.hpp"
+
+namespace calward {
+
+// Cut out the override value and judge it; lower always before upper.
+void ReadLowerOverride(MainLocals& locals);
+void ReadUpperOverride(MainLocals& locals);
+
+// Whether the settled lower limit is an override in effect (greater than CompileYear).
+bool lowerOverrideInEffect();
+// Whether the /U: value was accepted (cases 3 and 5).
+bool upperOverrideInEffect();
+
+}  // namespace calward

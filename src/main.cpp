@@ -1,0 +1,32 @@
+// Builds the real platform and runs the program on it.
+#include <memory>
+
+#include "core/startup.hpp"
+#include "platform/linux_clock.hpp"
+#include "platform/linux_speaker.hpp"
+#include "platform/linux_system.hpp"
+#include "platform/linux_terminal.hpp"
+#include "platform/program_arguments.hpp"
+#include "platform/simulated_clock.hpp"
+
+int main(int argc, char** argv) {
+    using namespace calward::platform;
+    ProgramArguments arguments = readProgramArguments(argc, argv);
+    LinuxSystem system(arguments.commandTail);
+    if (!arguments.usageError.empty()) {
+        system.writeStandardError(arguments.usageError);
+        return 2;
+    }
+    LinuxClock realClock;
+    std::unique_ptr<SimulatedClock> simulatedClock;
+    Clock* clock = &realClock;
+    if (arguments.simulated) {
+        simulatedClock = std::make_unique<SimulatedClock>(*arguments.simulated, realClock);
+        clock = simulatedClock.get();
+    }
+    LinuxTerminal terminal;
+    LinuxSpeaker speaker;
+    install(Platform{&system, clock, &terminal, &speaker});
+    calward::runProgram();
+    return system.exitCode();
+}

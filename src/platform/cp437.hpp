@@ -1,0 +1,17 @@
+// Code page 437: every byte as its glyph, control codes included.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace calward::platform {
+
+char32_t cp437ToUnicode(std::uint8_t byte);
+// Appends the UTF-8 form of the glyph of each byte.
+void appendUtf8(std::string& out, std::uint8_t byte);
+std::string cp437ToUtf8(std::string_view bytes);
+// Console text: CR, LF and form feed pass unchanged, every other byte becomes its glyph.
+std::string consoleTextToUtf8(std::string_view bytes);
+
+}  // namespace calward::platform

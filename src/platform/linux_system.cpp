@@ -1,0 +1,74 @@
+#include "platform/linux_system.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/cp437.hpp"
+
+namespace calward::platform {
+namespace {
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;  // output is not verified: a closed or full target goes unnoticed
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::string currentLocale() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return {};
+}
+}  // namespace
+
+bool localeIsCodePage437(std::string_view locale) {
+    std::size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string codeset;
+    for (char c : locale.substr(dot + 1)) {
+        if (c == '@') break;
+        if (c == '-' || c == '_') continue;
+        codeset.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    }
+    return codeset == "IBM437" || codeset == "CP437" || codeset == "437";
+}
+
+LinuxSystem::LinuxSystem(std::string commandTail)
+    : commandTail_(std::move(commandTail)), rawCodePage_(localeIsCodePage437(currentLocale())) {}
+
+OsVersion LinuxSystem::osVersion() {
+    // Linux offers every service the program needs; report a version that has them all.
+    return {7, 10};
+}
+
+std::string LinuxSystem::commandTail() { return commandTail_; }
+
+std::string LinuxSystem::environment(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+void LinuxSystem::writeStandardOutput(std::string_view bytes) {
+    if (rawCodePage_) {
+        writeAll(STDOUT_FILENO, bytes);
+    } else {
+        writeAll(STDOUT_FILENO, consoleTextToUtf8(bytes));
+    }
+}
+
+bool LinuxSystem::standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+void LinuxSystem::writeStandardError(std::string_view text) { writeAll(STDERR_FILENO, text); }
+
+void LinuxSystem::setExitCode(int code) { exitCode_ = code; }
+
+}  // namespace calward::platform

@@ -1,0 +1,31 @@
+// The Linux machine's operating-system services: version, command tail, environment, output.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace calward::platform {
+
+class LinuxSystem final : public System {
+public:
+    explicit LinuxSystem(std::string commandTail);
+    OsVersion osVersion() override;
+    std::string commandTail() override;
+    std::string environment(std::string_view name) override;
+    void writeStandardOutput(std::string_view bytes) override;
+    bool standardOutputIsTerminal() override;
+    void writeStandardError(std::string_view text) override;
+    void setExitCode(int code) override;
+    int exitCode() const { return exitCode_; }
+
+private:
+    std::string commandTail_;
+    int exitCode_ = 0;
+    bool rawCodePage_ = false;  // the locale itself is CP437: bytes pass unchanged
+};
+
+// Whether a locale name (LC_ALL / LC_CTYPE / LANG) names code page 437.
+bool localeIsCodePage437(std::string_view locale);
+
+}  // namespace calward::platform

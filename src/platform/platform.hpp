@@ -1,0 +1,136 @@
+// The seam between the program and its machine: everything the program asks of the
+// operating system, the terminal and the speaker goes through these few interfaces.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace calward::platform {
+
+struct OsVersion {
+    int major = 0;
+    int minor = 0;  // two digits: 3.30 is {3, 30}
+};
+
+// Local calendar fields, as the clock reports them (no range checks).
+struct CalendarDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+struct TimeOfDay {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int hundredths = 0;
+};
+
+// Operating-system services other than the clock.
+class System {
+public:
+    virtual ~System() = default;
+    virtual OsVersion osVersion() = 0;
+    // argv[1..] joined with single blanks, our own options already removed.
+    virtual std::string commandTail() = 0;
+    // Empty when the variable is not set.
+    virtual std::string environment(std::string_view name) = 0;
+    // Raw bytes to standard output (CP437 text is converted by the implementation).
+    virtual void writeStandardOutput(std::string_view bytes) = 0;
+    virtual bool standardOutputIsTerminal() = 0;
+    // Standard error, for our own usage messages and notes (UTF-8/ASCII).
+    virtual void writeStandardError(std::string_view text) = 0;
+    virtual void setExitCode(int code) = 0;
+};
+
+// The local wall clock the program reads and sets, and a steady clock for waits.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual CalendarDate readDate() = 0;
+    virtual TimeOfDay readTime() = 0;
+    // Keep the other half (date keeps the time of day and the reverse).
+    // Returns false when refused; a refused setting leaves the clock unchanged.
+    virtual bool setDate(CalendarDate date) = 0;
+    virtual bool setTime(TimeOfDay time) = 0;
+    // Milliseconds on a clock that setting the date never moves.
+    virtual std::int64_t monotonicMilliseconds() = 0;
+};
+
+constexpr int ScreenRows = 25;
+constexpr int ScreenColumns = 80;
+
+// One PC text cell: a code page 437 character and its attribute
+// (low nibble foreground, bits 4-6 background, bit 7 blink or bright background).
+struct Cell {
+    std::uint8_t character = ' ';
+    std::uint8_t attribute = 0x07;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+struct Frame {
+    std::array<Cell, ScreenRows * ScreenColumns> cells{};
+    int cursorRow = 1;     // 1-based
+    int cursorColumn = 1;  // 1-based
+    bool cursorVisible = true;
+    bool blink = false;  // attribute bit 7 blinks (true) or brightens the background
+    Cell& at(int row, int column) { return cells[static_cast<std::size_t>((row - 1) * ScreenColumns + (column - 1))]; }
+    const Cell& at(int row, int column) const {
+        return cells[static_cast<std::size_t>((row - 1) * ScreenColumns + (column - 1))];
+    }
+    friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+struct InputEvent {
+    enum class Kind {
+        Timeout,  // nothing arrived within the wait
+        Key,      // key holds a KeyCode
+        Click,    // left button pressed at row, column (1-based)
+        Closed,   // no terminal or end of input: nothing will ever arrive
+    };
+    Kind kind = Kind::Timeout;
+    std::uint16_t key = 0;
+    int row = 0;
+    int column = 0;
+};
+
+// The 80 x 25 text screen, keyboard and mouse.
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+    // False when there is no terminal to show screens on.
+    virtual bool available() = 0;
+    // Show the frame full-screen (entering full-screen mode on first use).
+    virtual void present(const Frame& frame) = 0;
+    // Leave full-screen mode and give the console back as it was.
+    virtual void leaveFullScreen() = 0;
+    // Wait at most timeoutMilliseconds (-1: no limit, 0: just look) for a key or click.
+    virtual InputEvent readInput(int timeoutMilliseconds) = 0;
+    // Whether clicks may be reported while waiting for input.
+    virtual void setMouseEnabled(bool enabled) = 0;
+};
+
+// The PC speaker. Returns after the tone and its length have passed.
+class Speaker {
+public:
+    virtual ~Speaker() = default;
+    virtual void tone(int frequency, int hundredths) = 0;
+};
+
+struct Platform {
+    System* system = nullptr;
+    Clock* clock = nullptr;
+    Terminal* terminal = nullptr;
+    Speaker* speaker = nullptr;
+};
+
+// Installed once by main.cpp, or by a test before start-up.
+void install(const Platform& platform);
+System& system();
+Clock& clock();
+Terminal& terminal();
+Speaker& speaker();
+
+}  // namespace calward::platform

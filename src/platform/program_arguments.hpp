@@ -1,0 +1,19 @@
+// Our own options, taken out of argv before the command tail is formed.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/simulated_clock.hpp"
+
+namespace calward::platform {
+
+struct ProgramArguments {
+    std::string commandTail;                  // the rest, joined with single blanks
+    std::optional<SimulatedStart> simulated;  // --simulate-date given and well formed
+    std::string usageError;                   // non-empty: one line for standard error, exit 2
+};
+
+ProgramArguments readProgramArguments(int argc, const char* const* argv);
+
+}  // namespace calward::platform

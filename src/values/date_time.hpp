@@ -1,0 +1,39 @@
+// Dates as day numbers and times as hundredths, their calendar fields and packed form.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace calward {
+
+// Days since 28 December 1800: 4 is 1 January 1801, 109211 is 31 December 2099.
+// 0 no date, -1 an impossible date.
+using DayNumber = std::int32_t;
+// Hundredths of a second since midnight plus one (1..8640000); 0 no time, -1 impossible.
+using ClockTime = std::int32_t;
+
+constexpr DayNumber FirstDay = 4;
+constexpr DayNumber LastDay = 109211;
+constexpr ClockTime LastTime = 8640000;
+
+struct CivilDate {
+    std::int16_t year = 0;
+    std::uint8_t month = 0;
+    std::uint8_t day = 0;
+    friend bool operator==(const CivilDate&, const CivilDate&) = default;
+};
+
+// Byte 0 hundredths, 1 seconds, 2 minutes, 3 hours; all zero is no time.
+struct PackedTime {
+    std::array<std::uint8_t, 4> bytes{};
+    friend bool operator==(const PackedTime&, const PackedTime&) = default;
+};
+
+bool isLeapYear(int year);
+DayNumber makeDate(int month, int day, int year);
+CivilDate splitDate(DayNumber day);  // all fields 0 when outside 4..109211
+std::int32_t yearOf(DayNumber day);   // 0 for an invalid date
+PackedTime packTime(ClockTime time);
+ClockTime unpackTime(PackedTime packed);
+
+}  // namespace calward

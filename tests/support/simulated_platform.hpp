@@ -1,0 +1,113 @@
+// The simulated machine for in-process tests: a fake clock that can refuse or alter a setting,
+// a scripted terminal whose 80 x 25 frame can be read at any moment, captured output and tones.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/key_codes.hpp"
+#include "platform/platform.hpp"
+
+namespace calward::testing {
+
+struct Tone {
+    int frequency = 0;
+    int hundredths = 0;
+    friend bool operator==(const Tone&, const Tone&) = default;
+};
+
+// One step of a terminal script: an input event, or an action run when the program
+// reaches that point of its input (to look at the screen or change the machine).
+using ScriptStep = std::variant<platform::InputEvent, std::function<void()>>;
+
+class SimulatedPlatform final : public platform::System,
+                                public platform::Clock,
+                                public platform::Terminal,
+                                public platform::Speaker {
+public:
+    SimulatedPlatform();
+    // Installs this machine as the program's platform.
+    void install();
+
+    // --- set-up ---
+    platform::OsVersion version{7, 10};
+    std::string tail;
+    std::map<std::string, std::string> env;
+    bool terminalAvailable = true;
+    bool stdoutIsTerminal = false;
+    bool refuseDateSetting = false;  // like a clock without the privilege
+    bool refuseTimeSetting = false;
+    // Applied to an accepted date setting: what the clock really takes (a broken CMOS).
+    std::function<platform::CalendarDate(platform::CalendarDate)> alterDateSetting;
+    void setNow(int year, int month, int day, int hour = 12, int minute = 0, int second = 0, int hundredths = 0);
+    // Moves the wall and steady clocks forward together.
+    void advance(std::int64_t milliseconds);
+
+    // --- script ---
+    void key(KeyCode code);
+    void keys(std::string_view printable);  // each byte as its key code
+    void click(int row, int column);
+    void pause(int milliseconds);           // nothing arrives for that long
+    void then(std::function<void()> action);
+    std::size_t pendingSteps() const { return script_.size(); }
+
+    // --- observation ---
+    std::string out;   // standard output bytes as written (CP437)
+    std::string err;
+    std::optional<int> exitCode;
+    std::vector<Tone> tones;
+    std::vector<platform::CalendarDate> dateSettings;  // every setDate call, accepted or not
+    std::vector<platform::TimeOfDay> timeSettings;
+    const platform::Frame& frame() const { return frame_; }
+    int framesPresented = 0;
+    bool fullScreen = false;
+    bool mouseReporting = false;
+    int readsWhenScriptEmpty = 0;  // waits that found nothing scripted (answered as Closed)
+    // Text of a row of the last presented frame (1-based), characters as stored.
+    std::string rowText(int row) const;
+    std::string textAt(int row, int column, int width) const;
+    std::uint8_t attributeAt(int row, int column) const;
+    platform::CalendarDate date() const { return date_; }
+    platform::TimeOfDay time() const;
+
+    // --- System ---
+    platform::OsVersion osVersion() override { return version; }
+    std::string commandTail() override { return tail; }
+    std::string environment(std::string_view name) override;
+    void writeStandardOutput(std::string_view bytes) override { out.append(bytes); }
+    bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
+    void writeStandardError(std::string_view text) override { err.append(text); }
+    void setExitCode(int code) override { exitCode = code; }
+    // --- Clock ---
+    platform::CalendarDate readDate() override { return date_; }
+    platform::TimeOfDay readTime() override { return time(); }
+    bool setDate(platform::CalendarDate date) override;
+    bool setTime(platform::TimeOfDay time) override;
+    std::int64_t monotonicMilliseconds() override { return steady_; }
+    // --- Terminal ---
+    bool available() override { return terminalAvailable; }
+    void present(const platform::Frame& frame) override;
+    void leaveFullScreen() override { fullScreen = false; }
+    platform::InputEvent readInput(int timeoutMilliseconds) override;
+    void setMouseEnabled(bool enabled) override { mouseReporting = enabled; }
+    // --- Speaker ---
+    void tone(int frequency, int hundredths) override;
+
+private:
+    platform::CalendarDate date_{1999, 10, 5};
+    std::int64_t timeOfDay_ = 12 * 3600000;  // milliseconds since midnight
+    std::int64_t steady_ = 1000000;
+    std::deque<ScriptStep> script_;
+    platform::Frame frame_{};
+};
+
+// Resets every piece of program state between in-process runs and installs the machine.
+void resetProgramState(SimulatedPlatform& machine);
+
+}  // namespace calward::testing

@@ -15,6 +15,8 @@ using ClockTime = std::int32_t;
 constexpr DayNumber FirstDay = 4;
 constexpr DayNumber LastDay = 109211;
 constexpr ClockTime LastTime = 8640000;
+constexpr int FirstYear = 1801;
+constexpr int LastYear = 2099;
 
 struct CivilDate {
     std::int16_t year = 0;
@@ -29,10 +31,25 @@ struct PackedTime {
     friend bool operator==(const PackedTime&, const PackedTime&) = default;
 };
 
+// Divisible by 4, except 1900: the Gregorian rule over the calendar's years 1801..2099.
 bool isLeapYear(int year);
+int monthLength(int month, int year);  // 0 for a month outside 1..12
 DayNumber makeDate(int month, int day, int year);
 CivilDate splitDate(DayNumber day);  // all fields 0 when outside 4..109211
 std::int32_t yearOf(DayNumber day);   // 0 for an invalid date
+
+// The four parts of a time; all 0 for a value outside 1..8640000.
+struct TimeParts {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int hundredths = 0;
+    friend bool operator==(const TimeParts&, const TimeParts&) = default;
+};
+TimeParts splitTime(ClockTime time);
+// 0 when every part is 0, -1 when a part lies outside its range.
+ClockTime timeFromParts(int hour, int minute, int second, int hundredths);
+
 PackedTime packTime(ClockTime time);
 ClockTime unpackTime(PackedTime packed);
 

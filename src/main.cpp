@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
     using namespace calward::platform;
     ProgramArguments arguments = readProgramArguments(argc, argv);
     LinuxSystem system(arguments.commandTail);
+    if (arguments.help || arguments.version) {
+        system.writeStandardOutput(arguments.help ? usageText() : versionText());
+        return 0;
+    }
     if (!arguments.usageError.empty()) {
         system.writeStandardError(arguments.usageError);
         return 2;

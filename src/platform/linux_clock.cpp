@@ -27,9 +27,8 @@ struct LocalNow {
     long nanoseconds = 0;
 };
 
-LocalNow localNow() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+LocalNow localNow(KernelClock& kernel) {
+    timespec now = kernel.now();
     LocalNow local;
     time_t seconds = now.tv_sec;
     localtime_r(&seconds, &local.fields);
@@ -37,8 +36,13 @@ LocalNow localNow() {
     return local;
 }
 
+}  // namespace
+
+LinuxClock::LinuxClock() : kernel_(ownKernel_) {}
+LinuxClock::LinuxClock(KernelClock& kernel) : kernel_(kernel) {}
+
 // mktime must not move a date silently: the result has to carry the fields we asked for.
-bool setLocal(std::tm wanted, long nanoseconds) {
+bool LinuxClock::setLocal(std::tm wanted, long nanoseconds) {
     std::tm asked = wanted;
     asked.tm_isdst = -1;
     time_t seconds = mktime(&asked);
@@ -47,23 +51,26 @@ bool setLocal(std::tm wanted, long nanoseconds) {
         return false;
     }
     timespec target{seconds, nanoseconds};
-    return clock_settime(CLOCK_REALTIME, &target) == 0;
+    if (!kernel_.set(target)) return false;
+    // The system clock alone forgets the correction at the next boot. A machine without a
+    // hardware clock, or one that refuses the write, loses nothing else.
+    kernel_.writeHardwareClock(hardwareClockFieldsFor(seconds, hardwareClockKeepsLocalTime(kernel_.adjtime())));
+    return true;
 }
-}  // namespace
 
 CalendarDate LinuxClock::readDate() {
-    LocalNow now = localNow();
+    LocalNow now = localNow(kernel_);
     return {now.fields.tm_year + 1900, now.fields.tm_mon + 1, now.fields.tm_mday};
 }
 
 TimeOfDay LinuxClock::readTime() {
-    LocalNow now = localNow();
+    LocalNow now = localNow(kernel_);
     return {now.fields.tm_hour, now.fields.tm_min, now.fields.tm_sec, static_cast<int>(now.nanoseconds / 10000000)};
 }
 
 bool LinuxClock::setDate(CalendarDate date) {
     if (!dateFieldsAcceptable(date)) return false;
-    LocalNow now = localNow();
+    LocalNow now = localNow(kernel_);
     std::tm wanted = now.fields;
     wanted.tm_year = date.year - 1900;
     wanted.tm_mon = date.month - 1;
@@ -73,7 +80,7 @@ bool LinuxClock::setDate(CalendarDate date) {
 
 bool LinuxClock::setTime(TimeOfDay time) {
     if (!timeFieldsAcceptable(time)) return false;
-    LocalNow now = localNow();
+    LocalNow now = localNow(kernel_);
     std::tm wanted = now.fields;
     wanted.tm_hour = time.hour;
     wanted.tm_min = time.minute;

@@ -12,7 +12,13 @@ struct ProgramArguments {
     std::string commandTail;                  // the rest, joined with single blanks
     std::optional<SimulatedStart> simulated;  // --simulate-date given and well formed
     std::string usageError;                   // non-empty: one line for standard error, exit 2
+    bool help = false;                        // --help as the first argument
+    bool version = false;                     // --version as the first argument
 };
+
+// The text of --help and --version, for standard output.
+std::string usageText();
+std::string versionText();
 
 ProgramArguments readProgramArguments(int argc, const char* const* argv);
 

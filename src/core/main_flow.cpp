@@ -1,7 +1,10 @@
 #include "core/main_flow.hpp"
 
+#include "core/bad_date_alarm.hpp"
 #include "core/command_line.hpp"
+#include "core/console_output.hpp"
 #include "core/main_locals.hpp"
+#include "core/override_notices.hpp"
 #include "core/program_settings.hpp"
 #include "core/year_limits.hpp"
 #include "platform/platform.hpp"
@@ -11,6 +14,15 @@
 #include "values/text.hpp"
 
 namespace calward {
+namespace {
+
+// Both limits belong to the acceptable range.
+bool dateIsGood() {
+    const double year = yearOf(readSystemDate());
+    return textToNumber(ProgramSettings.LowerYearLimit) <= year && year <= textToNumber(ProgramSettings.UpperYearLimit);
+}
+
+}  // namespace
 
 void Main() {
     MainLocals locals;
@@ -24,6 +36,35 @@ void Main() {
     ReadModeSwitch();
     ReadLowerOverride(locals);
     ReadUpperOverride(locals);
+
+    if (ProgramSettings.PrintMode == 1) {
+        writeInformationPrintout();  // the date is not looked at
+        platform::system().setExitCode(0);
+        return;
+    }
+
+    if (ProgramSettings.InfoMode == 1) {
+        writeInformationListing();
+        if (dateIsGood()) {
+            writeListingClosingLines();
+            platform::system().setExitCode(0);
+            return;
+        }
+        runBadDateAlarm(locals);
+        return;
+    }
+
+    if (dateIsGood() && ProgramSettings.DemoMode == 0) {
+        ShowLowerOverrideNotice();
+        ShowUpperOverrideNotice();
+        setCursor(25, 1);
+        writeGoodDateBanner();
+        disableBlink();
+        platform::system().setExitCode(0);
+        return;
+    }
+
+    runBadDateAlarm(locals);
 }
 
 }  // namespace calward

@@ -62,7 +62,6 @@ TEST_F(SystemClockTest, YearsTheCalendarCannotHoldReadAsImpossible) {
     constexpr int Most = std::numeric_limits<int>::max();
     constexpr int Least = std::numeric_limits<int>::min();
     const std::vector<Case> cases{
-        {1970, 1, 1},  // a board without a clock battery
         {2100, 1, 1},  // a corrupt hardware clock
         {1800, 12, 31}, {99, 10, 5},  // a clock's year is never a two-digit year
         {0, 0, 0},     {1999, 2, 29}, {1999, 13, 1}, {1999, 0, 1}, {1999, 4, 31}, {1999, 1, 0},
@@ -74,11 +73,19 @@ TEST_F(SystemClockTest, YearsTheCalendarCannotHoldReadAsImpossible) {
         EXPECT_EQ(readSystemDate(), -1) << c.year << '-' << c.month << '-' << c.day;
     }
     machine.install();
-    machine.setNow(1970, 1, 1);
-    EXPECT_EQ(readSystemDate(), -1);
-    EXPECT_EQ(yearOf(readSystemDate()), 0);
     machine.setNow(2100, 1, 1);
     EXPECT_EQ(readSystemDate(), -1);
+    EXPECT_EQ(yearOf(readSystemDate()), 0);
+    machine.setNow(2150, 6, 1);
+    EXPECT_EQ(readSystemDate(), -1);
+}
+
+// A board without a clock battery starts at 1970: a real day of the calendar, shown as it is
+// and far below any lower year limit.
+TEST_F(SystemClockTest, TheUnixEpochReadsAsItsRealDay) {
+    machine.setNow(1970, 1, 1);
+    EXPECT_EQ(readSystemDate(), 61730);
+    EXPECT_EQ(yearOf(readSystemDate()), 1970);
 }
 
 TEST_F(SystemClockTest, SettingADateSendsItsFieldsAndReadsBack) {

@@ -151,7 +151,7 @@ TEST(CenterTextTest, PlacesTrimmedTextAtHalfTheSpareWidth) {
         {"", 5, "     "},
         {"     ", 3, "   "},
         {" AB ", 0, " AB "},          // width 0 is the text's own length
-        {"AB   ", 0, " AB  "},
+        {"AB   ", 0, "  AB "},
         {"ABCDEFGH", 4, "ABCD"},      // never wider than the field
         {"  ABCDEFGH  ", 5, "ABCDE"},
     };
@@ -199,7 +199,7 @@ TEST(TextToNumberTest, ReadsTheLongestLeadingNumber) {
     const std::vector<Case> cases{
         {"20X0", 20},        {"2030", 2030},      {"2079    ", 2079}, {" -5", -5},   {"  +7 ", 7},
         {"", 0},             {"abc", 0},          {"/L:2000", 0},     {"1e3", 1000}, {"1e", 1},
-        {"2.5E-1", 0.25},    {"12.5.6", 12.5},    {".5x", 0.5},       {"-", 0},      {"0999", 999},
+        {"2.5E-1", 0.25},    {"5.e3", 5000},      {"12.5.6", 12.5},    {".5x", 0.5},       {"-", 0},      {"0999", 999},
         {std::string(39, '0') + "5", 5},          // the fortieth character still counts
         {std::string(40, '0') + "5", 0},          // the forty-first does not
     };

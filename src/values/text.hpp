@@ -25,7 +25,7 @@ int compareText(std::string_view a, std::string_view b);        // -1, 0, 1; tra
 std::string substring(std::string_view text, int start, int length);
 int findText(std::string_view pattern, std::string_view text, int step, int start);
 std::string centerText(std::string_view text, int width);       // never longer than width
-std::string leftJustify(std::string_view text, int width = -1); // -1: keep the length
+std::string leftJustify(std::string_view text, int width = -1); // 0 or less: keep the length
 int isNumeric(std::string_view text);
 std::string longToText(std::int32_t value);
 double textToNumber(std::string_view text);

@@ -52,8 +52,13 @@ int selectedField();
 KeyCode lastKeyCode();
 void setLastKeyCode(KeyCode code);
 bool keyWaiting();
+// Waits at most that long for a keystroke without consuming it; true when one is waiting (and
+// at once when the input has gone away, so the wait is answered by Escape). For timed pauses.
+bool waitForKeystroke(int timeoutMilliseconds);
 void waitKey();
 void FlushKeyboard();
+// No terminal or end of input: every later wait ends at once with Escape.
+bool inputClosed();
 
 void enableBlink();
 void disableBlink();

@@ -1,0 +1,107 @@
+// Keyboard and mouse input for the screens and the console: looking ahead, waiting, flushing.
+// The screens are shown before every wait, and a terminal that has gone away answers every
+// wait at once with Escape, so no wait can hang or spin.
+#include "ui/screen_state.hpp"
+
+namespace calward {
+namespace {
+
+using Kind = platform::InputEvent::Kind;
+
+platform::InputEvent read(int timeoutMilliseconds) {
+    LayerState& state = layer();
+    if (state.inputClosed) return {Kind::Closed};
+    prepareForWait();
+    platform::InputEvent event = platform::terminal().readInput(timeoutMilliseconds);
+    if (event.kind == Kind::Closed) state.inputClosed = true;
+    return event;
+}
+
+// A click counts only while the mouse may be used.
+bool counts(const platform::InputEvent& event) {
+    return event.kind == Kind::Key || (event.kind == Kind::Click && layer().mouseEnabled);
+}
+
+}  // namespace
+
+void presentNow() {
+    LayerState& state = layer();
+    if (state.openScreens.empty()) return;
+    if (!state.presented || *state.presented != state.frame) {
+        platform::terminal().present(state.frame);
+        state.presented = state.frame;
+    }
+}
+
+void prepareForWait() {
+    LayerState& state = layer();
+    presentNow();
+    // Clicks are reported only while a screen waits, so console output never leaves the
+    // terminal reporting them.
+    bool wanted = state.mouseEnabled && !state.openScreens.empty();
+    if (wanted != state.mouseReporting) {
+        platform::terminal().setMouseEnabled(wanted);
+        state.mouseReporting = wanted;
+    }
+}
+
+platform::InputEvent nextInputEvent() {
+    LayerState& state = layer();
+    if (state.pending) {
+        platform::InputEvent event = *state.pending;
+        state.pending.reset();
+        return event;
+    }
+    for (;;) {
+        platform::InputEvent event = read(-1);
+        if (event.kind == Kind::Closed || counts(event)) return event;
+    }
+}
+
+bool keyWaiting() {
+    LayerState& state = layer();
+    if (state.pending) return true;
+    for (;;) {
+        platform::InputEvent event = read(0);
+        if (event.kind == Kind::Closed || event.kind == Kind::Timeout) return false;
+        if (counts(event)) {
+            state.pending = event;
+            return true;
+        }
+    }
+}
+
+bool waitForKeystroke(int timeoutMilliseconds) {
+    LayerState& state = layer();
+    if (state.pending || state.inputClosed) return true;
+    if (timeoutMilliseconds <= 0) return keyWaiting();
+    std::int64_t deadline = platform::clock().monotonicMilliseconds() + timeoutMilliseconds;
+    for (;;) {
+        std::int64_t left = deadline - platform::clock().monotonicMilliseconds();
+        if (left <= 0) return false;
+        platform::InputEvent event = read(static_cast<int>(left));
+        if (event.kind == Kind::Closed) return true;  // answered at once, by Escape
+        if (counts(event)) {
+            state.pending = event;
+            return true;
+        }
+    }
+}
+
+void waitKey() {
+    platform::InputEvent event = nextInputEvent();
+    LayerState& state = layer();
+    switch (event.kind) {
+        case Kind::Key: state.lastKey = event.key; break;
+        case Kind::Click: state.lastKey = Key::MouseClick; break;
+        default: state.lastKey = Key::Escape; break;
+    }
+}
+
+void FlushKeyboard() {
+    while (keyWaiting()) waitKey();
+}
+
+bool inputClosed() { return layer().inputClosed; }
+
+}  // namespace calward

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -257,7 +258,7 @@ TEST(HarnessProcess, StandardOutputCanGoToAFileWhileTheScreenUsesTheTty) {
     EXPECT_EQ(s.standardOutput(), "FILE");
 
     options = {};
-    options.stdoutPath = ::testing::TempDir() + "harness_stdout.txt";
+    options.stdoutPath = ::testing::TempDir() + "harness_stdout_" + std::to_string(::getpid()) + ".txt";
     options.captureStderr = true;
     Session named = shell("printf OUT; printf ERR >&2", {}, options);
     ASSERT_EQ(named.waitForExit(), 0);

@@ -123,9 +123,15 @@ std::string makeTemporaryFile(const char* what) {
     return name.data();
 }
 
-void writeMessage(const char* text) {
-    ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
-    (void)ignored;
+enum class ChildStage { Terminal, Redirect, Capability, Exec };
+
+// Our descriptors must not sit where the child's standard streams go (a test runner may start
+// us with some of 0..2 closed).
+int aboveStandardStreams(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved;
 }
 
 // Runs in the forked child before exec: after this the program and everything it starts can
@@ -366,6 +372,8 @@ void Session::start(std::vector<std::string> args) {
         }
         ::fcntl(master_, F_SETFD, FD_CLOEXEC);
         ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+        master_ = aboveStandardStreams(master_);
+        slave_ = aboveStandardStreams(slave_);
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
         ::tcgetattr(slave_, &termiosAtStart_);
     }
@@ -378,32 +386,58 @@ void Session::start(std::vector<std::string> args) {
     std::vector<char*> argv = pointers(argvStrings);
     std::vector<char*> envp = pointers(envStrings);
 
+    // The child reports a failure before exec through this pipe; exec closes it silently.
+    std::array<int, 2> report{-1, -1};
+    if (::pipe2(report.data(), O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return;
+    }
+    for (int* fd : {&report[0], &report[1], &stdoutFd, &stderrFd, &stdinFd}) *fd = aboveStandardStreams(*fd);
+
     pid_ = ::fork();
     if (pid_ < 0) {
         ADD_FAILURE() << "fork: " << std::strerror(errno);
         return;
     }
     if (pid_ == 0) {
+        auto fail = [&report](ChildStage stage) {
+            std::array<int, 2> message{static_cast<int>(stage), errno};
+            ssize_t ignored = ::write(report[1], message.data(), sizeof message);
+            (void)ignored;
+            ::_exit(127);
+        };
         if (slave_ >= 0) {
-            if (::login_tty(slave_) != 0) ::_exit(127);
+            if (::login_tty(slave_) != 0) fail(ChildStage::Terminal);
         } else {
-            ::setsid();
-            ::dup2(stdinFd, STDIN_FILENO);
+            if (::setsid() < 0 || ::dup2(stdinFd, STDIN_FILENO) < 0) fail(ChildStage::Terminal);
         }
-        if (stdoutFd >= 0) ::dup2(stdoutFd, STDOUT_FILENO);
-        if (stderrFd >= 0) ::dup2(stderrFd, STDERR_FILENO);
-        ::close_range(3, ~0U, 0);
+        if (stdoutFd >= 0 && ::dup2(stdoutFd, STDOUT_FILENO) < 0) fail(ChildStage::Redirect);
+        if (stderrFd >= 0 && ::dup2(stderrFd, STDERR_FILENO) < 0) fail(ChildStage::Redirect);
+        // Nothing of this process leaks into the program but the report pipe, closed by exec.
+        if (report[1] > 3) ::close_range(3, static_cast<unsigned>(report[1]) - 1, 0);
+        ::close_range(static_cast<unsigned>(report[1]) + 1, ~0U, 0);
         resetSignals();
-        if (!dropClockCapability()) {
-            writeMessage("e2e harness: cannot drop CAP_SYS_TIME, not starting the program\n");
-            ::_exit(126);
-        }
+        if (!dropClockCapability()) fail(ChildStage::Capability);
         ::execve(argv[0], argv.data(), envp.data());
-        writeMessage("e2e harness: exec failed\n");
-        ::_exit(127);
+        fail(ChildStage::Exec);
     }
-    for (int fd : {stdoutFd, stderrFd, stdinFd}) {
+    for (int fd : {stdoutFd, stderrFd, stdinFd, report[1]}) {
         if (fd >= 0) ::close(fd);
+    }
+    std::array<int, 2> message{};
+    ssize_t got;
+    do {
+        got = ::read(report[0], message.data(), sizeof message);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got > 0) {
+        static constexpr std::array<const char*, 4> Stages{
+            "setting up its terminal", "redirecting its output", "dropping CAP_SYS_TIME", "exec"};
+        ADD_FAILURE() << "cannot start " << program << ": " << Stages[static_cast<std::size_t>(message[0])]
+                      << " failed: " << std::strerror(message[1]);
+        reap(true);
+        pid_ = -1;
+        return;
     }
     pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
 }
@@ -447,8 +481,7 @@ bool Session::readAvailable(Milliseconds wait) {
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             got = true;
-            output_.append(buffer.data(), static_cast<std::size_t>(n));
-            vterm_input_write(vt_, buffer.data(), static_cast<std::size_t>(n));
+            feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         }
     }
     return got;
@@ -504,12 +537,44 @@ int Session::waitForExit(Milliseconds timeout) {
     return *exitStatus_;
 }
 
+void Session::feed(std::string_view bytes) {
+    if (bytes.empty()) return;
+    output_.append(bytes);
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
 void Session::drainAfterExit() {
-    // The pty hands the last writes over asynchronously; collect them until a short quiet.
-    if (master_ < 0) return;
-    auto limit = Clock::now() + 1s;
-    while (Clock::now() < limit && readAvailable(30ms)) {
+    if (master_ < 0 || drained_) return;
+    drained_ = true;
+    // The pty hands the program's last writes over asynchronously. A marker written behind them on
+    // our own end of the terminal comes out after all of them, so no quiet period is needed.
+    const std::string marker = "CALWARD-E2E-END-" + std::to_string(pid_);
+    int flags = ::fcntl(slave_, F_GETFL);
+    ::fcntl(slave_, F_SETFL, flags | O_NONBLOCK);
+    ssize_t written = ::write(slave_, marker.data(), marker.size());
+    ::fcntl(slave_, F_SETFL, flags);
+    std::string pending;
+    auto limit = Clock::now() + (written == static_cast<ssize_t>(marker.size()) ? 2s : 100ms);
+    for (auto now = Clock::now(); now < limit; now = Clock::now()) {
+        pollfd in{master_, POLLIN, 0};
+        if (::poll(&in, 1, static_cast<int>(std::chrono::ceil<Milliseconds>(limit - now).count())) <= 0) break;
+        std::array<char, 16384> buffer{};
+        ssize_t n = ::read(master_, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        pending.append(buffer.data(), static_cast<std::size_t>(n));
+        if (std::size_t at = pending.find(marker); at != std::string::npos) {
+            pending.erase(at, marker.size());
+            break;
+        }
+        // Hold back only what could be the start of the marker.
+        if (pending.size() >= marker.size()) {
+            std::size_t ready = pending.size() - (marker.size() - 1);
+            feed(std::string_view(pending).substr(0, ready));
+            pending.erase(0, ready);
+        }
     }
+    feed(pending);
 }
 
 bool Session::validPosition(int row, int col) const {

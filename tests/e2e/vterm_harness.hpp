@@ -193,6 +193,7 @@ private:
     void pumpUntil(std::chrono::steady_clock::time_point deadline);
     bool reap(bool block);
     void drainAfterExit();
+    void feed(std::string_view bytes);
     void writeToTerminal(std::string_view bytes);
     bool validPosition(int row, int col) const;
 
@@ -204,6 +205,7 @@ private:
     int master_ = -1;
     int slave_ = -1;  // kept open so the line settings survive the child for the check
     std::optional<int> exitStatus_;
+    bool drained_ = false;
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     std::string output_;

@@ -1,0 +1,50 @@
+// Turns the 80 x 25 cell frame into terminal bytes: only what changed since the frame
+// before, with the shortest cursor moves and SGR changes. Pure: no I/O, no state.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.hpp"
+#include "platform/terminal_profile.hpp"
+
+namespace calward::platform {
+
+struct TerminalSize {
+    int rows = ScreenRows;
+    int columns = ScreenColumns;
+    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// The part of the screen a terminal of some size shows. A terminal smaller than the screen
+// shows its top-left part, with a note of the size needed at the right end of its last row.
+struct Viewport {
+    int rows = ScreenRows;
+    int columns = ScreenColumns;
+    bool note = false;
+    int noteColumn = 0;  // first column covered by the note (1-based)
+    // Whether the screen cell at row, column is on the terminal and not under the note.
+    bool shows(int row, int column) const;
+};
+
+Viewport viewportFor(TerminalSize size);
+
+// The note shown on a terminal smaller than the screen, and its colours.
+inline constexpr std::string_view SizeNote = " Terminal needs 80 x 25 ";
+inline constexpr std::string_view ShortSizeNote = " 80x25 ";
+inline constexpr std::uint8_t SizeNoteAttribute = 0x4E;
+
+// Bytes that take the terminal from showing `previous` to showing `next`. With no previous
+// frame (first draw, new size, after a stop) the whole terminal is cleared and drawn.
+// `previous` must have been rendered with the same profile and size.
+std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile,
+                        TerminalSize size);
+
+// The character a non-UTF-8 terminal gets for a code page 437 byte: ASCII, or a character
+// of the DEC line-drawing set when `decGraphics` is set.
+struct NarrowGlyph {
+    char character = ' ';
+    bool decGraphics = false;
+};
+NarrowGlyph narrowGlyph(std::uint8_t byte);
+
+}  // namespace calward::platform

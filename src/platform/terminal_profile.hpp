@@ -1,0 +1,42 @@
+// What the terminal in front of us can show: its colour model and whether it takes UTF-8,
+// decided from the environment (CALWARD_TERMINAL forces the colour model).
+#pragma once
+
+#include <string_view>
+
+namespace calward::platform {
+
+enum class ColourModel {
+    Truecolor,     // xterm-like with 24-bit colour: the exact VGA palette
+    Ansi16,        // xterm-like: SGR 30-37/90-97 and 40-47/100-107
+    LinuxConsole,  // 8 colours; bright foreground as bold, bright background as blink
+    Vt100,         // no colour: reverse, bold and blink only
+};
+
+struct TerminalProfile {
+    ColourModel colours = ColourModel::Ansi16;
+    // Glyphs as UTF-8; otherwise ASCII with DEC line drawing for the boxes.
+    bool utf8 = true;
+    friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
+};
+
+struct ProfileEnvironment {
+    std::string_view forced;     // CALWARD_TERMINAL
+    std::string_view term;       // TERM
+    std::string_view colorTerm;  // COLORTERM
+    std::string_view locale;     // the first set of LC_ALL, LC_CTYPE, LANG
+    bool linuxConsole = false;   // the terminal device is a Linux virtual console
+};
+
+TerminalProfile detectProfile(const ProfileEnvironment& environment);
+
+// "truecolor", "16", "linux" or "vt100" (any case); false for anything else.
+bool parseForcedProfile(std::string_view value, ColourModel& model);
+
+// A UTF-8 codeset, or no locale at all / C / POSIX (which today means a UTF-8 terminal).
+bool localeIsUtf8(std::string_view locale);
+
+// Reads the process environment (and asks the device whether it is a Linux console).
+ProfileEnvironment currentProfileEnvironment(int terminalFd);
+
+}  // namespace calward::platform

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "platform/terminal_profile.hpp"
+
+namespace calward::platform {
+namespace {
+
+TEST(TerminalProfile, DetectedFromTheEnvironment) {
+    struct Case {
+        ProfileEnvironment environment;
+        TerminalProfile expected;
+    };
+    const Case cases[] = {
+        {{"", "xterm-256color", "truecolor", "C.UTF-8", false}, {ColourModel::Truecolor, true}},
+        {{"", "xterm-256color", "24bit", "en_US.UTF-8", false}, {ColourModel::Truecolor, true}},
+        {{"", "xterm-256color", "", "en_US.utf8", false}, {ColourModel::Ansi16, true}},
+        {{"", "screen", "", "", false}, {ColourModel::Ansi16, true}},
+        {{"", "linux", "truecolor", "", true}, {ColourModel::LinuxConsole, true}},
+        {{"", "con80x25", "", "", true}, {ColourModel::LinuxConsole, true}},
+        {{"", "contour", "truecolor", "", false}, {ColourModel::Truecolor, true}},
+        {{"", "vt100", "", "C", false}, {ColourModel::Vt100, true}},
+        {{"", "vt220", "", "de_DE.ISO-8859-1", false}, {ColourModel::Vt100, false}},
+        {{"", "xterm-mono", "", "", false}, {ColourModel::Vt100, true}},
+        {{"", "dumb", "", "", false}, {ColourModel::Vt100, true}},
+        // No TERM at all: the device decides.
+        {{"", "", "", "", true}, {ColourModel::LinuxConsole, true}},
+        {{"", "", "", "", false}, {ColourModel::Vt100, true}},
+        // Forced, whatever TERM says; an unknown value is ignored.
+        {{"vt100", "xterm-256color", "truecolor", "", false}, {ColourModel::Vt100, true}},
+        {{"LINUX", "xterm", "", "", false}, {ColourModel::LinuxConsole, true}},
+        {{"16", "xterm", "truecolor", "", false}, {ColourModel::Ansi16, true}},
+        {{"truecolor", "linux", "", "", true}, {ColourModel::Truecolor, true}},
+        {{"256", "xterm", "truecolor", "", false}, {ColourModel::Truecolor, true}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(detectProfile(c.environment), c.expected)
+            << "forced=" << c.environment.forced << " TERM=" << c.environment.term
+            << " COLORTERM=" << c.environment.colorTerm << " locale=" << c.environment.locale;
+    }
+}
+
+TEST(TerminalProfile, Utf8Locales) {
+    struct Case {
+        std::string_view locale;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", true},           {"C", true},           {"POSIX", true},           {"C.UTF-8", true},
+        {"en_US.UTF-8", true}, {"de_DE.utf8", true},  {"sr_RS.UTF-8@latin", true}, {"en_US", false},
+        {"en_US.ISO-8859-1", false}, {"ru_RU.KOI8-R", false}, {"en_US.IBM437", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(localeIsUtf8(c.locale), c.utf8) << c.locale;
+}
+
+}  // namespace
+}  // namespace calward::platform

@@ -192,6 +192,12 @@ TEST(HarnessInput, KeysAndClicksArriveAsXtermBytes) {
     EXPECT_NE(shown.find("READY" + hex(expected) + " DONE"), std::string::npos) << s.screenDump();
 }
 
+TEST(HarnessInput, TerminalAnswersTheProgramsQueries) {
+    // A cursor position report, as a program asking for the terminal's size would read it.
+    Session s = shell("stty raw -echo; printf '\\033[3;5H\\033[6n'; head -c 6 | od -An -v -tx1 | tr -d '\\n'");
+    ASSERT_TRUE(s.waitForText(hex("\x1b[3;5R")));
+}
+
 TEST(HarnessInput, NamedKeysHaveTheirXtermBytes) {
     struct Case {
         Key key;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -300,8 +301,9 @@ struct SessionCallbacks {
         return 1;
     }
     // Answers to the program's queries (cursor position, device attributes) go back to it.
+    // Queued, and sent once libvterm has returned, so that sending never re-enters it.
     static void reply(const char* bytes, std::size_t length, void* user) {
-        static_cast<Session*>(user)->writeToTerminal(std::string_view(bytes, length));
+        static_cast<Session*>(user)->replies_.append(bytes, length);
     }
 };
 
@@ -500,7 +502,13 @@ void Session::readFor(Milliseconds duration) { pumpUntil(Clock::now() + duration
     auto deadline = Clock::now() + timeout;
     for (;;) {
         readAvailable(0ms);
+        if (exitStatus_) drainAfterExit();
         if (condition()) return ::testing::AssertionSuccess();
+        // Once the program has ended and its output is all in, nothing more can change.
+        if (exitStatus_ || pid_ <= 0) {
+            return ::testing::AssertionFailure() << "the program ended before showing " << what << "\n"
+                                                 << screenDump();
+        }
         auto now = Clock::now();
         if (now >= deadline) break;
         readAvailable(std::chrono::ceil<Milliseconds>(deadline - now));
@@ -541,6 +549,11 @@ void Session::feed(std::string_view bytes) {
     if (bytes.empty()) return;
     output_.append(bytes);
     vterm_input_write(vt_, bytes.data(), bytes.size());
+    if (!replies_.empty() && !exitStatus_) {
+        std::string replies;
+        replies.swap(replies_);
+        writeAll(replies, false);
+    }
 }
 
 void Session::drainAfterExit() {
@@ -669,15 +682,18 @@ std::string Session::attributeDump(int row) const {
 
 std::optional<bool> Session::decMode(int mode) const {
     std::optional<bool> state;
-    for (std::size_t at = output_.find("\x1b[?"); at != std::string::npos; at = output_.find("\x1b[?", at + 1)) {
+    std::string_view out = output_;
+    for (std::size_t at = out.find("\x1b[?"); at != std::string_view::npos; at = out.find("\x1b[?", at + 1)) {
         std::size_t end = at + 3;
-        while (end < output_.size() && (std::isdigit(static_cast<unsigned char>(output_[end])) || output_[end] == ';'))
-            ++end;
-        if (end >= output_.size() || (output_[end] != 'h' && output_[end] != 'l')) continue;
-        std::istringstream params(output_.substr(at + 3, end - at - 3));
-        std::string number;
-        while (std::getline(params, number, ';')) {
-            if (!number.empty() && std::stoi(number) == mode) state = output_[end] == 'h';
+        while (end < out.size() && (std::isdigit(static_cast<unsigned char>(out[end])) || out[end] == ';')) ++end;
+        if (end >= out.size() || (out[end] != 'h' && out[end] != 'l')) continue;
+        std::string_view params = out.substr(at + 3, end - at - 3);
+        while (!params.empty()) {
+            std::size_t semicolon = std::min(params.find(';'), params.size());
+            int number = -1;
+            std::from_chars(params.data(), params.data() + semicolon, number);
+            if (number == mode) state = out[end] == 'h';
+            params.remove_prefix(std::min(semicolon + 1, params.size()));
         }
     }
     return state;
@@ -689,24 +705,27 @@ void Session::writeToTerminal(std::string_view bytes) {
         return;
     }
     if (Clock::now() < quietUntil_) pumpUntil(quietUntil_);
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        ssize_t n = ::write(master_, rest.data(), rest.size());
+    writeAll(bytes, true);
+    // A trailing ESC would merge with whatever comes next.
+    if (!bytes.empty() && bytes.back() == '\x1b') quietUntil_ = Clock::now() + EscapeDelay;
+}
+
+void Session::writeAll(std::string_view bytes, bool readWhileBlocked) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(master_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
-            // The program is not reading: keep its output flowing while we wait for room.
+            // The program is not reading yet: keep its output flowing while we wait for room.
             pollfd out{master_, POLLOUT, 0};
-            if (::poll(&out, 1, 10) == 0) readAvailable(0ms);
+            if (::poll(&out, 1, 10) == 0 && readWhileBlocked) readAvailable(0ms);
             continue;
         }
         if (n <= 0) {
             ADD_FAILURE() << "writing to the terminal: " << std::strerror(errno);
             return;
         }
-        rest.remove_prefix(static_cast<std::size_t>(n));
+        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    // A trailing ESC would merge with whatever comes next.
-    if (!bytes.empty() && bytes.back() == '\x1b') quietUntil_ = Clock::now() + EscapeDelay;
 }
 
 void Session::sendKeys(std::string_view bytes) { writeToTerminal(bytes); }

@@ -128,8 +128,9 @@ public:
     pid_t pid() const { return pid_; }
 
     // --- waiting (all poll the terminal; none burns CPU) ---
-    // Reads output until the condition holds or the timeout passes; the failure message carries
-    // `what` and a screen dump.
+    // Reads output until the condition holds or the timeout passes; fails at once when the program
+    // has ended without it. The failure message carries `what` and a screen dump, so
+    // ASSERT_TRUE(s.waitForText("...")) explains itself.
     ::testing::AssertionResult waitUntil(const std::function<bool()>& condition,
                                          std::string_view what, Milliseconds timeout = DefaultTimeout);
     ::testing::AssertionResult waitForText(std::string_view text, Milliseconds timeout = DefaultTimeout);
@@ -195,6 +196,7 @@ private:
     void drainAfterExit();
     void feed(std::string_view bytes);
     void writeToTerminal(std::string_view bytes);
+    void writeAll(std::string_view bytes, bool readWhileBlocked);
     bool validPosition(int row, int col) const;
 
     SessionOptions options_;
@@ -209,6 +211,7 @@ private:
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     std::string output_;
+    std::string replies_;  // the terminal's answers to the program's queries, not yet sent
     bool cursorVisible_ = true;
     bool altScreen_ = false;
     int mouseMode_ = 0;

@@ -220,6 +220,10 @@ int nearestVgaColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return best;
 }
 
+std::ostream& operator<<(std::ostream& out, const ScreenPosition& position) {
+    return out << "row " << position.row << ", column " << position.col;
+}
+
 int Colour::paletteIndex() const {
     if (isDefault) return -1;
     if (isRgb) return pcColourToAnsi(nearestVgaColour(red, green, blue));

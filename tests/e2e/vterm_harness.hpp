@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -76,6 +77,7 @@ struct ScreenPosition {
     int col = 0;  // 1-based
     bool operator==(const ScreenPosition&) const = default;
 };
+std::ostream& operator<<(std::ostream& out, const ScreenPosition& position);
 
 enum class Key {
     Enter, Tab, ShiftTab, Escape, Backspace, Delete, Insert, Home, End, PageUp, PageDown,

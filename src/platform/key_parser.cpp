@@ -1,0 +1,280 @@
+#include "platform/key_parser.hpp"
+
+#include <array>
+#include <vector>
+
+#include "platform/cp437.hpp"
+#include "platform/key_codes.hpp"
+
+namespace calward::platform {
+namespace {
+// Longer than any sequence a terminal sends for a key or a click.
+constexpr std::size_t LongestSequence = 64;
+
+using Byte = unsigned char;
+
+Byte at(std::string_view bytes, std::size_t i) { return static_cast<Byte>(bytes[i]); }
+
+bool isParameter(Byte b) { return b >= 0x30 && b <= 0x3F; }
+bool isIntermediate(Byte b) { return b >= 0x20 && b <= 0x2F; }
+bool isFinal(Byte b) { return b >= 0x40 && b <= 0x7E; }
+bool isLetter(Byte b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
+
+InputEvent keyEvent(KeyCode code) { return InputEvent{InputEvent::Kind::Key, code, 0, 0}; }
+InputEvent clickEvent(int row, int column) { return InputEvent{InputEvent::Kind::Click, 0, row, column}; }
+
+// Numbers of a CSI parameter string; an empty field is 0 (the default).
+std::vector<int> numbers(std::string_view parameters) {
+    std::vector<int> values(1, 0);
+    for (char c : parameters) {
+        if (c == ';' || c == ':') {
+            values.push_back(0);
+        } else if (c >= '0' && c <= '9' && values.back() < 100000) {
+            values.back() = values.back() * 10 + (c - '0');
+        }
+    }
+    return values;
+}
+
+std::optional<KeyCode> tildeKey(int number) {
+    switch (number) {
+        case 1: case 7: return Key::Home;
+        case 2: return Key::Insert;
+        case 3: return Key::Delete;
+        case 4: case 8: return Key::End;
+        case 5: return Key::PageUp;
+        case 6: return Key::PageDown;
+        case 11: case 12: case 13: case 14: case 15: return Key::function(number - 10);
+        case 17: case 18: case 19: case 20: case 21: return Key::function(number - 11);
+        case 23: case 24: return Key::function(number - 12);
+        default: return std::nullopt;
+    }
+}
+
+// Final bytes shared by CSI and SS3 forms (modifier parameters are ignored).
+std::optional<KeyCode> cursorKey(Byte final) {
+    switch (final) {
+        case 'A': return Key::Up;
+        case 'B': return Key::Down;
+        case 'C': return Key::Right;
+        case 'D': return Key::Left;
+        case 'H': return Key::Home;
+        case 'F': return Key::End;
+        case 'P': return Key::function(1);
+        case 'Q': return Key::function(2);
+        case 'R': return Key::function(3);
+        case 'S': return Key::function(4);
+        default: return std::nullopt;
+    }
+}
+
+// A press of the left button, with or without Shift, Alt or Ctrl (no motion, no wheel).
+bool isLeftPress(int button) { return (button & ~(4 | 8 | 16)) == 0; }
+}  // namespace
+
+std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        if (cp437ToUnicode(static_cast<std::uint8_t>(byte)) == codePoint) return static_cast<std::uint8_t>(byte);
+    }
+    return std::nullopt;
+}
+
+void KeyParser::feed(std::string_view bytes) { buffer_.append(bytes); }
+
+void KeyParser::clear() {
+    buffer_.clear();
+    afterCarriageReturn_ = false;
+    skipping_ = false;
+}
+
+int KeyParser::settleMilliseconds() const {
+    bool ambiguous = buffer_ == "\x1b" || buffer_ == "\x1bO";
+    return ambiguous ? EscapeDelayMilliseconds : SequenceDelayMilliseconds;
+}
+
+std::optional<InputEvent> KeyParser::next() {
+    std::size_t used = 0;
+    std::optional<InputEvent> result;
+    while (used < buffer_.size() && !result) {
+        std::string_view rest = std::string_view(buffer_).substr(used);
+        if (skipping_) {
+            Byte b = at(rest, 0);
+            if (isParameter(b) || isIntermediate(b)) {
+                ++used;
+                continue;
+            }
+            skipping_ = false;
+            if (isFinal(b)) ++used;
+            continue;
+        }
+        Step step = decode(rest);
+        if (step.outcome == Outcome::Incomplete) {
+            if (rest.size() <= LongestSequence) break;
+            // Nothing real is this long: drop it and whatever is left of it.
+            used = buffer_.size();
+            skipping_ = true;
+            break;
+        }
+        used += step.length;
+        bool carriageReturn = step.length == 1 && rest[0] == '\r';
+        bool lineFeed = step.length == 1 && rest[0] == '\n';
+        if (step.outcome == Outcome::Event && !(lineFeed && afterCarriageReturn_)) result = step.event;
+        afterCarriageReturn_ = carriageReturn;
+    }
+    buffer_.erase(0, used);
+    return result;
+}
+
+std::optional<InputEvent> KeyParser::expire() {
+    std::optional<InputEvent> result;
+    if (buffer_ == "\x1b") result = keyEvent(Key::Escape);
+    if (buffer_ == "\x1bO") result = keyEvent(Key::alt('O'));
+    if (!buffer_.empty()) afterCarriageReturn_ = false;
+    buffer_.clear();
+    return result;
+}
+
+KeyParser::Step KeyParser::decode(std::string_view bytes) const {
+    Byte b = at(bytes, 0);
+    if (b == 0x1B) {
+        if (bytes.size() < 2) return {Outcome::Incomplete};
+        Byte second = at(bytes, 1);
+        if (second == '[') return decodeCsi(bytes);
+        if (second == 'O') return decodeSs3(bytes);
+        if (second == 0x1B || second >= 0x80) return {Outcome::Event, 1, keyEvent(Key::Escape)};
+        if (isLetter(second)) {
+            char upper = static_cast<char>(second >= 'a' ? second - 'a' + 'A' : second);
+            return {Outcome::Event, 2, keyEvent(Key::alt(upper))};
+        }
+        return {Outcome::Swallowed, 2};  // Alt with a key that has no code
+    }
+    switch (b) {
+        case '\r':
+        case '\n': return {Outcome::Event, 1, keyEvent(Key::Enter)};
+        case 0x08:
+        case 0x7F: return {Outcome::Event, 1, keyEvent(Key::Backspace)};
+        case '\t': return {Outcome::Event, 1, keyEvent(Key::Tab)};
+        default: break;
+    }
+    if (b < 0x20) return {Outcome::Swallowed, 1};
+    if (b < 0x7F) return {Outcome::Event, 1, keyEvent(static_cast<KeyCode>(b))};
+    return decodeCharacter(bytes);
+}
+
+KeyParser::Step KeyParser::decodeCsi(std::string_view bytes) const {
+    if (bytes.size() < 3) return {Outcome::Incomplete};
+    if (at(bytes, 2) == '[') {
+        // The Linux console's F1..F5: ESC [ [ A .. E.
+        if (bytes.size() < 4) return {Outcome::Incomplete};
+        Byte key = at(bytes, 3);
+        if (!isFinal(key)) return {Outcome::Swallowed, 3};
+        if (key >= 'A' && key <= 'E') return {Outcome::Event, 4, keyEvent(Key::function(key - 'A' + 1))};
+        return {Outcome::Swallowed, 4};
+    }
+    std::size_t i = 2;
+    while (i < bytes.size() && isParameter(at(bytes, i))) ++i;
+    std::size_t parametersEnd = i;
+    while (i < bytes.size() && isIntermediate(at(bytes, i))) ++i;
+    if (i >= bytes.size()) return {Outcome::Incomplete};
+    Byte final = at(bytes, i);
+    // A byte that cannot belong to the sequence cuts it short; it is read on its own.
+    if (!isFinal(final)) return {Outcome::Swallowed, i};
+    std::size_t length = i + 1;
+    std::string_view parameters = bytes.substr(2, parametersEnd - 2);
+    bool intermediates = parametersEnd != i;
+
+    if (!parameters.empty() && parameters[0] == '<') {
+        // xterm SGR mouse report: CSI < button ; column ; row M (press) or m (release).
+        std::vector<int> fields = numbers(parameters.substr(1));
+        if (final == 'M' && !intermediates && fields.size() == 3 && isLeftPress(fields[0])) {
+            return {Outcome::Event, length, clickEvent(fields[2], fields[1])};
+        }
+        return {Outcome::Swallowed, length};
+    }
+    if (final == 'M' && parameters.empty() && !intermediates) {
+        // The older report: CSI M and three bytes, each its value plus 32.
+        if (bytes.size() < length + 3) return {Outcome::Incomplete};
+        int button = at(bytes, length) - 32;
+        int column = at(bytes, length + 1) - 32;
+        int row = at(bytes, length + 2) - 32;
+        if (button >= 0 && isLeftPress(button) && row > 0 && column > 0) {
+            return {Outcome::Event, length + 3, clickEvent(row, column)};
+        }
+        return {Outcome::Swallowed, length + 3};
+    }
+    bool privateForm = !parameters.empty() && (parameters[0] < '0' || parameters[0] > ';');
+    if (privateForm || intermediates) return {Outcome::Swallowed, length};
+    if (final == 'Z') return {Outcome::Event, length, keyEvent(Key::ShiftTab)};
+    if (final == '~') {
+        std::optional<KeyCode> key = tildeKey(numbers(parameters)[0]);
+        if (key) return {Outcome::Event, length, keyEvent(*key)};
+        return {Outcome::Swallowed, length};
+    }
+    if (std::optional<KeyCode> key = cursorKey(final)) return {Outcome::Event, length, keyEvent(*key)};
+    return {Outcome::Swallowed, length};
+}
+
+KeyParser::Step KeyParser::decodeSs3(std::string_view bytes) const {
+    if (bytes.size() < 3) return {Outcome::Incomplete};
+    std::size_t i = 2;
+    while (i < bytes.size() && isParameter(at(bytes, i))) ++i;
+    if (i >= bytes.size()) return {Outcome::Incomplete};
+    Byte final = at(bytes, i);
+    if (!isFinal(final)) {
+        // Not a sequence after all: ESC O was Alt+O typed just before this byte.
+        if (i == 2) return {Outcome::Event, 2, keyEvent(Key::alt('O'))};
+        return {Outcome::Swallowed, i};
+    }
+    std::size_t length = i + 1;
+    if (std::optional<KeyCode> key = cursorKey(final)) return {Outcome::Event, length, keyEvent(*key)};
+    // The keypad in application mode (never with modifiers).
+    if (i != 2) return {Outcome::Swallowed, length};
+    constexpr std::string_view KeypadFinals = "MjklmnopqrstuvwxyX";
+    constexpr std::string_view KeypadKeys = "\r*+,-./0123456789=";
+    std::size_t k = KeypadFinals.find(static_cast<char>(final));
+    if (k == std::string_view::npos) return {Outcome::Swallowed, length};
+    if (KeypadKeys[k] == '\r') return {Outcome::Event, length, keyEvent(Key::Enter)};
+    return {Outcome::Event, length, keyEvent(static_cast<KeyCode>(KeypadKeys[k]))};
+}
+
+KeyParser::Step KeyParser::decodeCharacter(std::string_view bytes) const {
+    Byte lead = at(bytes, 0);
+    if (encoding_ == InputEncoding::CodePage437) return {Outcome::Event, 1, keyEvent(lead)};
+    auto mapped = [](char32_t codePoint, std::size_t length) -> Step {
+        std::optional<std::uint8_t> byte = unicodeToCp437(codePoint);
+        if (!byte) return {Outcome::Swallowed, length};
+        return {Outcome::Event, length, keyEvent(*byte)};
+    };
+    if (encoding_ == InputEncoding::Latin1) return mapped(lead, 1);
+
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    char32_t smallest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1Fu;
+        smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0Fu;
+        smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07u;
+        smallest = 0x10000;
+    } else {
+        return {Outcome::Swallowed, 1};  // a stray continuation byte or an impossible lead
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= bytes.size()) return {Outcome::Incomplete};
+        Byte b = at(bytes, i);
+        if ((b & 0xC0) != 0x80) return {Outcome::Swallowed, i};
+        codePoint = (codePoint << 6) | (b & 0x3Fu);
+    }
+    if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        return {Outcome::Swallowed, length};
+    }
+    return mapped(codePoint, length);
+}
+
+}  // namespace calward::platform

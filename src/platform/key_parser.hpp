@@ -1,0 +1,60 @@
+// Decodes the bytes a terminal sends into the PC key codes and left clicks. Keeps a partial
+// sequence across reads; a lone ESC is settled by the caller's timeout (expire).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.hpp"
+
+namespace calward::platform {
+
+// How the terminal sends characters beyond ASCII.
+enum class InputEncoding {
+    Utf8,
+    Latin1,       // one byte each, ISO 8859-1
+    CodePage437,  // one byte each, already the PC's own code
+};
+
+class KeyParser {
+public:
+    explicit KeyParser(InputEncoding encoding = InputEncoding::Utf8) : encoding_(encoding) {}
+
+    void feed(std::string_view bytes);
+    // The next complete key or click; nothing while the buffer is empty or holds only the
+    // start of a sequence. Unknown sequences and stray bytes are dropped whole on the way.
+    std::optional<InputEvent> next();
+    // The buffer holds the start of a sequence: more bytes or a pause will settle it.
+    bool waitingForMore() const { return !buffer_.empty(); }
+    // How long a quiet terminal leaves an unfinished sequence before expire() settles it.
+    int settleMilliseconds() const;
+    // Nothing more came: a lone ESC is Escape, ESC O is Alt+O, anything else unfinished goes.
+    std::optional<InputEvent> expire();
+    void clear();
+
+    static constexpr int EscapeDelayMilliseconds = 25;
+    static constexpr int SequenceDelayMilliseconds = 200;
+
+private:
+    enum class Outcome { Event, Swallowed, Incomplete };
+    struct Step {
+        Outcome outcome = Outcome::Swallowed;
+        std::size_t length = 1;
+        InputEvent event{};
+    };
+    Step decode(std::string_view bytes) const;
+    Step decodeCsi(std::string_view bytes) const;
+    Step decodeSs3(std::string_view bytes) const;
+    Step decodeCharacter(std::string_view bytes) const;
+
+    InputEncoding encoding_;
+    std::string buffer_;
+    bool afterCarriageReturn_ = false;  // an LF right after a CR is the same Enter
+    bool skipping_ = false;             // inside an over-long sequence, dropped up to its end
+};
+
+// The code page 437 byte showing this character, when there is one above ASCII.
+std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint);
+
+}  // namespace calward::platform

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/key_codes.hpp"
+#include "platform/key_parser.hpp"
+
+namespace calward::platform {
+namespace {
+
+InputEvent key(KeyCode code) { return {InputEvent::Kind::Key, code, 0, 0}; }
+InputEvent click(int row, int column) { return {InputEvent::Kind::Click, 0, row, column}; }
+
+bool same(const InputEvent& a, const InputEvent& b) {
+    return a.kind == b.kind && a.key == b.key && a.row == b.row && a.column == b.column;
+}
+
+std::string describe(const std::vector<InputEvent>& events) {
+    std::string text;
+    for (const InputEvent& e : events) {
+        if (e.kind == InputEvent::Kind::Click) {
+            text += "click(" + std::to_string(e.row) + "," + std::to_string(e.column) + ") ";
+        } else {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "%04X ", unsigned{e.key});
+            text += buffer;
+        }
+    }
+    return text;
+}
+
+std::string printable(std::string_view bytes) {
+    std::string text;
+    for (char c : bytes) {
+        auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            text += c;
+        } else {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02X", unsigned{b});
+            text += buffer;
+        }
+    }
+    return text;
+}
+
+void drain(KeyParser& parser, std::vector<InputEvent>& events) {
+    while (std::optional<InputEvent> e = parser.next()) events.push_back(*e);
+}
+
+// Feeds the chunks one after the other, then lets the terminal fall quiet.
+std::vector<InputEvent> parse(const std::vector<std::string_view>& chunks,
+                              InputEncoding encoding = InputEncoding::Utf8) {
+    KeyParser parser(encoding);
+    std::vector<InputEvent> events;
+    for (std::string_view chunk : chunks) {
+        parser.feed(chunk);
+        drain(parser, events);
+    }
+    if (parser.waitingForMore()) {
+        if (std::optional<InputEvent> e = parser.expire()) events.push_back(*e);
+        drain(parser, events);
+    }
+    return events;
+}
+
+void expectEvents(const std::vector<InputEvent>& got, const std::vector<InputEvent>& expected, std::string_view bytes,
+                  std::string_view how) {
+    bool equal = got.size() == expected.size();
+    for (std::size_t i = 0; equal && i < got.size(); ++i) equal = same(got[i], expected[i]);
+    EXPECT_TRUE(equal) << printable(bytes) << " " << how << ": got " << describe(got) << "expected "
+                       << describe(expected);
+}
+
+struct Case {
+    std::string bytes;
+    std::vector<InputEvent> expected;
+};
+
+const std::vector<Case>& sequenceTable() {
+    static const std::vector<Case> cases = {
+        // Function keys in the forms xterm, the Linux console and others send.
+        {"\x1bOP", {key(Key::F1)}},
+        {"\x1bOQ", {key(Key::function(2))}},
+        {"\x1bOR", {key(Key::function(3))}},
+        {"\x1bOS", {key(Key::function(4))}},
+        {"\x1b[[A", {key(Key::F1)}},
+        {"\x1b[[B", {key(Key::function(2))}},
+        {"\x1b[[C", {key(Key::function(3))}},
+        {"\x1b[[D", {key(Key::function(4))}},
+        {"\x1b[[E", {key(Key::function(5))}},
+        {"\x1b[11~", {key(Key::F1)}},
+        {"\x1b[12~", {key(Key::function(2))}},
+        {"\x1b[13~", {key(Key::function(3))}},
+        {"\x1b[14~", {key(Key::function(4))}},
+        {"\x1b[15~", {key(Key::function(5))}},
+        {"\x1b[17~", {key(Key::function(6))}},
+        {"\x1b[18~", {key(Key::function(7))}},
+        {"\x1b[19~", {key(Key::function(8))}},
+        {"\x1b[20~", {key(Key::function(9))}},
+        {"\x1b[21~", {key(Key::F10)}},
+        {"\x1b[23~", {key(Key::function(11))}},
+        {"\x1b[24~", {key(Key::function(12))}},
+        // Modified keys count as the plain key.
+        {"\x1b[1;2P", {key(Key::F1)}},
+        {"\x1b[1;5Q", {key(Key::function(2))}},
+        {"\x1b[1;3R", {key(Key::function(3))}},
+        {"\x1b[1;6S", {key(Key::function(4))}},
+        {"\x1b[15;2~", {key(Key::function(5))}},
+        {"\x1b[1;5A", {key(Key::Up)}},
+        // Cursor and editing keys.
+        {"\x1b[A", {key(Key::Up)}},
+        {"\x1b[B", {key(Key::Down)}},
+        {"\x1b[C", {key(Key::Right)}},
+        {"\x1b[D", {key(Key::Left)}},
+        {"\x1bOA", {key(Key::Up)}},
+        {"\x1bOB", {key(Key::Down)}},
+        {"\x1bOC", {key(Key::Right)}},
+        {"\x1bOD", {key(Key::Left)}},
+        {"\x1b[H", {key(Key::Home)}},
+        {"\x1b[F", {key(Key::End)}},
+        {"\x1bOH", {key(Key::Home)}},
+        {"\x1bOF", {key(Key::End)}},
+        {"\x1b[1~", {key(Key::Home)}},
+        {"\x1b[7~", {key(Key::Home)}},
+        {"\x1b[4~", {key(Key::End)}},
+        {"\x1b[8~", {key(Key::End)}},
+        {"\x1b[2~", {key(Key::Insert)}},
+        {"\x1b[3~", {key(Key::Delete)}},
+        {"\x1b[5~", {key(Key::PageUp)}},
+        {"\x1b[6~", {key(Key::PageDown)}},
+        {"\x1b[Z", {key(Key::ShiftTab)}},
+        {"\x1bOM", {key(Key::Enter)}},
+        {"\x1bOq", {key('1')}},
+        // Plain keys.
+        {"\r", {key(Key::Enter)}},
+        {"\n", {key(Key::Enter)}},
+        {"\r\n", {key(Key::Enter)}},
+        {"\n\n", {key(Key::Enter), key(Key::Enter)}},
+        {"\r\r", {key(Key::Enter), key(Key::Enter)}},
+        {"\x7f", {key(Key::Backspace)}},
+        {"\x08", {key(Key::Backspace)}},
+        {"\t", {key(Key::Tab)}},
+        {"a", {key('a')}},
+        {" ", {key(' ')}},
+        {"~", {key('~')}},
+        {"10/05/1999", {key('1'), key('0'), key('/'), key('0'), key('5'), key('/'), key('1'), key('9'), key('9'), key('9')}},
+        // Alt with a letter, in either case.
+        {"\x1bi", {key(Key::alt('I'))}},
+        {"\x1bI", {key(Key::alt('I'))}},
+        {"\x1bx", {key(Key::alt('X'))}},
+        // UTF-8 mapped back to the PC's code page where it has the glyph.
+        {"\xc3\xa9", {key(0x82)}},
+        {"\xc3\x84", {key(0x8E)}},
+        {"\xc2\xa3", {key(0x9C)}},
+        {"\xc3\xb1", {key(0xA4)}},
+        {"\xe2\x94\x80", {key(0xC4)}},
+        {"\xe2\x82\xac", {}},          // the euro sign is not in the code page
+        {"\xf0\x9f\x98\x80", {}},      // nor an emoji
+        {"\xc3\xa9\xc3\xa9", {key(0x82), key(0x82)}},
+        // Mouse: left presses only.
+        {"\x1b[<0;10;5M", {click(5, 10)}},
+        {"\x1b[<0;80;25M", {click(25, 80)}},
+        {"\x1b[<16;7;8M", {click(8, 7)}},
+        {"\x1b[<0;10;5m", {}},
+        {"\x1b[<1;10;5M", {}},
+        {"\x1b[<2;10;5M", {}},
+        {"\x1b[<32;10;5M", {}},
+        {"\x1b[<35;10;5M", {}},
+        {"\x1b[<64;10;5M", {}},
+        {"\x1b[<65;10;5M", {}},
+        {"\x1b[<0;10;5M\x1b[<0;10;5m", {click(5, 10)}},
+        {std::string("\x1b[M") + char(32) + char(32 + 10) + char(32 + 5), {click(5, 10)}},
+        {std::string("\x1b[M") + char(32 + 3) + char(32 + 10) + char(32 + 5), {}},
+        {std::string("\x1b[M") + char(32 + 64) + char(32 + 10) + char(32 + 5), {}},
+        // Everything else goes whole, leaving nothing behind.
+        {"\x1b[99~", {}},
+        {"\x1b[200~", {}},
+        {"\x1b[?1;2c", {}},
+        {"\x1b[>0;276;0c", {}},
+        {"\x1b[12;40R", {key(Key::function(3))}},
+        {"\x1b[I", {}},
+        {"\x1b[O", {}},
+        {"\x1b[1;2;3;4;5;6X", {}},
+        {"\x1b[ q", {}},
+        {"\x1b[[Z", {}},
+        {"\x1bOZ", {}},
+        {"\x1bO2x", {}},
+        {"\x1bO2P", {key(Key::F1)}},
+        {"\x1b" "1", {}},
+        {"\x1b!", {}},
+        {"\x1b\x7f", {}},
+        {std::string("\x01\x02\x03\x00\x1a", 5), {}},
+        {"\x80", {}},
+        {"\xff", {}},
+        {"\xc3", {}},
+        {"\xc3(", {key('(')}},
+        {"\xe2\x94(", {key('(')}},
+        {"\xc0\xaf", {}},          // an over-long form of '/'
+        {"\xed\xa0\x80", {}},      // a UTF-16 surrogate
+        // A sequence cut short by a byte that cannot belong to it: that byte is read.
+        {"\x1b[1;\x1b[A", {key(Key::Up)}},
+        {"\x1b[12\r", {key(Key::Enter)}},
+        {"\x1b[<0;1\x1b[B", {key(Key::Down)}},
+        // Two Escapes: the first is Escape, the second waits for what follows.
+        {"\x1b\x1b", {key(Key::Escape), key(Key::Escape)}},
+        {"\x1b\x1b[A", {key(Key::Escape), key(Key::Up)}},
+        {"\x1b\xc3\xa9", {key(Key::Escape), key(0x82)}},
+    };
+    return cases;
+}
+
+TEST(KeyParser, SequencesDecodeWholeSplitAndOneByteAtATime) {
+    for (const Case& c : sequenceTable()) {
+        expectEvents(parse({c.bytes}), c.expected, c.bytes, "whole");
+        for (std::size_t split = 1; split < c.bytes.size(); ++split) {
+            std::string_view all = c.bytes;
+            expectEvents(parse({all.substr(0, split), all.substr(split)}), c.expected, c.bytes,
+                         "split at " + std::to_string(split));
+        }
+        std::vector<std::string_view> bytes;
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) bytes.push_back(std::string_view(c.bytes).substr(i, 1));
+        expectEvents(parse(bytes), c.expected, c.bytes, "byte by byte");
+    }
+}
+
+TEST(KeyParser, NothingLeaksIntoTheKeysThatFollow) {
+    for (const Case& c : sequenceTable()) {
+        if (c.bytes.back() == '\x1b') continue;  // ESC z would be Alt+Z
+        std::vector<InputEvent> expected = c.expected;
+        expected.push_back(key('z'));
+        expectEvents(parse({c.bytes + "z"}), expected, c.bytes, "followed by z");
+    }
+}
+
+TEST(KeyParser, LoneEscapeWaitsForTheTerminalToFallQuiet) {
+    KeyParser parser;
+    parser.feed("\x1b");
+    EXPECT_FALSE(parser.next());
+    EXPECT_TRUE(parser.waitingForMore());
+    EXPECT_EQ(parser.settleMilliseconds(), KeyParser::EscapeDelayMilliseconds);
+    std::optional<InputEvent> escape = parser.expire();
+    ASSERT_TRUE(escape);
+    EXPECT_TRUE(same(*escape, key(Key::Escape)));
+    EXPECT_FALSE(parser.waitingForMore());
+
+    // Escape, a pause, then a letter: two keys, not Alt.
+    expectEvents(parse({"\x1b"}), {key(Key::Escape)}, "\x1b", "alone");
+    KeyParser paused;
+    paused.feed("\x1b");
+    EXPECT_FALSE(paused.next());
+    std::vector<InputEvent> events;
+    if (auto e = paused.expire()) events.push_back(*e);
+    paused.feed("i");
+    drain(paused, events);
+    expectEvents(events, {key(Key::Escape), key('i')}, "\x1b i", "with a pause between");
+
+    // ESC O is the start of a key for a moment, then Alt+O.
+    expectEvents(parse({"\x1bO"}), {key(Key::alt('O'))}, "\x1bO", "alone");
+    KeyParser partial;
+    partial.feed("\x1b[1");
+    EXPECT_FALSE(partial.next());
+    EXPECT_EQ(partial.settleMilliseconds(), KeyParser::SequenceDelayMilliseconds);
+    EXPECT_FALSE(partial.expire());
+}
+
+TEST(KeyParser, CarriageReturnAndLineFeedAcrossReadsAreOneEnter) {
+    expectEvents(parse({"\r", "\n"}), {key(Key::Enter)}, "\r|\n", "split");
+    expectEvents(parse({"\r", "x", "\n"}), {key(Key::Enter), key('x'), key(Key::Enter)}, "\r x \n", "apart");
+    expectEvents(parse({"\n", "\r"}), {key(Key::Enter), key(Key::Enter)}, "\n\r", "the other order");
+}
+
+TEST(KeyParser, OverlongSequenceIsDroppedWhole) {
+    std::string flood = "\x1b[" + std::string(500, '1') + "~z";
+    expectEvents(parse({flood}), {key('z')}, "\\x1b[1111...~z", "whole");
+    std::vector<std::string_view> chunks;
+    for (std::size_t i = 0; i < flood.size(); i += 7) chunks.push_back(std::string_view(flood).substr(i, 7));
+    expectEvents(parse(chunks), {key('z')}, "\\x1b[1111...~z", "in chunks");
+}
+
+TEST(KeyParser, EightBitLocales) {
+    expectEvents(parse({"\xe9"}, InputEncoding::Latin1), {key(0x82)}, "\xe9", "Latin-1");
+    expectEvents(parse({"\xa4"}, InputEncoding::Latin1), {}, "\xa4", "Latin-1 currency sign");
+    expectEvents(parse({"\x82\xc4"}, InputEncoding::CodePage437), {key(0x82), key(0xC4)}, "\x82\xc4", "CP437");
+}
+
+TEST(KeyParser, UnicodeToCodePage) {
+    EXPECT_EQ(unicodeToCp437(U'\u00e9'), std::optional<std::uint8_t>(0x82));
+    EXPECT_EQ(unicodeToCp437(U'\u2588'), std::optional<std::uint8_t>(0xDB));
+    EXPECT_EQ(unicodeToCp437(U'\u00a0'), std::optional<std::uint8_t>(0xFF));
+    EXPECT_EQ(unicodeToCp437(U'\u263a'), std::nullopt);  // shown for 0x01, which is no key
+    EXPECT_EQ(unicodeToCp437(U'A'), std::nullopt);
+}
+
+}  // namespace
+}  // namespace calward::platform

@@ -67,6 +67,8 @@ void LinuxSystem::writeStandardOutput(std::string_view bytes) {
 
 bool LinuxSystem::standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
+void LinuxSystem::writeStandardOutputControl(std::string_view sequence) { writeAll(STDOUT_FILENO, sequence); }
+
 void LinuxSystem::writeStandardError(std::string_view text) { writeAll(STDERR_FILENO, text); }
 
 void LinuxSystem::setExitCode(int code) { exitCode_ = code; }

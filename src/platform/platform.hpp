@@ -40,6 +40,9 @@ public:
     // Raw bytes to standard output (CP437 text is converted by the implementation).
     virtual void writeStandardOutput(std::string_view bytes) = 0;
     virtual bool standardOutputIsTerminal() = 0;
+    // Terminal control sequences (the console alarm's colours) to standard output, byte for byte,
+    // never converted like console text. Callers send them only when standard output is a terminal.
+    virtual void writeStandardOutputControl(std::string_view sequence) { writeStandardOutput(sequence); }
     // Standard error, for our own usage messages and notes (UTF-8/ASCII).
     virtual void writeStandardError(std::string_view text) = 0;
     virtual void setExitCode(int code) = 0;

@@ -1,0 +1,182 @@
+#include "core/bad_date_alarm.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/console_lines.hpp"
+#include "core/console_output.hpp"
+#include "core/override_notices.hpp"
+#include "core/program_settings.hpp"
+#include "correction/date_correction.hpp"
+#include "platform/platform.hpp"
+#include "ui/dialog_lines.hpp"
+#include "ui/dialogs.hpp"
+#include "ui/main_screen.hpp"
+#include "ui/screen_layer.hpp"
+#include "values/pictures.hpp"
+#include "values/system_clock.hpp"
+#include "values/text.hpp"
+
+namespace calward {
+namespace {
+
+// The alarm's colours as a terminal shows them (PC 0x8C blinking light red, 0x0C light red,
+// both on black). Each line's remainder is erased in its colour, as the painted rows are.
+constexpr std::string_view BlinkingLightRed = "\x1b[0;5;91;40m";
+constexpr std::string_view LightRed = "\x1b[0;91;40m";
+constexpr std::string_view LineRestInColour = "\x1b[K\x1b[0m";
+constexpr std::string_view Uncoloured = "\x1b[0m\x1b[2K";
+constexpr std::string_view BackToFirstAlarmLine = "\r\x1b[5A";
+
+constexpr int MouseNoticeField = 2;
+
+void alarmTones() {
+    sound(800, 50);
+    sound(400, 50);
+}
+
+bool windowsActive() { return !clip(platform::system().environment("windir")).empty(); }
+
+std::array<std::string, 5> alarmLines() {
+    const ProgramSettingsRecord& s = ProgramSettings;
+    return {
+        "  --[ WARNING: BIOS date NOT within acceptable parameters: " + clip(formatDate(readSystemDate(), "D4")),
+        "  --[      A date other than the years " + s.LowerYearLimit + "-" + s.UpperYearLimit + " was reported! ",
+        "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...",
+        "",
+        " Press any key to run CALWARD to correct the date, or press [ESC] to Exit...",
+    };
+}
+
+void writeAlarmLine(std::string_view text, std::string_view colour, bool toTerminal) {
+    if (toTerminal) platform::system().writeStandardOutputControl(colour);
+    writeConsole(text);
+    if (toTerminal) platform::system().writeStandardOutputControl(LineRestInColour);
+    writeConsole("\r\n");
+}
+
+// Escape: the red and the blinking go, the text stays.
+void takeColourOffAlarm(const std::array<std::string, 5>& lines, bool toTerminal) {
+    setConsoleColour(0x07);
+    paintArea(0, 0, 0, 0);
+    if (!toTerminal) return;
+    platform::system().writeStandardOutputControl(BackToFirstAlarmLine);
+    for (const std::string& line : lines) {
+        platform::system().writeStandardOutputControl(Uncoloured);
+        writeConsoleLine(line);
+    }
+}
+
+// True when the alarm was answered by a key other than Escape.
+bool runConsoleAlarm() {
+    const bool toTerminal = platform::system().standardOutputIsTerminal();
+    const std::array<std::string, 5> lines = alarmLines();
+
+    writeEmptyConsoleLines(5);  // scrolls the console up
+    enableBlink();
+    setConsoleColour(0x8C);
+    paintArea(20, 1, 1, 80);
+    setConsoleColour(0x0C);
+    paintArea(21, 1, 4, 80);
+    setCursor(20, 1);
+    writeAlarmLine(lines[0], BlinkingLightRed, toTerminal);
+    for (std::size_t i = 1; i < lines.size(); ++i) writeAlarmLine(lines[i], LightRed, toTerminal);
+
+    FlushKeyboard();  // a key pressed before the alarm showed must not answer it
+    alarmTones();
+    waitKey();
+    if (lastKeyCode() != Key::Escape) return true;
+
+    if (inputClosed()) {
+        platform::system().writeStandardError(
+            "calward: no terminal to answer the date alarm; ending as if Escape had been pressed\n");
+    }
+    takeColourOffAlarm(lines, toTerminal);
+    writeClosingBox();
+    disableBlink();
+    platform::system().setExitCode(1);
+    return false;
+}
+
+void ShowDateErrorNote() {
+    DialogLine1 = "This program was started by a system date error!";
+    DialogLine2 = "The date may be invalid.  CALWARD will provide";
+    DialogLine3 = "possible explanations, and help you reset the date.";
+    showMessage("", true, "Date Error: " + clip(formatDate(readSystemDate(), "D4")));
+}
+
+void ShowNavigationNote() {
+    DialogLine1 = "Press the [TAB] or arrow keys to move the";
+    DialogLine2 = "selector from one field or button to another.";
+    DialogLine3 = "Press the [ENTER] key to \"PRESS\" a button.";
+    showMessage("", true, "Navigation Note:");
+}
+
+void showStartUpNotes() {
+    ShowLowerOverrideNotice();
+    ShowUpperOverrideNotice();
+    ShowDateErrorNote();
+    ShowNavigationNote();
+}
+
+// Under Windows: true when the user chose to leave without correcting the date.
+bool windowsUserLeaves(MainLocals& locals) {
+    mouseOff();
+    locals.MouseNotice = centerText("Mouse disabled in current Window!", 35);
+    displayFields(0, 0);  // the notice, white on red at row 6
+    alarmTones();
+    showStartUpNotes();
+    if (askQuestion("Microsoft Windows(tm) is currently active!  It is recommended to EXIT, shut down Windows, and run "
+                    "CALWARD from DOS.  Do you want to EXIT CALWARD now?",
+                    false, "WARNING: Windows Active! Exit?") == 1) {
+        FlushKeyboard();
+        return true;
+    }
+    if (askQuestion("NOTE: It is possible to run more than one copy of this program in Windows(tm).  You may need to "
+                    "[ALT]-[TAB] to close extra copies later!",
+                    false, "NOTE: Copies may be running!", "C&ontinue", "E&xplain", 1) == 0) {
+        showMessage("Windows(tm) is a multi-tasking environment that may allow the same program to run in more than "
+                    "one \"window.\" [ALT]-[TAB] switches between windows.",
+                    false, "Explain: Copies may be running!");
+    }
+    return false;
+}
+
+}  // namespace
+
+void runBadDateAlarm(MainLocals& locals) {
+    // The backdrop exists from here on and stays unseen until the correction path opens it.
+    ScreenHandle mainScreen = instantiateScreen(MainScreen);
+    bindVariables(mainScreen, {TextRef(ProgramSettings.Version), TextRef(locals.MouseNotice)});
+
+    if (!runConsoleAlarm()) return;
+
+    ProgramSettings.NoticePause.clear();  // from now on in-effect notices wait for their Ok button
+    openScreen(mainScreen);
+    setConsoleColour(std::nullopt);
+    enableBlink();
+    displayFields(0, 0);
+    FlushKeyboard();
+
+    bool correct = true;
+    if (windowsActive()) {
+        correct = !windowsUserLeaves(locals);
+    } else {
+        hideFields(MouseNoticeField, MouseNoticeField);  // no empty red bar
+        showStartUpNotes();
+    }
+    if (correct) {
+        DateCorrection();
+        setConsoleColour(0x07);
+        blankArea(0, 0, 0, 0);
+    }
+
+    closeScreen(mainScreen);
+    releaseScreen(mainScreen);
+    // After the screens are gone, so that it lands on the console and not on the full screen.
+    writeConsole("\r\n\r");
+    platform::system().setExitCode(0);
+}
+
+}  // namespace calward

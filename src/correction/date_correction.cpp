@@ -1,0 +1,135 @@
+#include "correction/date_correction.hpp"
+
+#include <string>
+
+#include "core/program_settings.hpp"
+#include "correction/correction_outcome.hpp"
+#include "correction/date_correction_screen.hpp"
+#include "correction/entered_date.hpp"
+#include "correction/exit_confirmation.hpp"
+#include "correction/explain_or_continue.hpp"
+#include "ui/dialogs.hpp"
+#include "ui/information_pages.hpp"
+#include "ui/screen_layer.hpp"
+#include "values/pictures.hpp"
+#include "values/system_clock.hpp"
+#include "values/text.hpp"
+
+namespace calward {
+namespace {
+
+void alarmTones() {
+    sound(800, 50);
+    sound(400, 50);
+}
+
+// Demonstration mode is told apart from a real error by the compile year, not by the limit.
+void showDemonstrationNotice() {
+    const ProgramSettingsRecord& s = ProgramSettings;
+    DayNumber today = readSystemDate();
+    if (textToNumber(s.CompileYear) <= yearOf(today)) {
+        sound(800, 25);
+        if (askExplainOrContinue("NOTE:  Demonstration Mode selected.",
+                                 "Started by \"/D\" on command line, NOT A DATE ERROR.",
+                                 "(Provided for operational demonstration only.)", "Demonstration Mode")) {
+            showMessage("Normally, this program only displays a brief info screen if the BIOS date is " +
+                            s.CompileYear + " or later.  Only an invalid date would prompt these screens.",
+                        false, "Explain: Demo Mode");
+        }
+        return;
+    }
+    alarmTones();
+    if (askExplainOrContinue("WARNING:  Demonstration Mode was selected by \"/D\",",
+                             "but the system date is INVALID: " + clip(formatDate(today, "D4")) + "!",
+                             "Please correct the date prior to exiting CALWARD.", "WARNING: Date Error!")) {
+        showMessage("Even though this program was started in demonstration mode, the date was still checked and found "
+                    "to be INVALID (any year prior to " +
+                        s.CompileYear + ".",
+                    false, "Explain: Date Error!");
+    }
+}
+
+void offerInformationPages() {
+    if (askQuestion("View program Warnings, Notes, Copyright Notice and Usage Disclaimer now?  They can be viewed later "
+                    "by selecting the \"Info\" button or pressing [F1].",
+                    false, "View Program Information Now?", std::nullopt, std::nullopt, 1) == 1) {
+        showInformationPages();
+    }
+}
+
+}  // namespace
+
+void DateCorrection() {
+    namespace Field = DateCorrectionField;
+    ProgramSettingsRecord& s = ProgramSettings;
+    FixedText<19> StatusLine1;
+    FixedText<19> StatusLine2;
+    FixedText<19> StatusLine3;
+    DayNumber CurrentBiosDate = 0;
+    DayNumber EnteredDate = 0;
+    bool InfoShown = false;
+
+    ScreenHandle screen = instantiateScreen(DateCorrectionScreen);
+    bindVariables(screen, {TextRef(s.LowerYearLimit), TextRef(s.UpperYearLimit), TextRef(StatusLine1), &CurrentBiosDate,
+                           TextRef(StatusLine2), TextRef(StatusLine3), &EnteredDate});
+
+    DayNumber today = readSystemDate();
+    if (s.DemoMode == 1 && textToNumber(s.LowerYearLimit) <= yearOf(today)) {
+        sound(800, 25);
+        EnteredDate = today;  // the entry field opens filled in
+    } else {
+        alarmTones();
+    }
+    CurrentBiosDate = readSystemDate();
+    enableBlink();
+    if (s.DemoMode == 1) showDemonstrationNotice();
+    offerInformationPages();
+
+    openScreen(screen);  // only now, after the opening dialogs
+    if (s.DemoMode == 1) {
+        StatusLine1 = "DEMO MODE SELECTED,";
+        StatusLine2 = "(ERROR SIMULATION) ";
+        StatusLine3 = "DATE MAY BE VALID! ";
+    } else {
+        hideFields(Field::StatusLine1, Field::StatusLine1);
+        hideFields(Field::StatusLine3, Field::StatusLine3);
+        StatusLine2 = "  INVALID DATE!    ";
+    }
+    displayFields(0, 0);
+
+    for (;;) {
+        displayFields(0, 0);
+        if (selectedField() == Field::EnteredDate) InfoShown = false;
+        accept();
+        // The key that ended this step: the information pages run accept steps of their own.
+        const KeyCode ended = lastKeyCode();
+        if (ended == Key::F1) {
+            InfoShown = true;
+            showInformationPages();
+        }
+
+        CorrectionOutcome outcome = CorrectionOutcome::Continue;
+        switch (completedField()) {
+            case Field::EnteredDate:
+                if (ended == Key::Escape) continue;
+                // Keys typed ahead must not answer the dialogs that follow.
+                FlushKeyboard();
+                if (InfoShown) {
+                    selectField(Field::EnteredDate);
+                    continue;
+                }
+                outcome = CheckEnteredDate(EnteredDate);
+                break;
+            case Field::Exit: outcome = ConfirmExit(); break;
+            case Field::Info: showInformationPages(); continue;
+            default: continue;
+        }
+        if (outcome == CorrectionOutcome::EndCorrection) break;
+        if (outcome == CorrectionOutcome::SelectDateField) selectField(Field::EnteredDate);
+    }
+
+    closeScreen(screen);
+    releaseScreen(screen);
+}
+
+}  // namespace calward

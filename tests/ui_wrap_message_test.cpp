@@ -9,6 +9,13 @@
 namespace calward {
 namespace {
 
+struct ByName {
+    template <class T>
+    std::string operator()(const ::testing::TestParamInfo<T>& parameter) const {
+        return parameter.param.name;
+    }
+};
+
 // A row as the dialog shows it: `offset` blanks, the text, blanks up to the width.
 std::string row(int offset, const std::string& text, int width = 51) {
     std::string shown(static_cast<std::size_t>(offset), ' ');
@@ -92,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
              {row(1, "CALWARD Error: The Lower Year Limit override value \"AB  \" (specified by", 72),
               row(3, "command line: CALWARD /L:AB  ) is unusable since it is non-numeric.", 72),
               row(17, "Using default Lower Year Limit of 1999.", 72)}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    ByName{});
 
 }  // namespace
 }  // namespace calward

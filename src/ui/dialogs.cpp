@@ -7,7 +7,6 @@
 #include "ui/message_dialog_screen.hpp"
 #include "ui/question_dialog_screen.hpp"
 #include "ui/screen_layer.hpp"
-#include "ui/timed_wait.hpp"
 #include "ui/wide_message_dialog_screen.hpp"
 #include "values/text.hpp"
 
@@ -69,7 +68,7 @@ std::uint8_t runTimedPause(int pauseSeconds) {
         const std::int64_t elapsed = platform::clock().monotonicMilliseconds() - start;
         if (elapsed >= length) return 0;
         const std::int64_t remaining = length - elapsed;
-        if (waitKeyFor(static_cast<int>(remaining))) {
+        if (waitForKeystroke(static_cast<int>(remaining))) {
             waitKey();
             return 1;
         }

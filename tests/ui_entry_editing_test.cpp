@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include "support/screen_fixture.hpp"
+#include "ui/entry_editing.hpp"
+#include "values/date_time.hpp"
+
+namespace calward {
+namespace {
+
+using testing::modelAttribute;
+using testing::modelText;
+using EntryEditingOnScreen = testing::ScreenLayerTest;
+
+std::vector<KeyCode> typed(std::string_view text) {
+    std::vector<KeyCode> codes;
+    for (char c : text) codes.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
+    return codes;
+}
+
+std::vector<KeyCode> operator+(std::vector<KeyCode> a, const std::vector<KeyCode>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(EntryEditing, KeysActOnTheTextAsAUserExpects) {
+    struct Case {
+        const char* what;
+        std::string start;
+        bool insert;
+        PictureKind kind;
+        std::vector<KeyCode> keys;
+        std::string text;
+        int cursor;
+    };
+    using K = std::vector<KeyCode>;
+    const PictureKind T = PictureKind::Text;
+    const Case cases[] = {
+        {"first printable replaces all", "abcd", true, T, typed("x"), "x   ", 1},
+        {"first printable replaces, overwrite", "abcd", false, T, typed("xy"), "xy  ", 2},
+        {"an editing key first keeps the content", "ab  ", true, T, K{Key::End} + typed("x"), "abx ", 3},
+        {"insert in the middle shifts right", "ab  ", true, T, K{Key::Right} + typed("x"), "axb ", 2},
+        {"overwrite in the middle replaces", "abcd", false, T, K{Key::Right} + typed("x"), "axcd", 2},
+        {"a full field takes no insertion", "abcd", true, T, K{Key::Right} + typed("x"), "abcd", 1},
+        {"Home then Delete", "abcd", true, T, K{Key::End, Key::Home, Key::Delete}, "bcd ", 0},
+        {"Backspace deletes before the cursor", "abcd", true, T, K{Key::End, Key::Backspace}, "abc ", 3},
+        {"Backspace at the start does nothing", "abcd", true, T, K{Key::Backspace}, "abcd", 0},
+        {"Delete past the end does nothing", "abcd", true, T, K{Key::End, Key::Delete}, "abcd", 4},
+        {"Left stops at the start", "abcd", true, T, K{Key::Left, Key::Left}, "abcd", 0},
+        {"Right stops after the last place", "ab", true, T, K{Key::Right, Key::Right, Key::Right}, "ab", 2},
+        {"End goes after the last character", "ab  ", true, T, K{Key::End}, "ab  ", 2},
+        {"typing stops at the width", "ab", false, T, typed("xyz"), "xy", 2},
+        {"Insert switches to overwrite", "abcd", true, T, K{Key::Right, Key::Insert} + typed("x"), "axcd", 2},
+        {"Backspace in the middle closes the gap", "abcd", false, T, K{Key::Right, Key::Right, Key::Backspace},
+         "acd ", 1},
+        {"a date takes digits and separators only", "  /  /    ", true, PictureKind::Date, typed("a1b/5-"),
+         "1/5-      ", 4},
+        {"a rejected first key keeps the content", "10/05/1999", true, PictureKind::Date, typed("x"), "10/05/1999", 0},
+        {"a 24-hour time takes no letters", "12:00", true, PictureKind::Time24, typed("2p3:59"), "23:59", 5},
+        {"a 12-hour time takes its marker", " 1:45PM", false, PictureKind::Time12, typed(" 9:30am"), " 9:30am", 7},
+        {"text takes any code page 437 character", "    ", true, T, K{0xDB, 0x82}, "\xDB\x82  ", 2},
+    };
+    for (const Case& c : cases) {
+        EntryEdit edit = beginEdit(c.start, c.kind, c.insert);
+        for (KeyCode key : c.keys) EXPECT_TRUE(applyEditKey(edit, key)) << c.what;
+        EXPECT_EQ(edit.text, c.text) << c.what;
+        EXPECT_EQ(edit.cursor, c.cursor) << c.what;
+        EXPECT_EQ(edit.changed, edit.text != c.start) << c.what;
+    }
+}
+
+TEST(EntryEditing, KeysThatAreNotEditingKeysAreLeftToTheAcceptLoop) {
+    EntryEdit edit = beginEdit("abcd", PictureKind::Text, true);
+    for (KeyCode key : {Key::Enter, Key::Tab, Key::ShiftTab, Key::Up, Key::Down, Key::Escape, Key::F1, Key::alt('X')}) {
+        EXPECT_FALSE(applyEditKey(edit, key)) << key;
+    }
+    EXPECT_TRUE(edit.fresh);
+    EXPECT_EQ(edit.text, "abcd");
+}
+
+TEST(EntryEditing, CursorIsShownOnTheLastPlaceWhenPastTheEnd) {
+    EntryEdit edit = beginEdit("abcd", PictureKind::Text, true);
+    applyEditKey(edit, Key::End);
+    EXPECT_EQ(edit.cursor, 4);
+    EXPECT_EQ(cursorColumn(edit), 3);
+}
+
+ScreenDefinition dateEntryScreen() {
+    ScreenDefinition screen;
+    screen.rows = 23;
+    screen.columns = 80;
+    screen.placement = Placement::Explicit;
+    screen.top = 2;
+    screen.left = 1;
+    screen.alertKeys = {{Key::F1, Key::F1}};
+    screen.elements = {
+        EntryField{9, 26, "d2", DisplayOnly, {0x74, 0x07, 0x78}},                         // 1
+        Prompt{16, 6, "Enter correct date:"},
+        EntryField{16, 26, "d2", InsertMode, {0x74, 0x0F, 0x78}},                         // 2
+        Button{16, 53, 0, "  E&xit  |", ButtonColours{0x17, 0xC7, 0x18, 0x1F, 0xCF}, Key::Enter},  // 3
+    };
+    return screen;
+}
+
+class DateEntry : public testing::ScreenLayerTest {
+protected:
+    void SetUp() override {
+        ScreenLayerTest::SetUp();
+        screen = instantiateScreen(dateEntryScreen());
+        bindVariables(screen, {&current, &entered});
+        openScreen(screen);
+    }
+    DayNumber current = makeDate(1, 1, 1980);
+    DayNumber entered = 0;
+    ScreenHandle screen;
+};
+
+TEST_F(DateEntry, TypedDateIsConvertedOnEnterAndShownInThePicturesForm) {
+    machine.keys("1/5");
+    machine.then([&] {
+        // While typing: the text as typed, in the focused colour, the cursor after it.
+        EXPECT_EQ(machine.textAt(17, 26, 10), "1/5       ");
+        EXPECT_EQ(machine.attributeAt(17, 26), 0x0F);
+        EXPECT_TRUE(machine.frame().cursorVisible);
+        EXPECT_EQ(machine.frame().cursorRow, 17);
+        EXPECT_EQ(machine.frame().cursorColumn, 29);
+    });
+    machine.keys("/2000");
+    machine.key(Key::Enter);
+    accept();
+    EXPECT_EQ(completedField(), 2);
+    EXPECT_EQ(lastKeyCode(), Key::Enter);
+    EXPECT_EQ(entered, makeDate(1, 5, 2000));
+    EXPECT_EQ(modelText(17, 26, 10), " 1/05/2000");
+    EXPECT_FALSE(videoFrame().cursorVisible);
+    EXPECT_EQ(current, makeDate(1, 1, 1980));
+}
+
+TEST_F(DateEntry, EnterOnAnUntouchedFieldKeepsTheVariable) {
+    entered = makeDate(2, 29, 2000);
+    displayFields(0, 0);
+    machine.key(Key::Enter);
+    accept();
+    EXPECT_EQ(completedField(), 2);
+    EXPECT_EQ(entered, makeDate(2, 29, 2000));
+}
+
+TEST_F(DateEntry, AnImpossibleDateIsStoredAsThePictureReadsIt) {
+    machine.keys("2/30/2000");
+    machine.key(Key::Enter);
+    accept();
+    EXPECT_EQ(completedField(), 2);
+    EXPECT_EQ(entered, parseDate("2/30/2000", "d2"));
+}
+
+TEST_F(DateEntry, TabKeepsTheTypedDateWithoutCompletingTheStep) {
+    machine.keys("12/25/1999");
+    machine.key(Key::Tab);
+    machine.then([&] {
+        EXPECT_EQ(entered, makeDate(12, 25, 1999));
+        EXPECT_EQ(machine.textAt(17, 26, 10), "12/25/1999");
+        EXPECT_EQ(machine.attributeAt(17, 26), 0x74);  // no longer focused
+        EXPECT_EQ(machine.attributeAt(17, 6), 0x71);   // nor is its prompt
+        EXPECT_EQ(machine.attributeAt(17, 53), 0xC7);  // Exit has the focus
+        EXPECT_FALSE(machine.frame().cursorVisible);
+    });
+    machine.key(Key::Tab);  // back to the date, which opens for replacing again
+    machine.keys("3/1/2001");
+    machine.key(Key::Enter);
+    accept();
+    EXPECT_EQ(completedField(), 2);
+    EXPECT_EQ(entered, makeDate(3, 1, 2001));
+}
+
+TEST_F(DateEntry, EscapeDropsWhatWasTypedAndEndsOnTheField) {
+    machine.keys("1/1/2000");
+    machine.key(Key::Escape);
+    accept();
+    EXPECT_EQ(completedField(), 2);
+    EXPECT_EQ(lastKeyCode(), Key::Escape);
+    EXPECT_EQ(entered, 0);
+    EXPECT_EQ(modelText(17, 26, 10), "  /  /    ");
+}
+
+TEST_F(DateEntry, AlertKeyWhileTypingKeepsTheTextAndReportsTheField) {
+    machine.keys("3/4/2001");
+    machine.key(Key::F1);
+    accept();
+    EXPECT_EQ(lastKeyCode(), Key::F1);
+    EXPECT_EQ(completedField(), 2);
+    EXPECT_EQ(entered, makeDate(3, 4, 2001));
+}
+
+TEST_F(DateEntry, EditingKeysWorkOnTheShownDate) {
+    entered = makeDate(10, 5, 1999);
+    displayFields(0, 0);
+    // "10/05/1999": End, two Backspaces, then "85" in insert mode gives 10/05/1985.
+    machine.key(Key::End);
+    machine.key(Key::Backspace);
+    machine.key(Key::Backspace);
+    machine.keys("85");
+    machine.key(Key::Enter);
+    accept();
+    EXPECT_EQ(entered, makeDate(10, 5, 1985));
+}
+
+TEST_F(DateEntry, ClickInTheEditedFieldPutsTheCursorThere) {
+    entered = makeDate(10, 5, 1999);
+    displayFields(0, 0);
+    mouseOn(1, 1);
+    machine.click(17, 29);  // on "0" of "05": the place after "10/"
+    machine.key(Key::Delete);
+    machine.keys("2");
+    machine.key(Key::Enter);
+    accept();
+    EXPECT_EQ(entered, makeDate(10, 25, 1999));
+}
+
+ScreenDefinition timeScreen() {
+    ScreenDefinition screen;
+    screen.rows = 5;
+    screen.columns = 30;
+    screen.elements = {
+        EntryField{2, 3, "t1", DisplayOnly | OverwriteMode},
+        EntryField{3, 3, "t1", InsertMode},
+        Button{4, 3, 0, "E&xit"},
+    };
+    return screen;
+}
+
+TEST_F(EntryEditingOnScreen, TimeFieldTakesATypedTime) {
+    PackedTime shown = packTime(12 * 360000 + 1);
+    PackedTime wanted = shown;
+    ScreenHandle screen = instantiateScreen(timeScreen());
+    bindVariables(screen, {&shown, &wanted});
+    openScreen(screen);
+    EXPECT_EQ(selectedField(), 2);
+    machine.keys("23:59");
+    machine.key(Key::Enter);
+    accept();
+    EXPECT_EQ(completedField(), 2);
+    EXPECT_EQ(wanted, packTime(parseTime("23:59", "t1")));
+    EXPECT_EQ(shown, packTime(12 * 360000 + 1));
+}
+
+TEST_F(EntryEditingOnScreen, TextFieldWritesOnlyThePlacesItShows) {
+    ScreenDefinition screenDefinition;
+    screenDefinition.rows = 3;
+    screenDefinition.columns = 20;
+    screenDefinition.elements = {EntryField{2, 2, "s4"}};
+    FixedText<8> longer("abcdefgh");
+    ScreenHandle screen = instantiateScreen(screenDefinition);
+    bindVariables(screen, {TextRef(longer)});
+    openScreen(screen);
+    machine.keys("xy");
+    machine.key(Key::Enter);
+    accept();
+    EXPECT_EQ(longer.view(), "xy  efgh");
+}
+
+}  // namespace
+}  // namespace calward

@@ -1,6 +1,7 @@
 #include "core/information_text.hpp"
 
 #include <string>
+#include <utility>
 
 #include "core/program_settings.hpp"
 #include "values/fixed_text.hpp"

@@ -2,6 +2,7 @@
 // they leave the screen, the last key and the colour map as they found them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -61,6 +62,11 @@ protected:
     }
     // Runs `action` at the dialog's first wait for input, when its window is on the terminal.
     void whenShown(std::function<void()> action) { machine.then(std::move(action)); }
+    std::array<std::string, 3> narrowMessageRows() const {
+        return {machine.textAt(FirstMessageRow, NarrowMessageColumn, 51),
+                machine.textAt(FirstMessageRow + 1, NarrowMessageColumn, 51),
+                machine.textAt(FirstMessageRow + 2, NarrowMessageColumn, 51)};
+    }
 
     SimulatedPlatform machine;
 };
@@ -164,7 +170,7 @@ TEST_F(Dialogs, PreparedLinesShowTrimmedAndCentredOnePerRow) {
     DialogLine3 = std::string(52, 'x');  // the 52nd character does not fit the 51 of a row
     std::array<std::string, 3> rows;
     whenShown([&] {
-        for (int i = 0; i < 3; ++i) rows[static_cast<std::size_t>(i)] = machine.textAt(FirstMessageRow + i, NarrowMessageColumn, 51);
+        rows = narrowMessageRows();
     });
     machine.key(Key::Enter);
     showMessage("ignored", true, "Explain: Prepared");
@@ -213,8 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                          m.key(' ');
                      },
                      1},
-        QuestionCase{"ClickOnTheRightButton", 1, [](SimulatedPlatform& m) { m.click(ButtonRow, RightButtonColumn + 5); },
-                     0},
+        QuestionCase{"ClickOnTheRightButton", 1,
+                     [](SimulatedPlatform& m) { m.click(ButtonRow, RightButtonColumn + 5); }, 0},
         QuestionCase{"ClickOnTheLeftButton", 0, [](SimulatedPlatform& m) { m.click(ButtonRow, LeftButtonColumn + 11); },
                      1},
         QuestionCase{"ClickBesideTheButtonsDoesNothing", 1,
@@ -309,7 +315,7 @@ TEST_F(Dialogs, QuestionWithGivenCaptionsPressesByTheirHotLetters) {
 TEST_F(Dialogs, QuestionShowsTheWrappedMessage) {
     std::array<std::string, 3> rows;
     whenShown([&] {
-        for (int i = 0; i < 3; ++i) rows[static_cast<std::size_t>(i)] = machine.textAt(FirstMessageRow + i, NarrowMessageColumn, 51);
+        rows = narrowMessageRows();
     });
     machine.key(Key::Escape);
     askQuestion("The system date is INVALID: January 1, 1980;Are you sure you want to EXIT the program?", false,
@@ -340,7 +346,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, MessageWaitingForOk,
                                            OkCase{"Space", [](SimulatedPlatform& m) { m.key(' '); }},
                                            OkCase{"AltO", [](SimulatedPlatform& m) { m.key(Key::alt('O')); }},
                                            OkCase{"Escape", [](SimulatedPlatform& m) { m.key(Key::Escape); }},
-                                           OkCase{"Click", [](SimulatedPlatform& m) { m.click(ButtonRow, MessageButtonColumn + 6); }}),
+                                           OkCase{"Click",
+                                                  [](SimulatedPlatform& m) {
+                                                      m.click(ButtonRow, MessageButtonColumn + 6);
+                                                  }}),
                          ByName{});
 
 TEST_F(Dialogs, MessageWithoutPauseWaitsForItsButton) {

@@ -99,7 +99,8 @@ std::uint8_t runMessageDialog(const MessageDialogShape& shape, std::string_view 
     const Underneath found = openDialog(screen);
 
     fillMessageRows(screen, rowIndex, message, usePreparedLines, shape.wrapWidth);
-    showInDisplayField(screen, TitleField, centerText(title.value_or("Press any key to continue..."), shape.titleWidth));
+    const std::string shownTitle = title.value_or("Press any key to continue...");
+    showInDisplayField(screen, TitleField, centerText(shownTitle, shape.titleWidth));
 
     const bool timed = pauseSeconds > 0;
     if (timed) {

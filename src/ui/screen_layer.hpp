@@ -36,18 +36,35 @@ void initializeScreenLayer();
 ScreenHandle instantiateScreen(const ScreenDefinition& definition);
 // Entry fields, bound-caption buttons and repeat index variables, in element order.
 void bindVariables(ScreenHandle& screen, std::vector<Binding> variables);
+// Saves exactly the window and its shadow (covered cells in dark grey, characters kept), hides
+// the cursor and draws. The model reaches the terminal before the next wait for input.
 void openScreen(ScreenHandle& screen);
+// In a repeat group with an index, the index (1..n) picks the row; outside 1..n nothing is written.
 void showInDisplayField(ScreenHandle& screen, int number, std::string_view text);
+// Restores the saved area and cursor; the last screen closed gives the console back.
 void closeScreen(ScreenHandle& screen);   // a closed screen: nothing happens
 void releaseScreen(ScreenHandle& screen); // frees the working copy
 
 // These act on the current screen: the most recently opened one still open.
-void selectField(int number);
+void selectField(int number);            // a field that cannot take the focus passes it on
 void displayFields(int first, int last);  // 0, 0: all
+// A hidden field shows what the screen has beneath it, stays hidden through displayFields
+// and cannot take the focus.
 void hideFields(int first, int last);
+// Tab, Shift+Tab, Up and Down move the focus (wrapping); Left and Right move the cursor in an
+// entry field and the focus between buttons. The focused entry field opens with the cursor at
+// its start, and the first typed character replaces its content (an editing key first keeps
+// it). Enter completes the entry field, converting what was typed into the variable; leaving
+// it by Tab, an arrow, a click or a button keeps the typed text but completes nothing.
+// Enter or Space presses the focused button, Alt+hot letter presses a button from anywhere
+// (the hot letter alone while a button has the focus), a left click selects an entry field or
+// presses a button, and a button's associated key (other than Enter) presses it.
+// Escape drops what was typed and ends the step: completed is the button carrying Escape, else
+// the focused field. An alert key ends the step at once, keeping what was typed: completed is
+// the focused entry field, or 0 when a button has the focus (an alert key presses nothing).
 void accept();
-int completedField();
-int selectedField();
+int completedField();  // of the current screen's last accept; 0 when none
+int selectedField();   // 0 when no field can take the focus
 
 KeyCode lastKeyCode();
 void setLastKeyCode(KeyCode code);
@@ -55,6 +72,7 @@ bool keyWaiting();
 // Waits at most that long for a keystroke without consuming it; true when one is waiting (and
 // at once when the input has gone away, so the wait is answered by Escape). For timed pauses.
 bool waitForKeystroke(int timeoutMilliseconds);
+// A click (while the mouse is on) counts as a key: lastKeyCode is then Key::MouseClick.
 void waitKey();
 void FlushKeyboard();
 // No terminal or end of input: every later wait ends at once with Escape.
@@ -69,6 +87,7 @@ void setCursor(int row, int column);
 void mouseOn(int row, int column);
 void mouseOff();
 bool mouseEnabled();
+// 18 Hz or less: the same length of silence, asked of the speaker as frequency 0.
 void sound(int frequency, int hundredths);
 
 ColourMap saveColourMap();

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -423,6 +424,9 @@ void Session::start(std::vector<std::string> args) {
         if (report[1] > 3) ::close_range(3, static_cast<unsigned>(report[1]) - 1, 0);
         ::close_range(static_cast<unsigned>(report[1]) + 1, ~0U, 0);
         resetSignals();
+        // Tests end programs with SIGQUIT and crash signals; no core files in the work tree.
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         if (!dropClockCapability()) fail(ChildStage::Capability);
         ::execve(argv[0], argv.data(), envp.data());
         fail(ChildStage::Exec);

@@ -232,6 +232,30 @@ TEST_F(AcceptLoop, AScreenWithNoFocusableFieldEndsOnlyByEscapeOrAlert) {
     EXPECT_EQ(value.view(), "abc ");
 }
 
+TEST_F(AcceptLoop, APromptsHotLetterLeadsToItsField) {
+    ScreenDefinition screenDefinition;
+    screenDefinition.rows = 5;
+    screenDefinition.columns = 30;
+    screenDefinition.alertKeys = {{Key::F1, Key::F1}};
+    screenDefinition.elements = {
+        Button{1, 1, 0, "&Go"},
+        Prompt{3, 1, "&Name:"},
+        EntryField{3, 8, "s10"},
+    };
+    FixedText<10> name;
+    ScreenHandle screen = instantiateScreen(screenDefinition);
+    bindVariables(screen, {TextRef(name)});
+    openScreen(screen);
+    EXPECT_EQ(selectedField(), 1);
+    machine.key(Key::alt('N'));
+    machine.keys("Bo");
+    machine.key(Key::F1);
+    accept();
+    EXPECT_EQ(selectedField(), 2);
+    EXPECT_EQ(completedField(), 2);
+    EXPECT_EQ(name.view(), "Bo        ");
+}
+
 TEST_F(AcceptLoop, CompletedFieldBelongsToTheScreenThatAccepted) {
     ScreenHandle below = instantiateScreen(form());
     openScreen(below);

@@ -15,8 +15,7 @@
 namespace calward::e2e {
 namespace {
 
-Session demo(std::vector<std::string> args = {}) {
-    SessionOptions options;
+Session demo(std::vector<std::string> args = {}, SessionOptions options = {}) {
     options.program = std::string(CALWARD_E2E_PROGRAM_DIR) + "/screen_demo";
     return Session(std::move(args), std::move(options));
 }
@@ -186,6 +185,13 @@ TEST(ScreenLayerEndToEnd, EscapeEndsAndGivesTheTerminalBack) {
     s.press(Key::Escape);
     EXPECT_EQ(s.waitForExit(), 3);
     EXPECT_TRUE(terminalGivenBack(s));
+}
+
+TEST(ScreenLayerEndToEnd, WithoutATerminalEveryWaitEndsAtOnce) {
+    SessionOptions options;
+    options.noTerminal = true;
+    Session s = demo({}, options);
+    EXPECT_EQ(s.waitForExit(), 4);
 }
 
 TEST(ScreenLayerEndToEnd, SigtermGivesTheTerminalBack) {

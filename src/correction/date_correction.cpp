@@ -101,6 +101,8 @@ void DateCorrection() {
         displayFields(0, 0);
         if (selectedField() == Field::EnteredDate) InfoShown = false;
         accept();
+        // With the terminal gone nobody can answer: every step would end at once with Escape.
+        if (inputClosed()) break;
         // The key that ended this step: the information pages run accept steps of their own.
         const KeyCode ended = lastKeyCode();
         if (ended == Key::F1) {

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/startup.hpp"
+#include "support/console_text.hpp"
+#include "support/correction_run.hpp"
+#include "support/simulated_platform.hpp"
+#include "ui/key_codes.hpp"
+#include "ui/screen_layer.hpp"
+
+namespace calward {
+namespace {
+
+using testing::Script;
+using testing::SimulatedPlatform;
+using testing::View;
+
+const std::string Line3 = "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...";
+const std::string Line5 = " Press any key to run CALWARD to correct the date, or press [ESC] to Exit...";
+const std::string BoxTop = " \xDA" + std::string(76, '\xC4') + "\xBF";
+const std::string BoxMiddle = " \xB3" + std::string(22, ' ') + "End of CALWARD Program Information" +
+                              std::string(20, ' ') + "\xB3";
+const std::string BoxBottom = " \xC0" + std::string(76, '\xC4') + "\xD9";
+
+void start(SimulatedPlatform& machine, const char* tail, int year, int month, int day) {
+    testing::resetProgramState(machine);
+    machine.tail = tail;
+    machine.setNow(year, month, day);
+}
+
+TEST(BadDateAlarm, EscapeLeavesTheFiveLinesAndTheClosingBoxWithExitCodeOne) {
+    struct Case {
+        const char* tail;
+        int year, month, day;
+        std::string line1, line2;
+    };
+    const Case cases[] = {
+        {"", 1980, 1, 1, "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980",
+         "  --[      A date other than the years 1999-2030 was reported! "},
+        {"", 2031, 1, 1, "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2031",
+         "  --[      A date other than the years 1999-2030 was reported! "},
+        {"/L:2000", 1999, 12, 31, "  --[ WARNING: BIOS date NOT within acceptable parameters: December 31, 1999",
+         "  --[      A date other than the years 2000-2030 was reported! "},
+        {"/U:2025", 2026, 2, 1, "  --[ WARNING: BIOS date NOT within acceptable parameters: February  1, 2026",
+         "  --[      A date other than the years 1999-2025 was reported! "},
+        {"/D", 2015, 6, 15, "  --[ WARNING: BIOS date NOT within acceptable parameters: June 15, 2015",
+         "  --[      A date other than the years 1999-2030 was reported! "},
+    };
+    for (const Case& c : cases) {
+        SimulatedPlatform machine;
+        start(machine, c.tail, c.year, c.month, c.day);
+        Script(machine).press(Key::Escape);
+        runProgram();
+
+        const std::vector<std::string> expected = {"", "", "", "", "", c.line1, c.line2, Line3, "", Line5,
+                                                   "", BoxTop, BoxMiddle, BoxBottom, ""};
+        testing::ConsoleText text = testing::splitConsoleText(machine.out);
+        EXPECT_EQ(text.lines, expected) << c.tail;
+        EXPECT_EQ(text.stray, "") << c.tail;
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1)) << c.tail;
+        EXPECT_EQ(machine.tones, (std::vector<testing::Tone>{testing::TwoToneHigh, testing::TwoToneLow})) << c.tail;
+        EXPECT_EQ(machine.framesPresented, 0) << c.tail << ": no screen opens on the Escape road";
+        EXPECT_TRUE(machine.dateSettings.empty()) << c.tail;
+        EXPECT_EQ(machine.err, "") << c.tail;
+    }
+}
+
+TEST(BadDateAlarm, PaintsBlinkingRedThenTakesTheColourOffTheModelOnEscape) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1);
+    std::vector<std::uint8_t> during;
+    bool blinkDuring = false;
+    machine.pause(10);
+    machine.then([&] {
+        for (int row = 19; row <= 25; ++row) during.push_back(videoFrame().at(row, 40).attribute);
+        blinkDuring = videoFrame().blink;
+    });
+    machine.key(Key::Escape);
+    runProgram();
+
+    EXPECT_EQ(during, (std::vector<std::uint8_t>{0x07, 0x8C, 0x0C, 0x0C, 0x0C, 0x0C, 0x07}));
+    EXPECT_TRUE(blinkDuring);
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) ASSERT_EQ(videoFrame().at(row, column).attribute, 0x07);
+    }
+    EXPECT_FALSE(videoFrame().blink);
+}
+
+TEST(BadDateAlarm, AKeyTypedBeforeTheAlarmDoesNotAnswerIt) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1);
+    machine.key('x');  // typed ahead: waiting when the alarm appears
+    Script(machine).press(Key::Escape);
+    runProgram();
+
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+    EXPECT_EQ(machine.framesPresented, 0);
+    EXPECT_EQ(machine.pendingSteps(), 0u);
+}
+
+TEST(BadDateAlarm, AnyOtherKeyOpensTheCorrectionPath) {
+    for (KeyCode key : {KeyCode{Key::Enter}, KeyCode{' '}, KeyCode{'x'}, KeyCode{Key::F1}}) {
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        Script script(machine);
+        script.press(key).press(Key::Enter);
+        runProgram();
+
+        ASSERT_GE(script.seen().size(), 2u);
+        EXPECT_EQ(script.seen()[0].kind, View::Kind::Console) << key;
+        EXPECT_EQ(testing::nameOf(script.seen()[1]), "Date Error: January  1, 1980") << key;
+        EXPECT_EQ(testing::countOf(machine.out, "End of CALWARD Program Information"), 0u) << key;
+    }
+}
+
+TEST(BadDateAlarm, WithoutATerminalTheAlarmEndsByTheEscapeRoadAndSaysWhy) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1);
+    machine.terminalAvailable = false;  // and nothing scripted: every wait finds the input gone
+    runProgram();
+
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+    EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
+    EXPECT_EQ(testing::countOf(machine.err, "\n"), 1u);
+    EXPECT_NE(machine.err.find("no terminal"), std::string::npos) << machine.err;
+}
+
+TEST(BadDateAlarm, ColoursTheLinesWithControlSequencesOnlyOnATerminal) {
+    const std::string line1 = "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980";
+    const std::string line2 = "  --[      A date other than the years 1999-2030 was reported! ";
+    {
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.stdoutIsTerminal = true;
+        Script(machine).press(Key::Escape);
+        runProgram();
+
+        const std::string blinkingRed = "\x1b[0;5;91;40m";
+        const std::string red = "\x1b[0;91;40m";
+        const std::string rest = "\x1b[K\x1b[0m";
+        const std::string coloured = blinkingRed + line1 + rest + "\r\n" + red + line2 + rest + "\r\n" + red + Line3 +
+                                     rest + "\r\n" + red + rest + "\r\n" + red + Line5 + rest + "\r\n";
+        const std::string plain = "\x1b[0m\x1b[2K" + line1 + "\r\n\x1b[0m\x1b[2K" + line2 + "\r\n\x1b[0m\x1b[2K" +
+                                  Line3 + "\r\n\x1b[0m\x1b[2K\r\n\x1b[0m\x1b[2K" + Line5 + "\r\n";
+        // Five empty lines, the coloured alarm, then back up over it to write it once more plainly.
+        std::string empties;
+        for (int i = 0; i < 5; ++i) empties += "\r\n";
+        ASSERT_EQ(machine.out.rfind(empties + coloured + "\r\x1b[5A" + plain, 0), 0u) << machine.out;
+        EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+    }
+    {
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.stdoutIsTerminal = false;
+        Script(machine).press(Key::Escape);
+        runProgram();
+        EXPECT_EQ(machine.out.find('\x1b'), std::string::npos) << "no control bytes into a file";
+    }
+}
+
+TEST(BadDateAlarm, TheCorrectionPathUsesNoColourSequencesAfterTheAlarm) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1);
+    machine.stdoutIsTerminal = true;
+    Script script(machine);
+    script.toCorrectionScreen().exitWithBadDate();
+    runProgram();
+
+    const std::string afterAlarm = machine.out.substr(machine.out.find(Line5) + Line5.size());
+    EXPECT_EQ(afterAlarm, "\x1b[K\x1b[0m\r\n\r\n\r");
+    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+}
+
+}  // namespace
+}  // namespace calward

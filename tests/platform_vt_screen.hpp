@@ -213,6 +213,7 @@ private:
             ++bells;
             return 1;
         }
+        if (b == 0x18) return 1;  // CAN: ends a sequence in progress, shows nothing
         if (b < 0x20 || b == 0x7F) {
             faults.push_back("raw control byte " + std::to_string(b));
             return 1;

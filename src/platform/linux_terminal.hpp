@@ -1,13 +1,33 @@
-// The real terminal: /dev/tty in raw mode, ANSI output, keys and mouse.
+// The real terminal: /dev/tty in raw mode, ANSI output through the renderer, keys and clicks
+// through the key parser, and the terminal given back as found on every way out.
 #pragma once
 
+#include <termios.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/key_parser.hpp"
 #include "platform/platform.hpp"
+#include "platform/renderer.hpp"
+#include "platform/terminal_profile.hpp"
 
 namespace calward::platform {
+
+struct LinuxTerminalOptions {
+    // The program's own terminal, whatever stdin and stdout are redirected to.
+    std::string device = "/dev/tty";
+    // Detected from the environment when not given.
+    std::optional<TerminalProfile> profile;
+    // Restore the terminal on signals, follow stops and size changes.
+    bool handleSignals = true;
+};
 
 class LinuxTerminal final : public Terminal {
 public:
     LinuxTerminal();
+    explicit LinuxTerminal(const LinuxTerminalOptions& options);
     ~LinuxTerminal() override;
     LinuxTerminal(const LinuxTerminal&) = delete;
     LinuxTerminal& operator=(const LinuxTerminal&) = delete;
@@ -17,6 +37,36 @@ public:
     void leaveFullScreen() override;
     InputEvent readInput(int timeoutMilliseconds) override;
     void setMouseEnabled(bool enabled) override;
+
+    const TerminalProfile& profile() const { return profile_; }
+
+private:
+    void enterRawMode();
+    void leaveRawMode();
+    void takeSignalNotes();
+    void redraw();
+    std::optional<InputEvent> takeEvent();
+    InputEvent waitForInput(int timeoutMilliseconds);
+    void send(std::string_view bytes);
+    TerminalSize querySize() const;
+
+    int fd_ = -1;
+    struct termios original_ {};
+    bool ownsSignals_ = false;
+    bool rawMode_ = false;
+    bool fullScreen_ = false;
+    bool mouseEnabled_ = false;
+    bool closed_ = false;  // end of input seen: nothing more will ever arrive
+    TerminalProfile profile_;
+    TerminalSize size_;
+    KeyParser parser_;
+    std::int64_t lastInputMilliseconds_ = 0;
+    std::optional<Frame> shown_;  // what the terminal shows, when it is known
+    std::optional<Frame> wanted_; // the last frame presented
 };
+
+// Bytes that give a terminal back from full-screen mode (the signal path sends the same).
+extern const std::string_view LeaveFullScreenSequence;
+extern const std::string_view MouseOffSequence;
 
 }  // namespace calward::platform

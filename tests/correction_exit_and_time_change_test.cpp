@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/startup.hpp"
+#include "support/correction_run.hpp"
+#include "support/simulated_platform.hpp"
+#include "ui/key_codes.hpp"
+
+namespace calward {
+namespace {
+
+using testing::Script;
+using testing::SimulatedPlatform;
+using testing::Tone;
+using testing::View;
+using Names = std::vector<std::string>;
+
+void start(SimulatedPlatform& machine, const char* tail, int year, int month, int day, int hour = 12,
+           int minute = 0) {
+    testing::resetProgramState(machine);
+    machine.tail = tail;
+    machine.setNow(year, month, day, hour, minute);
+}
+
+std::string textIn(const View& view, int row, int column, int width) {
+    std::string text;
+    for (int c = column; c < column + width; ++c) text.push_back(static_cast<char>(view.frame.at(row, c).character));
+    return text;
+}
+
+// The time-change window is centred: rows 2 to 23, columns 18 to 62.
+constexpr int TimeTop = 2;
+constexpr int TimeLeft = 18;
+std::string timeScreenText(const View& view, int row, int column, int width) {
+    return textIn(view, TimeTop + row - 1, TimeLeft + column - 1, width);
+}
+
+TEST(ExitConfirmation, WithABadDateWarnsTwiceWithTheFocusOnCancel) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1);
+    Script script(machine);
+    script.toCorrectionScreen();
+    script.press(Key::Tab).press(Key::Enter);  // Exit
+    script.press(Key::Enter);                  // "WARNING! INVALID DATE!": Enter at once answers Cancel/No
+    script.note();                             // back in the date field
+    script.type("1");                          // typing there proves where the focus is
+    script.press(Key::Escape);
+    script.exitWithBadDate();
+    runProgram();
+
+    Names names = script.names();
+    ASSERT_GE(names.size(), 11u);
+    EXPECT_EQ(names[6], "WARNING! INVALID DATE!");
+    EXPECT_EQ(names[7], "<correction screen>");
+    const View& warning = script.seen()[6];
+    EXPECT_EQ(warning.lines, (std::array<std::string, 3>{"The system date is INVALID: January  1, 1980",
+                                                         "Are you sure you want to EXIT the program?", ""}));
+    EXPECT_EQ(textIn(script.seen()[8], 17, 26, 10), "1         ") << "the date field took the typing";
+    EXPECT_EQ(names[names.size() - 2], "WARNING! INVALID DATE!");
+    EXPECT_EQ(names.back(), "FINAL WARNING! INVALID DATE!");
+    const View& last = script.seen().back();
+    EXPECT_EQ(last.lines, (std::array<std::string, 3>{"LAST WARNING! System date is INVALID: prior to",
+                                                      "1999.  Continuing may cause", "DATA LOSS!  Exit anyway?"}));
+    // The alarm, the correction screen's opening, and each Exit with the bad date.
+    EXPECT_EQ(testing::countTones(machine, testing::TwoToneHigh), 4u);
+    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+    EXPECT_TRUE(machine.dateSettings.empty());
+    EXPECT_TRUE(machine.timeSettings.empty()) << "no time is offered with a bad date";
+    EXPECT_EQ(script.find("Change System Time?"), nullptr);
+}
+
+TEST(ExitConfirmation, TheFinalWarningNamesALowerOverrideWithoutALineBreak) {
+    SimulatedPlatform machine;
+    start(machine, "/L:2001", 2000, 6, 15);
+    Script script(machine);
+    script.toCorrectionScreen(1);  // the in-effect notice waits for Ok on the correction path
+    script.exitWithBadDate();
+    runProgram();
+
+    const View* last = script.find("FINAL WARNING! INVALID DATE!");
+    ASSERT_NE(last, nullptr);
+    std::string joined = last->lines[0] + " " + last->lines[1] + " " + last->lines[2];
+    EXPECT_EQ(testing::trimmed(joined),
+              "LAST WARNING! System date may be INVALID: prior to Override Year 2001.  Continuing may cause DATA "
+              "LOSS!  Exit anyway?");
+    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+}
+
+TEST(ExitConfirmation, AYearBeyondTheUpperLimitLeavesLikeAGoodOne) {
+    SimulatedPlatform machine;
+    start(machine, "", 2031, 3, 1, 14, 5);
+    Script script(machine);
+    script.toCorrectionScreen();
+    script.exitWithGoodDate();
+    runProgram();
+
+    const View* offer = script.find("Change System Time?");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->lines[0], "Current system time is: 14:05 ( 2:05PM)");
+    EXPECT_EQ(offer->lines[1], "Do you want to change it?");
+    EXPECT_EQ(script.names().back(), "Quit Program?");
+    EXPECT_EQ(script.find("WARNING! INVALID DATE!"), nullptr);
+}
+
+TEST(ExitConfirmation, QuitAnsweredNoKeepsTheScreenOpen) {
+    SimulatedPlatform machine;
+    start(machine, "/D", 2015, 6, 15);
+    Script script(machine);
+    script.toCorrectionScreen(0, 1);   // the demonstration note
+    script.press(Key::Tab).press(Key::Enter);
+    script.press(Key::Escape);         // no time change
+    script.press(Key::Escape);         // "Quit Program?": no
+    script.note();                     // the screen, the focus still on Exit
+    script.press(Key::Enter);          // Exit again
+    script.press(Key::Escape).press(Key::Enter);
+    runProgram();
+
+    Names names = script.names();
+    auto quit = std::find(names.begin(), names.end(), "Quit Program?");
+    ASSERT_NE(quit, names.end());
+    ASSERT_NE(quit + 1, names.end());
+    EXPECT_EQ(*(quit + 1), "<correction screen>");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Quit Program?"), 2);
+    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+}
+
+// From a good date on the correction screen: Exit, yes to the time change.
+Script& toTimeChange(Script& script) {
+    script.press(Key::Tab).press(Key::Enter);
+    script.press(Key::Enter);  // "Change System Time?": yes
+    return script;
+}
+
+TEST(TimeChange, SetsEachValidTimeAtOnceAndOnlyExitLeaves) {
+    SimulatedPlatform machine;
+    start(machine, "/D", 2015, 6, 15, 9, 41);
+    Script script(machine);
+    script.toCorrectionScreen(0, 1);
+    toTimeChange(script);
+    script.note();                                     // the window as it opens
+    script.type("23:59").press(Key::Enter);            // set
+    script.press(Key::Escape);                         // Escape in the entry does nothing
+    script.type("7:30").press(Key::Enter);             // set again
+    script.note();
+    script.press(Key::Tab).press(Key::Enter);          // Exit
+    script.press(Key::Enter);                          // "Quit Program?": yes
+    runProgram();
+
+    const View& opened = script.seen()[8];
+    EXPECT_EQ(timeScreenText(opened, 3, 6, 20), "Current System Time:");
+    EXPECT_EQ(timeScreenText(opened, 3, 27, 15), " 9:41 ( 9:41AM)");
+    EXPECT_EQ(timeScreenText(opened, 13, 27, 5), " 9:41") << "the new time opens with the current one";
+    EXPECT_EQ(timeScreenText(opened, 1, 1, 45), std::string(45, '\xDB'));
+    EXPECT_EQ(timeScreenText(opened, 22, 1, 45), "\xDB" + std::string(43, '\xDC') + "\xDB");
+
+    ASSERT_EQ(machine.timeSettings.size(), 2u);
+    EXPECT_EQ(machine.timeSettings[0].hour, 23);
+    EXPECT_EQ(machine.timeSettings[0].minute, 59);
+    EXPECT_EQ(machine.timeSettings[1].hour, 7);
+    EXPECT_EQ(machine.timeSettings[1].minute, 30);
+    EXPECT_EQ(machine.time().hour, 7);
+
+    const View& later = script.seen()[12];
+    EXPECT_EQ(timeScreenText(later, 3, 27, 15), " 9:41 ( 9:41AM)") << "the displays keep the opening time";
+    EXPECT_EQ(timeScreenText(later, 13, 27, 5), " 7:30");
+    EXPECT_EQ(script.names().back(), "Quit Program?");
+    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+}
+
+TEST(TimeChange, RefusesMidnightAndImpossibleTimesWithTheLowTone) {
+    struct Case {
+        const char* typed;
+    };
+    const Case cases[] = {{"00:00"}, {"24:00"}, {"12:60"}, {"25:00"}};
+    for (const Case& c : cases) {
+        SimulatedPlatform machine;
+        start(machine, "/D", 2015, 6, 15, 9, 41);
+        Script script(machine);
+        script.toCorrectionScreen(0, 1);
+        toTimeChange(script);
+        script.type(c.typed).press(Key::Enter);
+        script.type("1").press(Key::Escape);  // the entry still has the focus: typing lands there
+        script.press(Key::Tab).press(Key::Enter);
+        script.press(Key::Enter);
+        runProgram();
+
+        EXPECT_TRUE(machine.timeSettings.empty()) << c.typed;
+        EXPECT_EQ(testing::countTones(machine, testing::LowTone), 1u) << c.typed;
+        const View& retry = script.seen()[9];
+        EXPECT_EQ(timeScreenText(retry, 13, 27, 5), "1    ") << c.typed;
+    }
+}
+
+TEST(TimeChange, EnterWithoutChangingSetsTheTimeShown) {
+    SimulatedPlatform machine;
+    start(machine, "/D", 2015, 6, 15, 9, 41);
+    Script script(machine);
+    script.toCorrectionScreen(0, 1);
+    toTimeChange(script);
+    script.press(Key::Enter);
+    script.press(Key::Tab).press(Key::Enter);
+    script.press(Key::Enter);
+    runProgram();
+
+    ASSERT_EQ(machine.timeSettings.size(), 1u);
+    EXPECT_EQ(machine.timeSettings[0].hour, 9);
+    EXPECT_EQ(machine.timeSettings[0].minute, 41);
+}
+
+TEST(WholeBoot, AFlatBatteryCorrectedWithTheTimeSetTo2359) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1, 0, 2);
+    Script script(machine);
+    script.toCorrectionScreen();
+    script.type("10/05/1999").press(Key::Enter);
+    script.press(Key::Enter).press(Key::Enter);  // "Set Date?" yes, "Date Set..." continue
+    toTimeChange(script);
+    script.type("23:59").press(Key::Enter);
+    script.press(Key::Tab).press(Key::Enter);    // Exit the time change
+    script.press(Key::Enter);                    // "Quit Program?"
+    runProgram();
+
+    EXPECT_EQ(script.names(),
+              (Names{"<console>", "Date Error: January  1, 1980", "Navigation Note:", "View Program Information Now?",
+                     "<correction screen>", "Set Date?", "Date Set...", "<correction screen>", "<correction screen>",
+                     "Change System Time?", "<main screen>", "<main screen>", "<main screen>", "Quit Program?"}));
+    EXPECT_EQ(machine.date().year, 1999);
+    EXPECT_EQ(machine.date().month, 10);
+    EXPECT_EQ(machine.date().day, 5);
+    EXPECT_EQ(machine.time().hour, 23);
+    EXPECT_EQ(machine.time().minute, 59);
+    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+    EXPECT_FALSE(machine.fullScreen);
+    EXPECT_EQ(machine.pendingSteps(), 0u);
+}
+
+TEST(WholeBoot, ExitBeforeAnyCorrectionLeavesTheDateAlone) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1);
+    Script script(machine);
+    script.toCorrectionScreen();
+    script.exitWithBadDate();
+    runProgram();
+
+    EXPECT_EQ(script.names(), (Names{"<console>", "Date Error: January  1, 1980", "Navigation Note:",
+                                     "View Program Information Now?", "<correction screen>", "<correction screen>",
+                                     "WARNING! INVALID DATE!", "FINAL WARNING! INVALID DATE!"}));
+    EXPECT_TRUE(machine.dateSettings.empty());
+    EXPECT_EQ(machine.date().year, 1980);
+    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+    EXPECT_EQ(machine.out.substr(machine.out.size() - 3), "\r\n\r");
+    EXPECT_FALSE(machine.fullScreen);
+}
+
+}  // namespace
+}  // namespace calward

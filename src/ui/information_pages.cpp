@@ -19,7 +19,8 @@ TextRef absoluteUpperYear() { return TextRef(ProgramSettings.AbsoluteUpperYear);
 
 // Opens the page over whatever is below and waits for its Continue button: nothing else ends
 // a page. Escape ends an accept step on the focused field, which here is always Continue, so
-// it turns the page like Continue does (and so does a terminal that has gone away).
+// it turns the page like Continue does. With no terminal left nobody can press anything, so
+// the page gives way rather than wait for ever.
 void showPage(const ScreenDefinition& page, std::vector<Binding> values, int continueField) {
     ScreenHandle screen = instantiateScreen(page);
     values.emplace_back(TextRef(ProgramSettings.InfoPage));
@@ -29,7 +30,7 @@ void showPage(const ScreenDefinition& page, std::vector<Binding> values, int con
     do {
         displayFields(0, 0);
         accept();
-    } while (completedField() != continueField);
+    } while (completedField() != continueField && !inputClosed());
     closeScreen(screen);
     releaseScreen(screen);
 }

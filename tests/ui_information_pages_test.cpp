@@ -134,7 +134,7 @@ struct PageFields {
 
 class InformationPageFields : public InformationPages, public ::testing::WithParamInterface<PageFields> {};
 
-TEST_P(InformationPageFields, ContinueCompletesAsTheTableNumbersIt) {
+TEST_P(InformationPageFields, ContinueIsTheFieldAfterTheValuesAndCompletesTheStep) {
     const PageFields& page = GetParam();
     std::array<FixedText<4>, 4> values{};
     std::vector<Binding> bindings;

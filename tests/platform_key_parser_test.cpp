@@ -277,6 +277,16 @@ TEST(KeyParser, OverlongSequenceIsDroppedWhole) {
     std::vector<std::string_view> chunks;
     for (std::size_t i = 0; i < flood.size(); i += 7) chunks.push_back(std::string_view(flood).substr(i, 7));
     expectEvents(parse(chunks), {key('z')}, "\\x1b[1111...~z", "in chunks");
+    // A flood cut off: after the pause, keys are keys again.
+    KeyParser parser;
+    parser.feed("\x1b[" + std::string(500, '1'));
+    EXPECT_FALSE(parser.next());
+    ASSERT_TRUE(parser.waitingForMore());
+    EXPECT_FALSE(parser.expire());
+    parser.feed("a");
+    std::optional<InputEvent> a = parser.next();
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(same(*a, key('a')));
 }
 
 TEST(KeyParser, EightBitLocales) {

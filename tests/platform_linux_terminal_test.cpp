@@ -333,6 +333,10 @@ TEST(LinuxTerminal, EverySignalGivesTheTerminalBackAsFound) {
         {SIGFPE, true}, {SIGILL, true},  {SIGABRT, true}, {SIGSEGV, false}, {SIGABRT, false},
     };
     for (const SignalCase& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer keeps these signals for its own report.
+        if (c.signal == SIGSEGV || c.signal == SIGBUS || c.signal == SIGFPE) continue;
+#endif
         Pty pty;
         const struct termios found = pty.modes();
         int master = pty.master;

@@ -131,6 +131,7 @@ std::optional<InputEvent> KeyParser::expire() {
     if (buffer_ == "\x1bO") result = keyEvent(Key::alt('O'));
     if (!buffer_.empty()) afterCarriageReturn_ = false;
     buffer_.clear();
+    skipping_ = false;  // what comes after a pause is new input, not the rest of a flood
     return result;
 }
 

@@ -26,7 +26,7 @@ public:
     // start of a sequence. Unknown sequences and stray bytes are dropped whole on the way.
     std::optional<InputEvent> next();
     // The buffer holds the start of a sequence: more bytes or a pause will settle it.
-    bool waitingForMore() const { return !buffer_.empty(); }
+    bool waitingForMore() const { return !buffer_.empty() || skipping_; }
     // How long a quiet terminal leaves an unfinished sequence before expire() settles it.
     int settleMilliseconds() const;
     // Nothing more came: a lone ESC is Escape, ESC O is Alt+O, anything else unfinished goes.

@@ -145,10 +145,12 @@ TEST(BadDateAlarm, ColoursTheLinesWithControlSequencesOnlyOnATerminal) {
                                      rest + "\r\n" + red + rest + "\r\n" + red + Line5 + rest + "\r\n";
         const std::string plain = "\x1b[0m\x1b[2K" + line1 + "\r\n\x1b[0m\x1b[2K" + line2 + "\r\n\x1b[0m\x1b[2K" +
                                   Line3 + "\r\n\x1b[0m\x1b[2K\r\n\x1b[0m\x1b[2K" + Line5 + "\r\n";
-        // Five empty lines, the coloured alarm, then back up over it to write it once more plainly.
+        // Five empty lines, five rows above the bottom as on the old 25-row screen, the coloured
+        // alarm, then back up over it to write it once more plainly.
         std::string empties;
         for (int i = 0; i < 5; ++i) empties += "\r\n";
-        ASSERT_EQ(machine.out.rfind(empties + coloured + "\r\x1b[5A" + plain, 0), 0u) << machine.out;
+        const std::string toRow20 = "\x1b[999;1H\x1b[5A";
+        ASSERT_EQ(machine.out.rfind(empties + toRow20 + coloured + "\r\x1b[5A" + plain, 0), 0u) << machine.out;
         EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
         EXPECT_EQ(machine.exitCode, std::optional<int>(1));
     }
@@ -162,7 +164,7 @@ TEST(BadDateAlarm, ColoursTheLinesWithControlSequencesOnlyOnATerminal) {
     }
 }
 
-TEST(BadDateAlarm, TheCorrectionPathUsesNoColourSequencesAfterTheAlarm) {
+TEST(BadDateAlarm, TheCorrectionPathEndsOnAClearedConsoleWithoutColour) {
     SimulatedPlatform machine;
     start(machine, "", 1980, 1, 1);
     machine.stdoutIsTerminal = true;
@@ -171,7 +173,7 @@ TEST(BadDateAlarm, TheCorrectionPathUsesNoColourSequencesAfterTheAlarm) {
     runProgram();
 
     const std::string afterAlarm = machine.out.substr(machine.out.find(Line5) + Line5.size());
-    EXPECT_EQ(afterAlarm, "\x1b[K\x1b[0m\r\n\r\n\r");
+    EXPECT_EQ(afterAlarm, "\x1b[K\x1b[0m\r\n\x1b[0m\x1b[H\x1b[2J\r\n\r");
     EXPECT_EQ(machine.exitCode, std::optional<int>(0));
 }
 

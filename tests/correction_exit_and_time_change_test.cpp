@@ -258,3 +258,24 @@ TEST(WholeBoot, ExitBeforeAnyCorrectionLeavesTheDateAlone) {
 
 }  // namespace
 }  // namespace calward
+
+namespace calward {
+namespace {
+
+TEST(TimeChange, ATerminalThatGoesAwayClosesTheWindowInsteadOfWaitingForever) {
+    testing::SimulatedPlatform machine;
+    testing::resetProgramState(machine);
+    machine.tail = "/D";
+    machine.setNow(2015, 6, 15);
+    testing::Script script(machine);
+    script.toCorrectionScreen(0, 1);
+    script.press(Key::Tab).press(Key::Enter).press(Key::Enter);  // into the time change; then nothing more
+    runProgram();
+
+    EXPECT_TRUE(machine.timeSettings.empty());
+    EXPECT_FALSE(machine.fullScreen);
+    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+}
+
+}  // namespace
+}  // namespace calward

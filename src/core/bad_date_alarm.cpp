@@ -28,6 +28,10 @@ constexpr std::string_view LightRed = "\x1b[0;91;40m";
 constexpr std::string_view LineRestInColour = "\x1b[K\x1b[0m";
 constexpr std::string_view Uncoloured = "\x1b[0m\x1b[2K";
 constexpr std::string_view BackToFirstAlarmLine = "\r\x1b[5A";
+// Row 20 of 25 as the old screen had it: five rows above the bottom, whatever the height.
+constexpr std::string_view FiveRowsAboveTheBottom = "\x1b[999;1H\x1b[5A";
+// The correction ends on a cleared console, as the old screen did.
+constexpr std::string_view ClearedConsole = "\x1b[0m\x1b[H\x1b[2J";
 
 constexpr int MouseNoticeField = 2;
 
@@ -80,6 +84,7 @@ bool runConsoleAlarm() {
     setConsoleColour(0x0C);
     paintArea(21, 1, 4, 80);
     setCursor(20, 1);
+    if (toTerminal) platform::system().writeStandardOutputControl(FiveRowsAboveTheBottom);
     writeAlarmLine(lines[0], BlinkingLightRed, toTerminal);
     for (std::size_t i = 1; i < lines.size(); ++i) writeAlarmLine(lines[i], LightRed, toTerminal);
 
@@ -175,6 +180,9 @@ void runBadDateAlarm(MainLocals& locals) {
     closeScreen(mainScreen);
     releaseScreen(mainScreen);
     // After the screens are gone, so that it lands on the console and not on the full screen.
+    if (correct && platform::system().standardOutputIsTerminal()) {
+        platform::system().writeStandardOutputControl(ClearedConsole);
+    }
     writeConsole("\r\n\r");
     platform::system().setExitCode(0);
 }

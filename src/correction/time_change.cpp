@@ -22,7 +22,10 @@ void TimeChange() {
         displayFields(0, 0);
         accept();
         if (completedField() == 3) {
-            if (lastKeyCode() == Key::Escape) continue;
+            if (lastKeyCode() == Key::Escape) {
+                if (inputClosed()) break;  // a terminal that has gone away cannot press Exit
+                continue;
+            }
             ClockTime wanted = unpackTime(NewTime);
             if (wanted < 1) {
                 sound(150, 16);
@@ -31,11 +34,13 @@ void TimeChange() {
                 setSystemTime(wanted);
             }
         } else if (completedField() == 4) {
-            closeScreen(screen);
-            releaseScreen(screen);
-            return;
+            break;
+        } else if (inputClosed()) {
+            break;
         }
     }
+    closeScreen(screen);
+    releaseScreen(screen);
 }
 
 }  // namespace calward

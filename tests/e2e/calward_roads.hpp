@@ -1,0 +1,104 @@
+// Driving the real calward binary down its roads in a Session: knowing when it waits for a key,
+// and the key sequences a user types to reach the correction screen and to leave it.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "e2e/vterm_harness.hpp"
+
+namespace calward::e2e {
+
+// The program is asleep (blocked waiting for input, a tone or a pause) rather than running.
+// Paired with something it shows only after its keyboard flush, this says a key sent now is
+// read and not thrown away by the flush.
+inline bool programAsleep(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::array<char, 512> buffer{};
+    ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    ::close(fd);
+    if (n <= 0) return false;
+    const std::string_view stat(buffer.data(), static_cast<std::size_t>(n));
+    std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
+// Joins pieces (gcc 12 misjudges `"literal" + std::string` under -Werror=restrict).
+inline std::string described(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (std::string_view piece : pieces) out.append(piece);
+    return out;
+}
+
+// The text is on the screen and the program waits.
+inline ::testing::AssertionResult waitingWith(Session& s, std::string_view text,
+                                              Milliseconds timeout = DefaultTimeout) {
+    return s.waitUntil([&] { return s.screenContains(text) && programAsleep(s.pid()); },
+                       described({"\"", text, "\" with the program waiting"}), timeout);
+}
+
+// The output since `mark` holds the texts in this order, and the program waits: for console text
+// that scrolls, where the screen may still show the same words from before.
+inline ::testing::AssertionResult waitingAfter(Session& s, std::size_t mark, std::string_view first,
+                                               std::string_view then, Milliseconds timeout = DefaultTimeout) {
+    auto inOrder = [&] {
+        std::string since = s.outputSince(mark);
+        std::size_t at = since.find(first);
+        return at != std::string::npos && since.find(then, at + first.size()) != std::string::npos;
+    };
+    return s.waitUntil([&] { return inOrder() && programAsleep(s.pid()); },
+                       described({"\"", first, "\" then \"", then, "\" in the output, with the program waiting"}),
+                       timeout);
+}
+
+inline constexpr std::string_view AlarmPrompt =
+    " Press any key to run CALWARD to correct the date, or press [ESC] to Exit...";
+inline constexpr std::string_view CorrectionTitle = "BIOS DATE INCORRECT!";
+
+// The five alarm lines are out and the alarm waits for its key.
+inline ::testing::AssertionResult alarmWaiting(Session& s, Milliseconds timeout = DefaultTimeout) {
+    return waitingWith(s, AlarmPrompt, timeout);
+}
+
+// The date field of the correction screen has the cursor: the screen waits for a date.
+inline ::testing::AssertionResult dateFieldWaiting(Session& s, Milliseconds timeout = DefaultTimeout) {
+    return s.waitUntil(
+        [&] {
+            return s.screenContains(CorrectionTitle) && !s.screenContains("Your Choice?") &&
+                   s.cursorVisible() && s.cursor().row == 17 && s.cursor().col >= 26 && s.cursor().col <= 35 &&
+                   programAsleep(s.pid());
+        },
+        "the correction screen waiting in its date field", timeout);
+}
+
+// From the start of a run with a bad date: the alarm answered with Enter, the two notes
+// acknowledged, the offer of the information pages declined; the correction screen waits.
+inline ::testing::AssertionResult toCorrectionScreen(Session& s) {
+    if (auto r = alarmWaiting(s); !r) return r;
+    s.press(Key::Enter);
+    if (auto r = waitingWith(s, "Date Error:"); !r) return r;
+    s.press(Key::Enter);
+    if (auto r = waitingWith(s, "Navigation Note:"); !r) return r;
+    s.press(Key::Enter);
+    if (auto r = waitingWith(s, "View Program Information Now?"); !r) return r;
+    s.press(Key::Escape);  // the right-hand button, Cancel/No, carries Escape
+    return dateFieldWaiting(s);
+}
+
+// A dialog question has the focus on its left button ("Ok/Yes"): Enter answers yes.
+inline ::testing::AssertionResult answer(Session& s, std::string_view title, Key key) {
+    if (auto r = waitingWith(s, title); !r) return r;
+    s.press(key);
+    return s.waitForTextGone(title);
+}
+
+}  // namespace calward::e2e

@@ -55,6 +55,11 @@ struct Pty {
     Pty& operator=(const Pty&) = delete;
 
     void type(std::string_view bytes) const { ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    // Typed bytes reach the terminal's side a moment later; a test of "already typed" waits for them.
+    void waitArrived() const {
+        struct pollfd in {slave, POLLIN, 0};
+        poll(&in, 1, 2000);
+    }
 
     // Reads what the program sends until `marker` shows up after `from`, or time runs out.
     bool readUntil(std::string_view marker, std::size_t from = 0, int milliseconds = 5000) {
@@ -170,6 +175,7 @@ TEST(LinuxTerminal, ReadsKeysWithTimeouts) {
     pty.type("\x1b[A");
     EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, Key::Up));
     pty.type("ab");
+    pty.waitArrived();
     EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, 'a'));
     EXPECT_TRUE(sameEvent(terminal.readInput(0), Kind::Key, 'b'));
     EXPECT_TRUE(sameEvent(terminal.readInput(0), Kind::Timeout));
@@ -183,6 +189,7 @@ TEST(LinuxTerminal, ReadsKeysWithTimeouts) {
     EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, Key::alt('I')));
     // Even a look settles an Escape already typed.
     pty.type("\x1b");
+    pty.waitArrived();
     EXPECT_TRUE(sameEvent(terminal.readInput(0), Kind::Key, Key::Escape));
     pty.type("\r");
     EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, Key::Enter));

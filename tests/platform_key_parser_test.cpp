@@ -277,6 +277,19 @@ TEST(KeyParser, OverlongSequenceIsDroppedWhole) {
     std::vector<std::string_view> chunks;
     for (std::size_t i = 0; i < flood.size(); i += 7) chunks.push_back(std::string_view(flood).substr(i, 7));
     expectEvents(parse(chunks), {key('z')}, "\\x1b[1111...~z", "in chunks");
+    // Whether a too-long sequence came in one read or byte by byte, it ends at the same place.
+    const Case cases[] = {
+        {"\x1b[" + std::string(70, '1') + "Az", {key('z')}},
+        {"\x1bO" + std::string(70, '2') + "Pz", {key('z')}},
+        {"\x1b[" + std::string(70, '1') + " 5A", {key('5'), key('A')}},  // a parameter after an intermediate
+        {"\r\x1b[" + std::string(70, '1') + "\n", {key(Key::Enter), key(Key::Enter)}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string_view> bytes;
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) bytes.push_back(std::string_view(c.bytes).substr(i, 1));
+        expectEvents(parse({c.bytes}), c.expected, c.bytes, "whole");
+        expectEvents(parse(bytes), c.expected, c.bytes, "byte by byte");
+    }
     // A flood cut off: after the pause, keys are keys again.
     KeyParser parser;
     parser.feed("\x1b[" + std::string(500, '1'));

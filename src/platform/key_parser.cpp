@@ -98,8 +98,14 @@ std::optional<InputEvent> KeyParser::next() {
     while (used < buffer_.size() && !result) {
         std::string_view rest = std::string_view(buffer_).substr(used);
         if (skipping_) {
+            // The rest of a dropped sequence ends where decoding it whole would have ended it.
             Byte b = at(rest, 0);
-            if (isParameter(b) || isIntermediate(b)) {
+            if (isParameter(b) && skipPhase_ != SkipPhase::CsiIntermediates) {
+                ++used;
+                continue;
+            }
+            if (isIntermediate(b) && skipPhase_ != SkipPhase::Ss3Parameters) {
+                skipPhase_ = SkipPhase::CsiIntermediates;
                 ++used;
                 continue;
             }
@@ -109,12 +115,18 @@ std::optional<InputEvent> KeyParser::next() {
         }
         Step step = decode(rest);
         if (step.outcome == Outcome::Incomplete) {
-            if (rest.size() <= LongestSequence) break;
+            if (rest.size() < LongestSequence) break;
             // Nothing real is this long: drop it and whatever is left of it.
+            skipPhase_ = at(rest, 1) == 'O'                     ? SkipPhase::Ss3Parameters
+                         : isIntermediate(at(rest, rest.size() - 1)) ? SkipPhase::CsiIntermediates
+                                                                     : SkipPhase::CsiParameters;
             used = buffer_.size();
             skipping_ = true;
+            afterCarriageReturn_ = false;
             break;
         }
+        // The same length is dropped when the whole sequence came in one read.
+        if (step.length > LongestSequence) step.outcome = Outcome::Swallowed;
         used += step.length;
         bool carriageReturn = step.length == 1 && rest[0] == '\r';
         bool lineFeed = step.length == 1 && rest[0] == '\n';

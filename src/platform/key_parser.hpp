@@ -52,6 +52,8 @@ private:
     std::string buffer_;
     bool afterCarriageReturn_ = false;  // an LF right after a CR is the same Enter
     bool skipping_ = false;             // inside an over-long sequence, dropped up to its end
+    enum class SkipPhase { CsiParameters, CsiIntermediates, Ss3Parameters };
+    SkipPhase skipPhase_ = SkipPhase::CsiParameters;  // where in that sequence the drop began
 };
 
 // The code page 437 byte showing this character, when there is one above ASCII.

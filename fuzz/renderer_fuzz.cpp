@@ -1,0 +1,191 @@
+// Any pair of frames on any terminal size and profile: the renderer's bytes are only its own
+// sequences and glyphs, and a terminal fed them shows the new frame.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <vterm.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.hpp"
+#include "platform/cp437.hpp"
+#include "platform/renderer.hpp"
+
+namespace {
+
+using namespace calward::platform;
+
+const std::set<char32_t>& cp437Glyphs() {
+    static const std::set<char32_t> glyphs = [] {
+        std::set<char32_t> all;
+        for (int byte = 0; byte < 256; ++byte) all.insert(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+        return all;
+    }();
+    return glyphs;
+}
+
+// The bytes must be the renderer's own: CSI moves, SGR, erase and private modes, the two
+// character-set switches, CR, printable ASCII, and (UTF-8 profiles only) the UTF-8 form of a
+// code page 437 glyph. No other control byte may reach the terminal.
+void checkBytes(std::string_view out, bool utf8) {
+    std::size_t i = 0;
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(out[k]); };
+    while (i < out.size()) {
+        unsigned char b = byte(i);
+        if (b == 0x1B) {
+            FUZZ_CHECK(i + 2 < out.size() || (i + 1 < out.size() && out[i + 1] == '['), "cut escape at %zu", i);
+            if (out[i + 1] == '(') {
+                FUZZ_CHECK(out[i + 2] == '0' || out[i + 2] == 'B', "charset %c", out[i + 2]);
+                i += 3;
+                continue;
+            }
+            FUZZ_CHECK(out[i + 1] == '[', "escape %02x", byte(i + 1));
+            std::size_t k = i + 2;
+            while (k < out.size() && (std::string_view("0123456789;?").find(out[k]) != std::string_view::npos)) ++k;
+            FUZZ_CHECK(k < out.size(), "unfinished CSI");
+            FUZZ_CHECK(std::string_view("HABCDJmhl").find(out[k]) != std::string_view::npos, "CSI final %02x", byte(k));
+            i = k + 1;
+            continue;
+        }
+        if (b == '\r' || (b >= 0x20 && b < 0x7F)) {
+            ++i;
+            continue;
+        }
+        FUZZ_CHECK(b >= 0x80, "control byte %02x at %zu", b, i);
+        FUZZ_CHECK(utf8, "byte %02x on a narrow terminal", b);
+        std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        FUZZ_CHECK(length != 0 && length <= 3, "bad UTF-8 lead %02x", b);
+        FUZZ_CHECK(i + length <= out.size(), "cut UTF-8");
+        char32_t c = b & (length == 2 ? 0x1Fu : 0x0Fu);
+        for (std::size_t k = 1; k < length; ++k) {
+            FUZZ_CHECK((byte(i + k) & 0xC0) == 0x80, "bad UTF-8 continuation");
+            c = (c << 6) | (byte(i + k) & 0x3Fu);
+        }
+        FUZZ_CHECK((length == 2 && c >= 0x80) || (length == 3 && c >= 0x800), "overlong UTF-8");
+        FUZZ_CHECK(cp437Glyphs().count(c) == 1, "U+%04X is no glyph of the code page", static_cast<unsigned>(c));
+        i += length;
+    }
+}
+
+struct VTermDeleter {
+    void operator()(VTerm* vt) const { vterm_free(vt); }
+};
+using VTermPtr = std::unique_ptr<VTerm, VTermDeleter>;
+
+VTermPtr makeTerminal(int rows, int columns, bool utf8) {
+    VTermPtr vt(vterm_new(rows, columns));
+    vterm_set_utf8(vt.get(), utf8 ? 1 : 0);
+    VTermScreen* screen = vterm_obtain_screen(vt.get());
+    vterm_screen_reset(screen, 1);
+    return vt;
+}
+
+char32_t shownAt(VTerm* vt, int row, int column) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(vterm_obtain_screen(vt), VTermPos{row - 1, column - 1}, &cell);
+    return cell.chars[0] == 0 ? U' ' : cell.chars[0];  // an erased cell holds nothing
+}
+
+// What a terminal shows for each ASCII character in the DEC line-drawing set.
+const std::array<char32_t, 128>& decGlyphs() {
+    static const std::array<char32_t, 128> glyphs = [] {
+        std::array<char32_t, 128> table{};
+        VTermPtr vt = makeTerminal(1, 100, false);
+        std::string line = "\x1b(0";
+        for (int c = 0x20; c < 0x7F; ++c) line.push_back(static_cast<char>(c));
+        vterm_input_write(vt.get(), line.data(), line.size());
+        for (int c = 0x20; c < 0x7F; ++c) table[static_cast<std::size_t>(c)] = shownAt(vt.get(), 1, c - 0x20 + 1);
+        return table;
+    }();
+    return glyphs;
+}
+
+char32_t expectedGlyph(std::uint8_t character, bool utf8) {
+    if (utf8) return cp437ToUnicode(character);
+    NarrowGlyph narrow = narrowGlyph(character);
+    auto ascii = static_cast<unsigned char>(narrow.character);
+    return narrow.decGraphics ? decGlyphs()[ascii] : static_cast<char32_t>(ascii);
+}
+
+void fillFrame(Frame& frame, FuzzedDataProvider& provider) {
+    frame.cursorRow = provider.ConsumeIntegralInRange(-1, 27);
+    frame.cursorColumn = provider.ConsumeIntegralInRange(-1, 82);
+    frame.cursorVisible = provider.ConsumeBool();
+    frame.blink = provider.ConsumeBool();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider provider(data, size);
+    TerminalProfile profile;
+    profile.colours = static_cast<ColourModel>(provider.ConsumeIntegralInRange(0, 3));
+    profile.utf8 = provider.ConsumeBool();
+    // 0 stands for a terminal that cannot tell its size.
+    TerminalSize terminalSize{provider.ConsumeIntegralInRange(0, 30), provider.ConsumeIntegralInRange(0, 100)};
+    const bool havePrevious = provider.ConsumeBool();
+    const bool edits = provider.ConsumeBool();
+    Frame previous;
+    Frame next;
+    fillFrame(previous, provider);
+    fillFrame(next, provider);
+    const std::string bytes = provider.ConsumeRemainingBytesAsString();
+
+    // The previous frame is the bytes laid over the cells, again and again; the next frame is
+    // either the previous one with cells changed at chosen places, or the bytes laid from the end.
+    const std::size_t n = bytes.size();
+    auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k % n]); };
+    if (n > 0) {
+        for (std::size_t i = 0; i < previous.cells.size(); ++i) previous.cells[i] = {at(2 * i), at(2 * i + 1)};
+        Frame laid = previous;
+        for (std::size_t i = 0; i < next.cells.size(); ++i) laid.cells[i] = {at(n - 1 - (2 * i % n)), at(2 * i + 3)};
+        next.cells = edits ? previous.cells : laid.cells;
+        if (edits) {
+            for (std::size_t k = 0; k + 3 < n; k += 4) {
+                std::size_t index = (static_cast<std::size_t>(at(k)) << 8 | at(k + 1)) % next.cells.size();
+                next.cells[index] = {at(k + 2), at(k + 3)};
+            }
+        }
+    }
+
+    const std::string first = renderFrame(nullptr, havePrevious ? previous : next, profile, terminalSize);
+    checkBytes(first, profile.utf8);
+    std::string update;
+    if (havePrevious) {
+        update = renderFrame(&previous, next, profile, terminalSize);
+        checkBytes(update, profile.utf8);
+    }
+
+    // Replayed on a terminal of that size, the new frame is what shows.
+    const TerminalSize real = terminalSize.rows <= 0 || terminalSize.columns <= 0 ? TerminalSize{} : terminalSize;
+    VTermPtr vt = makeTerminal(real.rows, real.columns, profile.utf8);
+    vterm_input_write(vt.get(), first.data(), first.size());
+    vterm_input_write(vt.get(), update.data(), update.size());
+    const Viewport viewport = viewportFor(real);
+    const std::string_view note = viewport.columns >= static_cast<int>(SizeNote.size()) ? SizeNote : ShortSizeNote;
+    for (int row = 1; row <= real.rows; ++row) {
+        for (int column = 1; column <= real.columns; ++column) {
+            char32_t expected = U' ';
+            if (row <= viewport.rows && column <= viewport.columns) {
+                expected = viewport.shows(row, column)
+                               ? expectedGlyph(next.at(row, column).character, profile.utf8)
+                               : static_cast<char32_t>(note[static_cast<std::size_t>(column - viewport.noteColumn)]);
+            }
+            char32_t shown = shownAt(vt.get(), row, column);
+            FUZZ_CHECK(shown == expected, "profile %d utf8 %d size %dx%d: row %d column %d shows U+%04X, wanted U+%04X",
+                       static_cast<int>(profile.colours), profile.utf8, real.rows, real.columns, row, column,
+                       static_cast<unsigned>(shown), static_cast<unsigned>(expected));
+        }
+    }
+    if (next.cursorVisible && viewport.shows(next.cursorRow, next.cursorColumn)) {
+        VTermPos cursor{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt.get()), &cursor);
+        FUZZ_CHECK(cursor.row + 1 == next.cursorRow && cursor.col + 1 == next.cursorColumn,
+                   "cursor at %d,%d, wanted %d,%d", cursor.row + 1, cursor.col + 1, next.cursorRow, next.cursorColumn);
+    }
+    return 0;
+}

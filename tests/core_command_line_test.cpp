@@ -26,6 +26,7 @@ TEST(CommandTail, SplitsAtBlanksAndCommasWithQuotesGrouping) {
         {"ab\"c d\"e", {"abc de"}},
         {"\"\"", {""}},
         {"\"unterminated, quote", {"unterminated, quote"}},
+        {"/L:2000\t/D", {"/L:2000\t/D"}},  // only blanks and commas separate
     };
     for (const Case& c : cases) EXPECT_EQ(splitCommandTail(c.tail), c.expected) << c.tail;
 }

@@ -21,7 +21,7 @@ std::vector<std::string> splitCommandTail(std::string_view tail) {
         } else if (c == '"') {
             quoted = true;
             inArgument = true;
-        } else if (c == ' ' || c == ',' || c == '\t') {
+        } else if (c == ' ' || c == ',') {
             if (inArgument) arguments.push_back(current);
             current.clear();
             inArgument = false;

@@ -80,21 +80,25 @@ inline ::testing::AssertionResult dateFieldWaiting(Session& s, Milliseconds time
         "the correction screen waiting in its date field", timeout);
 }
 
-// From the start of a run with a bad date: the alarm answered with Enter, the two notes
-// acknowledged, the offer of the information pages declined; the correction screen waits.
-inline ::testing::AssertionResult toCorrectionScreen(Session& s) {
+// From the start of a run down the correction road: the alarm answered with Enter, each dialog
+// titled in `acknowledged` answered with Enter in turn, the offer of the information pages
+// declined; the correction screen then waits in its date field. By default the two notes that
+// every correction road shows.
+inline ::testing::AssertionResult toCorrectionScreen(
+    Session& s, std::initializer_list<std::string_view> acknowledged = {"Date Error:", "Navigation Note:"}) {
     if (auto r = alarmWaiting(s); !r) return r;
     s.press(Key::Enter);
-    if (auto r = waitingWith(s, "Date Error:"); !r) return r;
-    s.press(Key::Enter);
-    if (auto r = waitingWith(s, "Navigation Note:"); !r) return r;
-    s.press(Key::Enter);
+    for (std::string_view title : acknowledged) {
+        if (auto r = waitingWith(s, title); !r) return r;
+        s.press(Key::Enter);
+        if (auto r = s.waitForTextGone(title); !r) return r;
+    }
     if (auto r = waitingWith(s, "View Program Information Now?"); !r) return r;
     s.press(Key::Escape);  // the right-hand button, Cancel/No, carries Escape
     return dateFieldWaiting(s);
 }
 
-// A dialog question has the focus on its left button ("Ok/Yes"): Enter answers yes.
+// A dialog is up and waiting: answered with the key, it goes.
 inline ::testing::AssertionResult answer(Session& s, std::string_view title, Key key) {
     if (auto r = waitingWith(s, title); !r) return r;
     s.press(key);

@@ -106,6 +106,21 @@ TEST(ExitConfirmation, AYearBeyondTheUpperLimitLeavesLikeAGoodOne) {
     EXPECT_EQ(script.find("WARNING! INVALID DATE!"), nullptr);
 }
 
+TEST(ExitConfirmation, TheTimeOfferReadsTheClockForEachFormInTheOrderShown) {
+    SimulatedPlatform machine;
+    start(machine, "", 2031, 3, 1, 9, 59);
+    Script script(machine);
+    script.toCorrectionScreen();
+    // From here on every reading of the time finds the clock a minute later.
+    machine.then([&machine] { machine.afterTimeRead = [&machine] { machine.advance(60000); }; });
+    script.exitWithGoodDate();
+    runProgram();
+
+    const View* offer = script.find("Change System Time?");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->lines[0], "Current system time is:  9:59 (10:00AM)");
+}
+
 TEST(ExitConfirmation, QuitAnsweredNoKeepsTheScreenOpen) {
     SimulatedPlatform machine;
     start(machine, "/D", 2015, 6, 15);

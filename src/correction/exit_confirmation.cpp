@@ -35,8 +35,11 @@ CorrectionOutcome confirmLeavingWithABadDate(DayNumber today) {
 }
 
 CorrectionOutcome offerTimeChangeAndQuit() {
-    std::string question = "Current system time is: " + formatTime(readSystemTime(), "T1") + " (" +
-                           formatTime(readSystemTime(), "T3") + "); Do you want to change it?";
+    // One reading for each form, the 24-hour one first: within a single expression the compiler
+    // may make the calls in either order.
+    const std::string time24 = formatTime(readSystemTime(), "t1");
+    const std::string time12 = formatTime(readSystemTime(), "t3");
+    std::string question = "Current system time is: " + time24 + " (" + time12 + "); Do you want to change it?";
     if (askQuestion(question, false, "Change System Time?", std::nullopt, std::nullopt, 1) == 1) TimeChange();
     if (askQuestion("Are you sure you want to EXIT the program?", false, "Quit Program?", std::nullopt, std::nullopt,
                     1) == 1) {

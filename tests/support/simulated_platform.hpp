@@ -46,6 +46,8 @@ public:
     // Applied to an accepted date setting: what the clock really takes (a broken CMOS).
     std::function<platform::CalendarDate(platform::CalendarDate)> alterDateSetting;
     void setNow(int year, int month, int day, int hour = 12, int minute = 0, int second = 0, int hundredths = 0);
+    // Run after each reading of the time of day: a clock that moves between two readings.
+    std::function<void()> afterTimeRead;
     // Moves the wall and steady clocks forward together.
     void advance(std::int64_t milliseconds);
 
@@ -86,7 +88,11 @@ public:
     void setExitCode(int code) override { exitCode = code; }
     // --- Clock ---
     platform::CalendarDate readDate() override { return date_; }
-    platform::TimeOfDay readTime() override { return time(); }
+    platform::TimeOfDay readTime() override {
+        platform::TimeOfDay now = time();
+        if (afterTimeRead) afterTimeRead();
+        return now;
+    }
     bool setDate(platform::CalendarDate date) override;
     bool setTime(platform::TimeOfDay time) override;
     std::int64_t monotonicMilliseconds() override { return steady_; }

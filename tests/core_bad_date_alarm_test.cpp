@@ -16,6 +16,7 @@ namespace {
 
 using testing::Script;
 using testing::SimulatedPlatform;
+using testing::start;
 using testing::View;
 
 const std::string Line3 = "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...";
@@ -25,11 +26,6 @@ const std::string BoxMiddle = " \xB3" + std::string(22, ' ') + "End of CALWARD P
                               std::string(20, ' ') + "\xB3";
 const std::string BoxBottom = " \xC0" + std::string(76, '\xC4') + "\xD9";
 
-void start(SimulatedPlatform& machine, const char* tail, int year, int month, int day) {
-    testing::resetProgramState(machine);
-    machine.tail = tail;
-    machine.setNow(year, month, day);
-}
 
 TEST(BadDateAlarm, EscapeLeavesTheFiveLinesAndTheClosingBoxWithExitCodeOne) {
     struct Case {

@@ -19,23 +19,15 @@ namespace {
 
 using testing::Script;
 using testing::SimulatedPlatform;
+using testing::start;
+using testing::textIn;
+using testing::attributeIn;
 using testing::Tone;
 using testing::View;
 using Names = std::vector<std::string>;
 
-void start(SimulatedPlatform& machine, const char* tail, int year, int month, int day) {
-    testing::resetProgramState(machine);
-    machine.tail = tail;
-    machine.setNow(year, month, day);
-}
 
-std::string textIn(const View& view, int row, int column, int width) {
-    std::string text;
-    for (int c = column; c < column + width; ++c) text.push_back(static_cast<char>(view.frame.at(row, c).character));
-    return text;
-}
 
-std::uint8_t attributeIn(const View& view, int row, int column) { return view.frame.at(row, column).attribute; }
 
 std::array<std::string, 3> wrapped(std::string_view message, int width) {
     std::array<std::string, 3> rows = wrapMessage(message, width);

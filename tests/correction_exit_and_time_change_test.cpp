@@ -15,22 +15,13 @@ namespace {
 
 using testing::Script;
 using testing::SimulatedPlatform;
+using testing::start;
+using testing::textIn;
 using testing::Tone;
 using testing::View;
 using Names = std::vector<std::string>;
 
-void start(SimulatedPlatform& machine, const char* tail, int year, int month, int day, int hour = 12,
-           int minute = 0) {
-    testing::resetProgramState(machine);
-    machine.tail = tail;
-    machine.setNow(year, month, day, hour, minute);
-}
 
-std::string textIn(const View& view, int row, int column, int width) {
-    std::string text;
-    for (int c = column; c < column + width; ++c) text.push_back(static_cast<char>(view.frame.at(row, c).character));
-    return text;
-}
 
 // The time-change window is centred: rows 2 to 23, columns 18 to 62.
 constexpr int TimeTop = 2;

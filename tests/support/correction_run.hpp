@@ -158,6 +158,22 @@ private:
     std::shared_ptr<std::vector<View>> seen_;
 };
 
+// A run of the whole program on this machine, started at that local date and time.
+inline void start(SimulatedPlatform& machine, const char* tail, int year, int month, int day, int hour = 12,
+                  int minute = 0) {
+    resetProgramState(machine);
+    machine.tail = tail;
+    machine.setNow(year, month, day, hour, minute);
+}
+
+inline std::string textIn(const View& view, int row, int column, int width) {
+    std::string text;
+    for (int c = column; c < column + width; ++c) text.push_back(static_cast<char>(view.frame.at(row, c).character));
+    return text;
+}
+
+inline std::uint8_t attributeIn(const View& view, int row, int column) { return view.frame.at(row, column).attribute; }
+
 inline const Tone TwoToneHigh{800, 50};
 inline const Tone TwoToneLow{400, 50};
 inline const Tone ShortTone{800, 25};

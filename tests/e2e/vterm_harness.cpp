@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -752,6 +753,30 @@ void Session::click(int row, int col) {
 bool Session::sendSignal(int signal) {
     if (pid_ <= 0 || exitStatus_) return false;
     return ::kill(pid_, signal) == 0;
+}
+
+bool Session::resize(int rows, int cols) {
+    if (master_ < 0) {
+        ADD_FAILURE() << "no terminal to resize";
+        return false;
+    }
+    if (rows < 1 || cols < 1) {
+        ADD_FAILURE() << "no terminal can be " << rows << "x" << cols;
+        return false;
+    }
+    // What was drawn for the old size lands at the old size; what comes after, at the new one.
+    readAvailable(0ms);
+    vterm_set_size(vt_, rows, cols);
+    rows_ = rows;
+    cols_ = cols;
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    if (::ioctl(master_, TIOCSWINSZ, &size) != 0) {
+        ADD_FAILURE() << "TIOCSWINSZ: " << std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 termios Session::termiosNow() const {

@@ -177,6 +177,9 @@ public:
     void pressAlt(char letter);             // ESC + letter
     void click(int row, int col);           // left button press and release, SGR encoded
     bool sendSignal(int signal);
+    // Gives the terminal a new size, as a window being resized does: the emulated screen takes
+    // the size and the pseudo terminal's window size changes, which sends SIGWINCH to the program.
+    bool resize(int rows, int cols);
 
     // --- the terminal's line settings ---
     const termios& termiosAtStart() const { return termiosAtStart_; }

@@ -1,0 +1,306 @@
+// The terminals calward meets at boot and in daily use: colour models, glyph sets, sizes, a
+// resize, standard output redirected, and no terminal at all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/calward_roads.hpp"
+#include "e2e/vterm_harness.hpp"
+
+namespace calward::e2e {
+namespace {
+
+SessionOptions withEnvironment(std::map<std::string, std::optional<std::string>> env) {
+    SessionOptions options;
+    options.env = std::move(env);
+    return options;
+}
+
+// Cells of the correction screen whose colours say most: title and status bars, the blinking
+// warning and status, the date fields, the window body.
+struct KeyCell {
+    int row, col;
+    int attribute;
+    bool blink;
+};
+constexpr KeyCell CorrectionScreenCells[] = {
+    {1, 1, 0x1F, false},   // title bar
+    {2, 1, 0x1F, false},   // frame
+    {2, 27, 0xCF, true},   // "WARNING:"
+    {2, 36, 0x4F, false},  // "BIOS DATE INCORRECT!"
+    {5, 6, 0x1E, false},   // the yellow-on-blue help box
+    {10, 26, 0x74, false}, // current BIOS date
+    {10, 56, 0xF4, true},  // "  INVALID DATE!    "
+    {12, 5, 0x70, false},  // window body
+    {17, 26, 0x0F, false}, // date field being edited
+    {25, 1, 0x1E, false},  // status bar, left part
+    {25, 60, 0x1A, false}, // status bar, right part
+};
+
+TEST(Terminals, ColourProfilesShowTheVgaColoursAndTakeTheirF1) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::optional<std::string>> env;
+        bool rgb;        // colours given as 24-bit values
+        int colours;     // palette size used when not rgb
+        bool linuxAttributes;
+        Key f1;
+    };
+    const Case cases[] = {
+        {"xterm-256color, truecolor", {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, true, 0, false, Key::F1},
+        {"xterm, 16 colours", {{"TERM", "xterm"}}, false, 16, false, Key::F1},
+        {"linux console, 8 colours", {{"TERM", "linux"}}, false, 8, true, Key::F1LinuxConsole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s({"--simulate-date=1980-01-01"}, withEnvironment(c.env));
+        ASSERT_TRUE(toCorrectionScreen(s));
+        for (const KeyCell& k : CorrectionScreenCells) {
+            const Cell cell = s.cell(k.row, k.col);
+            const ScreenPosition at{k.row, k.col};
+            EXPECT_EQ(c.linuxAttributes ? cell.linuxConsoleAttribute() : cell.pcAttribute(), k.attribute)
+                << at << "\n" << s.attributeDump(k.row);
+            if (!c.linuxAttributes) {
+                EXPECT_EQ(cell.blink, k.blink) << at;
+            }
+            EXPECT_EQ(cell.fg.isRgb, c.rgb) << at;
+            EXPECT_EQ(cell.bg.isRgb, c.rgb) << at;
+            if (!c.rgb) {
+                EXPECT_LT(cell.fg.index, c.colours) << at;
+                EXPECT_LT(cell.bg.index, c.colours) << at;
+            }
+        }
+        if (c.rgb) {
+            // The exact VGA blue and white of the title bar.
+            const Cell title = s.cell(1, 1);
+            EXPECT_EQ((std::array<int, 3>{title.bg.red, title.bg.green, title.bg.blue}),
+                      (std::array<int, 3>{0x00, 0x00, 0xAA}));
+            EXPECT_EQ((std::array<int, 3>{title.fg.red, title.fg.green, title.fg.blue}),
+                      (std::array<int, 3>{0xFF, 0xFF, 0xFF}));
+        }
+        if (c.linuxAttributes) {
+            // A bright foreground is bold, a bright background (here: blinking) is blink.
+            EXPECT_TRUE(s.cell(1, 3).bold);
+            EXPECT_TRUE(s.cell(2, 27).blink);
+            EXPECT_FALSE(s.cell(12, 5).bold);
+        }
+        s.press(c.f1);
+        EXPECT_TRUE(s.waitUntil([&] { return s.text(23, 53, 25) == "Information Screen 1 of 7"; },
+                                "information page 1 after F1"));
+    }
+}
+
+TEST(Terminals, Vt100HasNoColourAndDrawsBoxesInItsCharacterSet) {
+    struct Case {
+        const char* name;
+        std::string locale;
+        bool decGraphics;
+        // The glyphs shown for the single corner, the double corner, a line and a full block.
+        char32_t singleCorner, doubleCorner, line, block;
+    };
+    const Case cases[] = {
+        {"UTF-8 locale", "C.UTF-8", false, U'┌', U'╔', U'─', U'█'},
+        {"C locale, taken as UTF-8", "C", false, U'┌', U'╔', U'─', U'█'},
+        // An 8-bit locale: ASCII with the DEC line-drawing set, which has no double lines.
+        {"8-bit locale", "en_US.ISO-8859-1", true, U'┌', U'┌', U'─', U'▒'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s({"--simulate-date=1980-01-01"}, withEnvironment({{"TERM", "vt100"}, {"LANG", c.locale}}));
+        ASSERT_TRUE(toCorrectionScreen(s));
+        EXPECT_EQ(s.cell(2, 1).glyph, c.singleCorner);
+        EXPECT_EQ(s.cell(3, 3).glyph, c.doubleCorner);
+        EXPECT_EQ(s.cell(2, 2).glyph, c.line);
+        EXPECT_EQ(s.output().find("\x1b(0") != std::string::npos, c.decGraphics);
+        EXPECT_EQ(s.text(10, 7, 18), "Current BIOS date:");
+
+        // No colour anywhere on the screen: light on dark reads as plain text, dark on light
+        // (the window body, 0x70) as reverse video, a bright foreground as bold.
+        for (int row = 1; row <= 25; ++row) {
+            for (int col = 1; col <= 80; ++col) {
+                const Cell cell = s.cell(row, col);
+                ASSERT_TRUE(cell.fg.isDefault && cell.bg.isDefault) << ScreenPosition{row, col};
+            }
+        }
+        EXPECT_TRUE(s.cell(12, 5).reverse);
+        EXPECT_FALSE(s.cell(1, 3).reverse);
+        EXPECT_TRUE(s.cell(1, 3).bold);
+        EXPECT_TRUE(s.cell(2, 27).blink) << "WARNING: still blinks";
+
+        // A dialog's frame of blocks in this set too.
+        s.press(Key::F1);
+        ASSERT_TRUE(s.waitForText("Information Screen"));
+        EXPECT_EQ(s.cell(2, 1).glyph, c.block);
+    }
+}
+
+// From the waiting correction screen, the correction done to the end: typed date, Set Date?
+// yes, Date Set... continue, Exit, no time change, quit.
+void completeCorrection(Session& s) {
+    s.sendKeys("10/05/1999");
+    ASSERT_TRUE(s.waitForTextAt(17, 26, "10/05/1999"));
+    s.press(Key::Enter);
+    ASSERT_TRUE(answer(s, "Set Date?", Key::Enter));
+    ASSERT_TRUE(waitingWith(s, "Date has been set to: 10/05/1999"));
+    ASSERT_TRUE(answer(s, "Date Set...", Key::Enter));
+    ASSERT_TRUE(dateFieldWaiting(s));
+    s.pressAlt('x');
+    ASSERT_TRUE(answer(s, "Change System Time?", Key::Escape));
+    ASSERT_TRUE(waitingWith(s, "Quit Program?"));
+    s.press(Key::Enter);
+    EXPECT_EQ(s.waitForExit(), 0);
+}
+
+TEST(Terminals, On80By24TheLastRowIsClippedAndTheCorrectionStillCompletes) {
+    SessionOptions options;
+    options.rows = 24;
+    Session s({"--simulate-date=1980-01-01"}, options);
+    ASSERT_TRUE(alarmWaiting(s));
+    // The alarm keeps to the bottom of this terminal too.
+    EXPECT_EQ(s.text(23, 1, 7), " Press ");
+    EXPECT_EQ(s.text(19, 1, 14), "  --[ WARNING:");
+    ASSERT_TRUE(toCorrectionScreen(s));
+    // Row 24 shows the correction screen's bottom edge and, at its right end, the size wanted.
+    EXPECT_EQ(s.text(24, 1, 2), "└─");
+    EXPECT_EQ(s.text(24, 57, 24), " Terminal needs 80 x 25 ");
+    EXPECT_EQ(s.cell(24, 60).pcAttribute(), 0x4E);
+    EXPECT_FALSE(s.screenContains("Written by")) << "the status bar on row 25 is not drawn";
+    EXPECT_EQ(s.text(17, 6, 19), "Enter correct date:");
+    completeCorrection(s);
+    EXPECT_TRUE(s.terminalSettingsRestored());
+    EXPECT_FALSE(s.altScreenActive());
+}
+
+TEST(Terminals, OnALargerTerminalTheScreenStaysAtTheTopLeftAndNothingIsDrawnBeyond) {
+    SessionOptions options;
+    options.rows = 40;
+    options.cols = 100;
+    Session s({"--simulate-date=1980-01-01"}, options);
+    ASSERT_TRUE(alarmWaiting(s));
+    EXPECT_EQ(s.text(35, 1, 14), "  --[ WARNING:") << "the alarm five rows above the bottom\n" << s.screenDump();
+    EXPECT_EQ(s.text(39, 1, 7), " Press ");
+    ASSERT_TRUE(toCorrectionScreen(s));
+
+    EXPECT_EQ(s.text(1, 3, 7), "CALWARD");
+    EXPECT_EQ(s.cell(2, 1).glyph, U'┌');
+    EXPECT_EQ(s.cell(2, 80).glyph, U'┐');
+    EXPECT_EQ(s.cell(25, 1).pcAttribute(), 0x1E);
+    EXPECT_FALSE(s.screenContains("Terminal needs"));
+    // Beyond column 80 and below row 25: blank and black, never the terminal's own colours.
+    for (int row = 1; row <= 40; ++row) {
+        for (int col = row <= 25 ? 81 : 1; col <= 100; ++col) {
+            const Cell cell = s.cell(row, col);
+            const ScreenPosition at{row, col};
+            ASSERT_TRUE(cell.glyph == 0 || cell.glyph == U' ') << at << "\n" << s.screenDump();
+            ASSERT_FALSE(cell.bg.isDefault) << at;
+            ASSERT_EQ(cell.bg.pc(), 0) << at;
+        }
+    }
+    // Clicks beyond the screen do nothing; the Info button still answers one.
+    s.click(17, 95);
+    s.click(35, 40);
+    s.click(17, 68);
+    ASSERT_TRUE(s.waitForText("Information Screen"));
+    EXPECT_EQ(s.text(23, 72, 1), "1");
+}
+
+TEST(Terminals, AResizeWhileADialogIsOpenRedrawsItForTheNewSize) {
+    Session s({"--simulate-date=1980-01-01"});
+    ASSERT_TRUE(alarmWaiting(s));
+    s.press(Key::Enter);
+    ASSERT_TRUE(waitingWith(s, "Date Error: January  1, 1980"));
+    const std::string dialogRow = s.rowText(11);
+
+    // Smaller: the dialog is drawn again, with the note of the size needed on the last row.
+    ASSERT_TRUE(s.resize(24, 80));
+    ASSERT_TRUE(s.waitForTextAt(24, 57, " Terminal needs 80 x 25 "));
+    EXPECT_TRUE(s.waitForText("Date Error: January  1, 1980"));
+    EXPECT_EQ(s.rowText(11), dialogRow);
+    EXPECT_EQ(s.text(1, 3, 7), "CALWARD");
+
+    // Larger again: the note goes, the whole screen is back, row 25 with it.
+    ASSERT_TRUE(s.resize(30, 90));
+    ASSERT_TRUE(s.waitUntil([&] { return s.text(25, 3, 10) == "Written by" && !s.screenContains("Terminal needs"); },
+                            "the status bar back on row 25 and the note gone"));
+    EXPECT_EQ(s.rowText(11).substr(0, dialogRow.size()), dialogRow);
+    EXPECT_EQ(s.cell(11, 85).bg.pc(), 0) << "the new columns blank and black";
+
+    // The dialog still takes its key.
+    ASSERT_TRUE(answer(s, "Date Error:", Key::Enter));
+    ASSERT_TRUE(waitingWith(s, "Navigation Note:"));
+}
+
+TEST(Terminals, StandardOutputToAFileGetsOnlyTheConsoleTextWhileTheScreensShow) {
+    SessionOptions options;
+    options.captureStdout = true;
+    Session s({"--simulate-date=1980-01-01"}, options);
+    // The alarm goes to the file; its key still comes from the terminal.
+    ASSERT_TRUE(s.waitUntil(
+        [&] { return s.standardOutput().find(AlarmPrompt) != std::string::npos && programAsleep(s.pid()); },
+        "the alarm in the file"));
+    EXPECT_FALSE(s.screenContains("WARNING: BIOS date NOT within")) << s.screenDump();
+    // Leaving with the bad date: Exit and both warnings answered yes.
+    s.press(Key::Enter);
+    for (const char* title : {"Date Error:", "Navigation Note:"}) ASSERT_TRUE(answer(s, title, Key::Enter));
+    ASSERT_TRUE(answer(s, "View Program Information Now?", Key::Escape));
+    ASSERT_TRUE(dateFieldWaiting(s));
+    s.pressAlt('x');
+    ASSERT_TRUE(waitingWith(s, "WARNING! INVALID DATE!"));
+    s.pressAlt('o');
+    ASSERT_TRUE(waitingWith(s, "FINAL WARNING! INVALID DATE!"));
+    s.pressAlt('o');
+    EXPECT_EQ(s.waitForExit(), 0);
+
+    const std::string expected =
+        "\r\n\r\n\r\n\r\n\r\n"
+        "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980\r\n"
+        "  --[      A date other than the years 1999-2030 was reported! \r\n"
+        "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...\r\n"
+        "\r\n"
+        " Press any key to run CALWARD to correct the date, or press [ESC] to Exit...\r\n"
+        "\r\n\r";
+    EXPECT_EQ(s.standardOutput(), expected) << "the console text alone, without a control byte";
+    EXPECT_EQ(s.output().find("WARNING: BIOS date NOT within"), std::string::npos) << "no console text on the terminal";
+    EXPECT_TRUE(s.terminalSettingsRestored());
+    EXPECT_FALSE(s.altScreenActive());
+}
+
+TEST(Terminals, WithoutATerminalEveryRoadEndsAtOnceWithoutHanging) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string_view inOutput;
+        bool saysWhy;  // a line on standard error: the alarm found nobody to answer it
+    };
+    const Case cases[] = {
+        {"bad date", {"--simulate-date=1980-01-01"}, 1, "End of CALWARD Program Information", true},
+        {"demonstration", {"--simulate-date=2000-06-01", "/D"}, 1, "End of CALWARD Program Information", true},
+        {"good date", {"--simulate-date=2000-06-01"}, 0, "BIOS date within acceptable parameters: June  1, 2000", false},
+        {"listing", {"--simulate-date=2000-06-01", "/?"}, 0, "End of CALWARD Program Information", false},
+        {"timed notice", {"--simulate-date=2026-06-01", "/U:2026"}, 0, "( Year is in the range 1999 to 2026", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionOptions options;
+        options.noTerminal = true;
+        Session s(c.args, options);
+        ASSERT_EQ(s.waitForExit(10s), c.exitCode) << s.standardError();
+        const std::string out = s.standardOutput();
+        EXPECT_NE(out.find(c.inOutput), std::string::npos) << out;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no control bytes into a file";
+        const std::string err = s.standardError();
+        if (c.saysWhy) {
+            EXPECT_NE(out.find("  --[ WARNING: BIOS date NOT within acceptable parameters: "), std::string::npos);
+            EXPECT_EQ(err,
+                      "calward: no terminal to answer the date alarm; ending as if Escape had been pressed\n");
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace calward::e2e

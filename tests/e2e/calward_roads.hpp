@@ -28,8 +28,9 @@ inline bool programAsleep(pid_t pid) {
     ::close(fd);
     if (n <= 0) return false;
     const std::string_view stat(buffer.data(), static_cast<std::size_t>(n));
-    std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+    // The state follows the command name, which is in parentheses and may hold anything.
+    std::size_t name = stat.rfind(')');
+    return name != std::string_view::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
 }
 
 // Joins pieces (gcc 12 misjudges `"literal" + std::string` under -Werror=restrict).

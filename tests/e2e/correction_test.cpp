@@ -27,8 +27,8 @@ std::string trimmed(const std::string& text) {
     }
     for (int c = col; c < col + length; ++c) {
         if (s.cell(row, c).pcAttribute() != attribute) {
-            return ::testing::AssertionFailure() << "row " << row << ", column " << c << " has attribute "
-                                                 << std::hex << s.cell(row, c).pcAttribute() << ", not " << attribute
+            return ::testing::AssertionFailure() << "row " << row << ", column " << c << " has attribute 0x"
+                                                 << std::hex << s.cell(row, c).pcAttribute() << ", not 0x" << attribute
                                                  << "\n" << s.attributeDump(row);
         }
     }
@@ -191,7 +191,12 @@ TEST(CorrectionRoad, DateTypedSetAndLeftTheTerminalRestored) {
 
     EXPECT_EQ(s.waitForExit(), 0);
     expectTerminalGivenBack(s);
+    // The console is cleared as the screen was: neither the screens nor the red alarm remain.
     EXPECT_FALSE(s.screenContains(CorrectionTitle)) << s.screenDump();
+    EXPECT_FALSE(s.screenContains("BIOS date NOT within acceptable parameters")) << s.screenDump();
+    for (int row = 1; row <= 25; ++row) {
+        for (int col = 1; col <= 80; ++col) ASSERT_FALSE(s.cell(row, col).blink) << ScreenPosition{row, col};
+    }
 }
 
 // What each information page is known by, in the order they come.

@@ -336,11 +336,11 @@ void LinuxTerminal::leaveFullScreen() {
     std::string out;
     if (ownsSignals_ && shared.mouse) out += MouseOffSequence;
     out += LeaveFullScreenSequence;
+    send(out);
     if (ownsSignals_) {
         shared.mouse = 0;
         shared.fullScreen = 0;
     }
-    send(out);
     fullScreen_ = false;
     shown_.reset();
     wanted_.reset();
@@ -393,14 +393,16 @@ InputEvent LinuxTerminal::readInput(int timeoutMilliseconds) {
     redraw();
     // Clicks are reported only while we wait, so the console never goes on reporting them.
     bool mouse = mouseEnabled_ && timeoutMilliseconds != 0;
+    // The signal handler's note is up while the terminal may be reporting: raised before the
+    // switch on and lowered after the switch off, so a signal in between still switches it off.
     if (mouse) {
-        send(MouseOnSequence);
         if (ownsSignals_) shared.mouse = 1;
+        send(MouseOnSequence);
     }
     InputEvent event = waitForInput(timeoutMilliseconds);
     if (mouse) {
-        if (ownsSignals_) shared.mouse = 0;
         send(MouseOffSequence);
+        if (ownsSignals_) shared.mouse = 0;
     }
     return event;
 }

@@ -17,7 +17,7 @@ namespace {
 
 using namespace calward;
 
-bool separator(char c) { return c == ' ' || c == ',' || c == '\t'; }
+bool separator(char c) { return c == ' ' || c == ','; }
 
 // The four characters after the first of the two markers found in arguments 1..4, blank-filled,
 // or nothing when none of them carries a marker. Written apart from the program on purpose.

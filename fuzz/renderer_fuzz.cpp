@@ -4,10 +4,10 @@
 #include <vterm.h>
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -19,10 +19,14 @@ namespace {
 
 using namespace calward::platform;
 
-const std::set<char32_t>& cp437Glyphs() {
-    static const std::set<char32_t> glyphs = [] {
-        std::set<char32_t> all;
-        for (int byte = 0; byte < 256; ++byte) all.insert(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+// The checks are not what is being explored: no coverage tracing in them, for speed.
+#define NOT_TRACED __attribute__((no_sanitize("coverage")))
+
+// Which code points below U+10000 are glyphs of code page 437 (all of them are).
+NOT_TRACED const std::bitset<0x10000>& cp437Glyphs() {
+    static const std::bitset<0x10000> glyphs = [] {
+        std::bitset<0x10000> all;
+        for (int byte = 0; byte < 256; ++byte) all.set(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
         return all;
     }();
     return glyphs;
@@ -31,7 +35,7 @@ const std::set<char32_t>& cp437Glyphs() {
 // The bytes must be the renderer's own: CSI moves, SGR, erase and private modes, the two
 // character-set switches, CR, printable ASCII, and (UTF-8 profiles only) the UTF-8 form of a
 // code page 437 glyph. No other control byte may reach the terminal.
-void checkBytes(std::string_view out, bool utf8) {
+NOT_TRACED void checkBytes(std::string_view out, bool utf8) {
     std::size_t i = 0;
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(out[k]); };
     while (i < out.size()) {
@@ -66,7 +70,7 @@ void checkBytes(std::string_view out, bool utf8) {
             c = (c << 6) | (byte(i + k) & 0x3Fu);
         }
         FUZZ_CHECK((length == 2 && c >= 0x80) || (length == 3 && c >= 0x800), "overlong UTF-8");
-        FUZZ_CHECK(cp437Glyphs().count(c) == 1, "U+%04X is no glyph of the code page", static_cast<unsigned>(c));
+        FUZZ_CHECK(cp437Glyphs().test(c), "U+%04X is no glyph of the code page", static_cast<unsigned>(c));
         i += length;
     }
 }
@@ -84,7 +88,16 @@ VTermPtr makeTerminal(int rows, int columns, bool utf8) {
     return vt;
 }
 
-char32_t shownAt(VTerm* vt, int row, int column) {
+// One terminal for every run, brought to the size and reset (a new one each run is slow).
+VTerm* terminalFor(int rows, int columns, bool utf8) {
+    static VTermPtr vt = makeTerminal(ScreenRows, ScreenColumns, true);
+    vterm_set_size(vt.get(), rows, columns);
+    vterm_set_utf8(vt.get(), utf8 ? 1 : 0);
+    vterm_screen_reset(vterm_obtain_screen(vt.get()), 1);
+    return vt.get();
+}
+
+NOT_TRACED char32_t shownAt(VTerm* vt, int row, int column) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(vterm_obtain_screen(vt), VTermPos{row - 1, column - 1}, &cell);
     return cell.chars[0] == 0 ? U' ' : cell.chars[0];  // an erased cell holds nothing
@@ -116,6 +129,37 @@ void fillFrame(Frame& frame, FuzzedDataProvider& provider) {
     frame.cursorColumn = provider.ConsumeIntegralInRange(-1, 82);
     frame.cursorVisible = provider.ConsumeBool();
     frame.blink = provider.ConsumeBool();
+}
+
+// Replayed on a terminal of that size, the new frame is what shows.
+NOT_TRACED void checkReplay(const std::string& first, const std::string& update, const Frame& next,
+                            const TerminalProfile& profile, TerminalSize terminalSize) {
+    const TerminalSize real = terminalSize.rows <= 0 || terminalSize.columns <= 0 ? TerminalSize{} : terminalSize;
+    VTerm* vt = terminalFor(real.rows, real.columns, profile.utf8);
+    vterm_input_write(vt, first.data(), first.size());
+    vterm_input_write(vt, update.data(), update.size());
+    const Viewport viewport = viewportFor(real);
+    const std::string_view note = viewport.columns >= static_cast<int>(SizeNote.size()) ? SizeNote : ShortSizeNote;
+    for (int row = 1; row <= real.rows; ++row) {
+        for (int column = 1; column <= real.columns; ++column) {
+            char32_t expected = U' ';
+            if (row <= viewport.rows && column <= viewport.columns) {
+                expected = viewport.shows(row, column)
+                               ? expectedGlyph(next.at(row, column).character, profile.utf8)
+                               : static_cast<char32_t>(note[static_cast<std::size_t>(column - viewport.noteColumn)]);
+            }
+            char32_t shown = shownAt(vt, row, column);
+            FUZZ_CHECK(shown == expected, "profile %d utf8 %d size %dx%d: row %d column %d shows U+%04X, wanted U+%04X",
+                       static_cast<int>(profile.colours), profile.utf8, real.rows, real.columns, row, column,
+                       static_cast<unsigned>(shown), static_cast<unsigned>(expected));
+        }
+    }
+    if (next.cursorVisible && viewport.shows(next.cursorRow, next.cursorColumn)) {
+        VTermPos cursor{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
+        FUZZ_CHECK(cursor.row + 1 == next.cursorRow && cursor.col + 1 == next.cursorColumn,
+                   "cursor at %d,%d, wanted %d,%d", cursor.row + 1, cursor.col + 1, next.cursorRow, next.cursorColumn);
+    }
 }
 
 }  // namespace
@@ -160,32 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkBytes(update, profile.utf8);
     }
 
-    // Replayed on a terminal of that size, the new frame is what shows.
-    const TerminalSize real = terminalSize.rows <= 0 || terminalSize.columns <= 0 ? TerminalSize{} : terminalSize;
-    VTermPtr vt = makeTerminal(real.rows, real.columns, profile.utf8);
-    vterm_input_write(vt.get(), first.data(), first.size());
-    vterm_input_write(vt.get(), update.data(), update.size());
-    const Viewport viewport = viewportFor(real);
-    const std::string_view note = viewport.columns >= static_cast<int>(SizeNote.size()) ? SizeNote : ShortSizeNote;
-    for (int row = 1; row <= real.rows; ++row) {
-        for (int column = 1; column <= real.columns; ++column) {
-            char32_t expected = U' ';
-            if (row <= viewport.rows && column <= viewport.columns) {
-                expected = viewport.shows(row, column)
-                               ? expectedGlyph(next.at(row, column).character, profile.utf8)
-                               : static_cast<char32_t>(note[static_cast<std::size_t>(column - viewport.noteColumn)]);
-            }
-            char32_t shown = shownAt(vt.get(), row, column);
-            FUZZ_CHECK(shown == expected, "profile %d utf8 %d size %dx%d: row %d column %d shows U+%04X, wanted U+%04X",
-                       static_cast<int>(profile.colours), profile.utf8, real.rows, real.columns, row, column,
-                       static_cast<unsigned>(shown), static_cast<unsigned>(expected));
-        }
-    }
-    if (next.cursorVisible && viewport.shows(next.cursorRow, next.cursorColumn)) {
-        VTermPos cursor{};
-        vterm_state_get_cursorpos(vterm_obtain_state(vt.get()), &cursor);
-        FUZZ_CHECK(cursor.row + 1 == next.cursorRow && cursor.col + 1 == next.cursorColumn,
-                   "cursor at %d,%d, wanted %d,%d", cursor.row + 1, cursor.col + 1, next.cursorRow, next.cursorColumn);
-    }
+    checkReplay(first, update, next, profile, terminalSize);
     return 0;
 }

@@ -1,0 +1,371 @@
+// Measures calward's start-up cost, memory, idle CPU, terminal traffic and key latency, and
+// prints the figures beside their goals. Figures only: nothing here passes or fails.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/vterm_harness.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using calward::e2e::Key;
+using calward::e2e::Session;
+using calward::e2e::SessionOptions;
+using SteadyClock = std::chrono::steady_clock;
+
+struct Options {
+    std::string calward;         // the release binary
+    std::string dynamicCalward;  // the same program linked dynamically, for comparison (optional)
+    std::string valgrind = "valgrind";
+};
+
+// --- child processes without a terminal -------------------------------------------------------
+
+struct ChildResult {
+    int status = -1;
+    long maxRssKilobytes = 0;
+    double cpuMilliseconds = 0;
+    std::string standardError;
+};
+
+// Runs argv with standard input and output on /dev/null, no controlling terminal, standard
+// error captured; like a boot script whose output goes nowhere.
+ChildResult runDetached(const std::vector<std::string>& argv) {
+    ChildResult result;
+    char errorPath[] = "/tmp/calward-bench-XXXXXX";
+    int errorFd = mkstemp(errorPath);
+    if (errorFd < 0) return result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(errorFd, STDERR_FILENO);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.maxRssKilobytes = usage.ru_maxrss;
+        result.cpuMilliseconds = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    }
+    std::ifstream errors(errorPath);
+    std::stringstream text;
+    text << errors.rdbuf();
+    result.standardError = text.str();
+    close(errorFd);
+    unlink(errorPath);
+    return result;
+}
+
+// Instructions executed by the whole run, as callgrind counts them (the dynamic loader included).
+std::optional<long long> instructions(const Options& options, std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {options.valgrind, "--tool=callgrind", "--callgrind-out-file=/dev/null"});
+    ChildResult run = runDetached(argv);
+    std::size_t at = run.standardError.find("Collected : ");
+    if (at == std::string::npos) return std::nullopt;
+    return std::stoll(run.standardError.substr(at + 12));
+}
+
+// --- a running child in a pseudo terminal -----------------------------------------------------
+
+// CPU time the process has used, in milliseconds (the scheduler's own count, in nanoseconds).
+std::optional<double> cpuMilliseconds(pid_t pid) {
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    long long nanoseconds = 0;
+    if (schedstat >> nanoseconds) return nanoseconds / 1e6;
+    return std::nullopt;
+}
+
+// The peak resident set so far, in kilobytes.
+std::optional<long> peakRssKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return std::nullopt;
+}
+
+bool waitFor(Session& session, std::string_view text, std::chrono::milliseconds timeout = 10s) {
+    auto result = session.waitForText(text, timeout);
+    if (!result) std::cerr << "bench: " << result.message() << "\n";
+    return static_cast<bool>(result);
+}
+
+SessionOptions ptyOptions(const Options& options) {
+    SessionOptions session;
+    session.program = options.calward;
+    return session;
+}
+
+// From the alarm of a flat-battery boot to the correction screen, through its three notes.
+bool openCorrectionScreen(Session& session, std::size_t* drawBytes) {
+    if (!waitFor(session, "Press any key")) return false;
+    session.press(Key::Enter);
+    if (!waitFor(session, "This program was started by a system date error")) return false;
+    session.press(Key::Enter);
+    if (!waitFor(session, "Navigation Note")) return false;
+    session.press(Key::Enter);
+    if (!waitFor(session, "View Program Information Now?")) return false;
+    std::size_t mark = session.outputMark();
+    session.press(Key::Escape);
+    if (!waitFor(session, "Enter correct date")) return false;
+    session.readFor(300ms);  // the rest of the draw
+    if (drawBytes != nullptr) *drawBytes = session.outputSince(mark).size();
+    return true;
+}
+
+// --- the figures --------------------------------------------------------------------------------
+
+struct Row {
+    std::string what;
+    std::string figure;
+    std::string goal;
+    std::string verdict;  // "met", "missed" or "-" when no goal is set
+};
+
+std::string fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string thousands(long long value) {
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+int realYear() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
+void bootInstructions(const Options& options, std::vector<Row>& rows) {
+    std::optional<long long> trueCount = instructions(options, {"/bin/true"});
+    std::optional<long long> dateCount = instructions(options, {"date", "+%Y"});
+    if (!trueCount) {
+        rows.push_back({"instructions: /bin/true", "valgrind not usable", "", "-"});
+        return;
+    }
+    auto add = [&](const std::string& what, std::optional<long long> count, bool goal) {
+        if (!count) {
+            rows.push_back({what, "not measured", "", "-"});
+            return;
+        }
+        double ratio = static_cast<double>(*count) / static_cast<double>(*trueCount);
+        std::string figure = thousands(*count) + " (" + fixed(ratio, 2) + " x /bin/true";
+        if (dateCount) figure += ", " + fixed(static_cast<double>(*count) / static_cast<double>(*dateCount), 2) + " x date";
+        figure += ")";
+        rows.push_back({what, figure, goal ? "<= /bin/true" : "", goal ? (ratio <= 1.0 ? "met" : "missed") : "-"});
+    };
+    add("instructions: /bin/true", trueCount, false);
+    add("instructions: date +%Y", dateCount, false);
+    const bool realClockGood = realYear() >= 1999 && realYear() <= 2030;
+    struct Binary {
+        std::string label;
+        std::string path;
+        bool goal;
+    };
+    std::vector<Binary> binaries{{"calward", options.calward, true}};
+    if (!options.dynamicCalward.empty()) binaries.push_back({"calward linked dynamically", options.dynamicCalward, false});
+    for (const Binary& binary : binaries) {
+        add("instructions: " + binary.label + " --simulate-date=2030-12-31",
+            instructions(options, {binary.path, "--simulate-date=2030-12-31"}), binary.goal);
+        if (realClockGood) {
+            add("instructions: " + binary.label + " (real clock, good year)", instructions(options, {binary.path}),
+                binary.goal);
+        }
+    }
+    if (!realClockGood) rows.push_back({"instructions: calward (real clock)", "skipped: the real year is not good", "", "-"});
+}
+
+void peakMemory(const Options& options, std::vector<Row>& rows) {
+    ChildResult reference = runDetached({"/bin/true"});
+    ChildResult good = runDetached({options.calward, "--simulate-date=2030-12-31"});
+    rows.push_back({"peak RSS: /bin/true", std::to_string(reference.maxRssKilobytes) + " kB", "", "-"});
+    rows.push_back({"peak RSS: good-date run (no terminal)", std::to_string(good.maxRssKilobytes) + " kB, exit " +
+                                                                std::to_string(good.status),
+                    "", "-"});
+    rows.push_back({"CPU: whole good-date run (no terminal)", fixed(good.cpuMilliseconds, 3) + " ms", "", "-"});
+    Session session({"--simulate-date=1980-01-01"}, ptyOptions(options));
+    if (!openCorrectionScreen(session, nullptr)) {
+        rows.push_back({"peak RSS: correction screen", "not reached", "", "-"});
+        return;
+    }
+    std::optional<long> peak = peakRssKilobytes(session.pid());
+    rows.push_back({"peak RSS: correction screen open", peak ? std::to_string(*peak) + " kB" : "unknown", "", "-"});
+    session.press(Key::Escape);
+}
+
+// CPU used by the waiting program over `span`, measured from when `shown` appears.
+void idleCpu(const Options& options, std::vector<Row>& rows, const std::string& what,
+             const std::vector<std::string>& args, std::string_view shown, std::chrono::milliseconds span) {
+    Session session(args, ptyOptions(options));
+    if (!waitFor(session, shown)) {
+        rows.push_back({what, "not reached", "< 10 ms", "-"});
+        return;
+    }
+    std::optional<double> before = cpuMilliseconds(session.pid());
+    if (before) rows.push_back({"CPU: start until " + std::string(shown) + " shows", fixed(*before, 3) + " ms", "", "-"});
+    session.readFor(span);
+    std::optional<double> after = cpuMilliseconds(session.pid());
+    if (!before || !after) {
+        rows.push_back({what, "unknown", "< 10 ms", "-"});
+        return;
+    }
+    double used = *after - *before;
+    rows.push_back({what, fixed(used, 3) + " ms CPU over " + std::to_string(span.count() / 1000) + " s", "< 10 ms",
+                    used < 10.0 ? "met" : "missed"});
+    session.press(Key::Escape);
+    session.waitForExit(5s);
+}
+
+// Bytes with the control characters spelled out, for looking at what a key costs.
+std::string quotedBytes(std::string_view bytes) {
+    std::string text;
+    for (char c : bytes) {
+        auto b = static_cast<unsigned char>(c);
+        if (b == 0x1B) {
+            text += "\\e";
+        } else if (b < 0x20) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", b);
+            text += hex;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[index];
+}
+
+void typing(const Options& options, std::vector<Row>& rows) {
+    Session session({"--simulate-date=1980-01-01"}, ptyOptions(options));
+    std::size_t drawBytes = 0;
+    if (!openCorrectionScreen(session, &drawBytes)) {
+        rows.push_back({"terminal bytes: correction screen drawn", "not reached", "", "-"});
+        return;
+    }
+    rows.push_back({"terminal bytes: correction screen drawn (after the last note)", thousands(static_cast<long long>(drawBytes)),
+                    "", "-"});
+    std::optional<calward::e2e::ScreenPosition> field = session.find("Enter correct date");
+    if (!field) return;
+    const int row = field->row;
+
+    // Digits and Backspace in turn, so the field never fills and nothing is checked.
+    std::vector<double> latencies;
+    std::vector<double> digitBytes;
+    std::vector<double> backspaceBytes;
+    for (int i = 0; i < 100; ++i) {
+        const bool digit = i % 2 == 0;
+        const std::string before = session.rowText(row);
+        const std::size_t mark = session.outputMark();
+        const auto sent = SteadyClock::now();
+        if (digit) {
+            session.sendKeys(std::string(1, static_cast<char>('1' + (i / 2) % 9)));
+        } else {
+            session.press(Key::Backspace);
+        }
+        auto shown = session.waitUntil([&] { return session.rowText(row) != before; }, "the typed key", 5s);
+        const auto seen = SteadyClock::now();
+        if (!shown) {
+            std::cerr << "bench: " << shown.message() << "\n";
+            break;
+        }
+        latencies.push_back(std::chrono::duration<double, std::milli>(seen - sent).count());
+        session.readFor(15ms);  // whatever else the key sends (the cursor)
+        (digit ? digitBytes : backspaceBytes).push_back(static_cast<double>(session.outputSince(mark).size()));
+        if (std::getenv("CALWARD_BENCH_SHOW_BYTES") != nullptr && i < 2) std::cerr << quotedBytes(session.outputSince(mark)) << "\n";
+    }
+    rows.push_back({"terminal bytes per typed digit (median)", fixed(median(digitBytes), 0), "", "-"});
+    rows.push_back({"terminal bytes per Backspace (median)", fixed(median(backspaceBytes), 0), "", "-"});
+    rows.push_back({"key-to-screen latency, " + std::to_string(latencies.size()) + " keys (median / 90th)",
+                    fixed(median(latencies), 3) + " ms / " + fixed(percentile(latencies, 0.9), 3) + " ms", "", "-"});
+    session.press(Key::Escape);
+}
+
+void print(const std::vector<Row>& rows) {
+    std::cout << "| measurement | figure | goal | |\n|---|---|---|---|\n";
+    for (const Row& row : rows) {
+        std::cout << "| " << row.what << " | " << row.figure << " | " << row.goal << " | " << row.verdict << " |\n";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.rfind("--calward=", 0) == 0) options.calward = arg.substr(10);
+        if (arg.rfind("--dynamic-calward=", 0) == 0) options.dynamicCalward = arg.substr(18);
+        if (arg.rfind("--valgrind=", 0) == 0) options.valgrind = arg.substr(11);
+        if (arg == "--quick") quick = true;  // skip the two long idle waits
+    }
+    if (options.calward.empty()) {
+        std::cerr << "usage: calward_bench --calward=PATH [--dynamic-calward=PATH] [--quick]\n";
+        return 2;
+    }
+    std::time_t now = std::time(nullptr);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+    std::cout << "calward benchmarks, " << date << ", " << std::thread::hardware_concurrency() << " cores\n\n";
+
+    std::vector<Row> rows;
+    bootInstructions(options, rows);
+    peakMemory(options, rows);
+    if (!quick) {
+        idleCpu(options, rows, "CPU while the day-count notice waits (/U: = this year)",
+                {"--simulate-date=2026-06-01", "/U:2026"}, "will cause a date error", 29s);
+        idleCpu(options, rows, "CPU while the alarm waits for a key", {"--simulate-date=1980-01-01"}, "Press any key",
+                10s);
+    }
+    typing(options, rows);
+    print(rows);
+    return 0;
+}

@@ -97,10 +97,60 @@ VTerm* terminalFor(int rows, int columns, bool utf8) {
     return vt.get();
 }
 
-NOT_TRACED char32_t shownAt(VTerm* vt, int row, int column) {
+NOT_TRACED VTermScreenCell cellAt(VTerm* vt, int row, int column) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(vterm_obtain_screen(vt), VTermPos{row - 1, column - 1}, &cell);
+    return cell;
+}
+
+NOT_TRACED char32_t shownAt(VTerm* vt, int row, int column) {
+    VTermScreenCell cell = cellAt(vt, row, column);
     return cell.chars[0] == 0 ? U' ' : cell.chars[0];  // an erased cell holds nothing
+}
+
+// What a colour terminal should hold for a PC attribute: palette indices (or VGA RGB values) and
+// the blink and bold flags, written out from the colour rules rather than taken from the renderer.
+struct ExpectedPen {
+    int foreground = 0;
+    int background = 0;
+    bool blink = false;
+    bool bold = false;
+};
+
+constexpr std::array<std::uint32_t, 16> Vga = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// PC colours count blue-green-red, ANSI red-green-blue; the bright bit stays.
+int ansi(int pc) { return (pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+
+ExpectedPen expectedPen(std::uint8_t attribute, bool blinkMode, ColourModel model) {
+    const int foreground = attribute & 0x0F;
+    int background = (attribute >> 4) & 0x07;
+    const bool high = (attribute & 0x80) != 0;
+    if (high && !blinkMode) background += 8;
+    ExpectedPen pen;
+    pen.blink = high && blinkMode;
+    if (model == ColourModel::LinuxConsole) {
+        pen.foreground = ansi(foreground & 7);
+        pen.bold = (foreground & 8) != 0;
+        pen.background = ansi(background & 7);
+        pen.blink = pen.blink || (background & 8) != 0;
+    } else if (model == ColourModel::Truecolor) {
+        pen.foreground = static_cast<int>(Vga[static_cast<std::size_t>(foreground)]);
+        pen.background = static_cast<int>(Vga[static_cast<std::size_t>(background)]);
+    } else {
+        pen.foreground = ansi(foreground);
+        pen.background = ansi(background);
+    }
+    return pen;
+}
+
+// A colour as a palette index, or as 0xRRGGBB when given as RGB; -1 for the terminal's default.
+NOT_TRACED int colourOf(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue;
 }
 
 // What a terminal shows for each ASCII character in the DEC line-drawing set.
@@ -147,6 +197,24 @@ NOT_TRACED void checkReplay(const std::string& first, const std::string& update,
                 expected = viewport.shows(row, column)
                                ? expectedGlyph(next.at(row, column).character, profile.utf8)
                                : static_cast<char32_t>(note[static_cast<std::size_t>(column - viewport.noteColumn)]);
+            }
+            if (profile.colours != ColourModel::Vt100) {
+                // Never the terminal's own colours, not even outside the screen.
+                const VTermScreenCell cell = cellAt(vt, row, column);
+                const int foreground = colourOf(cell.fg, true);
+                const int background = colourOf(cell.bg, false);
+                FUZZ_CHECK(foreground != -1 && background != -1, "row %d column %d in a default colour", row, column);
+                if (viewport.shows(row, column)) {
+                    const Cell& source = next.at(row, column);
+                    const ExpectedPen pen = expectedPen(source.attribute, next.blink, profile.colours);
+                    FUZZ_CHECK(foreground == pen.foreground && background == pen.background &&
+                                   (cell.attrs.blink != 0) == pen.blink && (cell.attrs.bold != 0) == pen.bold,
+                               "profile %d: row %d column %d attribute %02x blink mode %d shows %06x on %06x blink %d "
+                               "bold %d, wanted %06x on %06x blink %d bold %d",
+                               static_cast<int>(profile.colours), row, column, source.attribute, next.blink,
+                               foreground, background, cell.attrs.blink, cell.attrs.bold, pen.foreground,
+                               pen.background, pen.blink, pen.bold);
+                }
             }
             char32_t shown = shownAt(vt, row, column);
             FUZZ_CHECK(shown == expected, "profile %d utf8 %d size %dx%d: row %d column %d shows U+%04X, wanted U+%04X",

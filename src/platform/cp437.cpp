@@ -27,42 +27,65 @@ constexpr std::array<char16_t, 256> Glyphs = {
     0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void appendCodePoint(std::string& out, char32_t c) {
+// The UTF-8 form of every glyph, made once at compile time: console text is converted at
+// every boot, so a byte costs a table look-up and a copy.
+struct Utf8Form {
+    std::array<char, 3> bytes{};
+    std::uint8_t length = 0;
+};
+
+constexpr Utf8Form encode(char32_t c) {
+    Utf8Form form;
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        form.bytes[0] = static_cast<char>(c);
+        form.length = 1;
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        form.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+        form.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+        form.length = 2;
     } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        form.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+        form.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        form.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+        form.length = 3;
     }
+    return form;
+}
+
+constexpr std::array<Utf8Form, 256> makeForms(bool console) {
+    std::array<Utf8Form, 256> forms{};
+    for (std::size_t i = 0; i < 256; ++i) forms[i] = encode(Glyphs[i]);
+    if (console) {
+        for (char c : {'\r', '\n', '\f'}) forms[static_cast<unsigned char>(c)] = encode(static_cast<char32_t>(c));
+    }
+    return forms;
+}
+
+constexpr std::array<Utf8Form, 256> GlyphForms = makeForms(false);
+constexpr std::array<Utf8Form, 256> ConsoleForms = makeForms(true);
+
+std::string convert(std::string_view bytes, const std::array<Utf8Form, 256>& forms) {
+    std::string out(bytes.size() * 3, '\0');
+    std::size_t used = 0;
+    for (char c : bytes) {
+        const Utf8Form& form = forms[static_cast<unsigned char>(c)];
+        for (std::size_t i = 0; i < form.length; ++i) out[used + i] = form.bytes[i];
+        used += form.length;
+    }
+    out.resize(used);
+    return out;
 }
 }  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t byte) { return Glyphs[byte]; }
 
-void appendUtf8(std::string& out, std::uint8_t byte) { appendCodePoint(out, Glyphs[byte]); }
-
-std::string cp437ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (char c : bytes) appendUtf8(out, static_cast<std::uint8_t>(c));
-    return out;
+void appendUtf8(std::string& out, std::uint8_t byte) {
+    const Utf8Form& form = GlyphForms[byte];
+    out.append(form.bytes.data(), form.length);
 }
 
-std::string consoleTextToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        if (c == '\r' || c == '\n' || c == '\f') {
-            out.push_back(c);
-        } else {
-            appendUtf8(out, static_cast<std::uint8_t>(c));
-        }
-    }
-    return out;
-}
+std::string cp437ToUtf8(std::string_view bytes) { return convert(bytes, GlyphForms); }
+
+std::string consoleTextToUtf8(std::string_view bytes) { return convert(bytes, ConsoleForms); }
 
 }  // namespace calward::platform

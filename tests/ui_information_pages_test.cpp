@@ -163,13 +163,13 @@ TEST_P(InformationPageFields, ContinueIsTheFieldAfterTheValuesAndCompletesTheSte
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, InformationPageFields,
-                         ::testing::Values(PageFields{&InformationPage1Screen, 3, 4},
-                                           PageFields{&InformationPage2Screen, 0, 1},
-                                           PageFields{&InformationPage3Screen, 2, 3},
-                                           PageFields{&InformationPage4Screen, 4, 5},
-                                           PageFields{&InformationPage5Screen, 3, 4},
-                                           PageFields{&InformationPage6Screen, 0, 1},
-                                           PageFields{&InformationPage7Screen, 0, 1}));
+                         ::testing::Values(PageFields{&InformationPage1Screen(), 3, 4},
+                                           PageFields{&InformationPage2Screen(), 0, 1},
+                                           PageFields{&InformationPage3Screen(), 2, 3},
+                                           PageFields{&InformationPage4Screen(), 4, 5},
+                                           PageFields{&InformationPage5Screen(), 3, 4},
+                                           PageFields{&InformationPage6Screen(), 0, 1},
+                                           PageFields{&InformationPage7Screen(), 0, 1}));
 
 // Rows that carry values or are quoted, as the screen shows them with /L:2000 /U:2010 in
 // force: the pages keep the built-in years.

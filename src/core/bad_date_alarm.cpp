@@ -152,7 +152,7 @@ bool windowsUserLeaves(MainLocals& locals) {
 
 void runBadDateAlarm(MainLocals& locals) {
     // The backdrop exists from here on and stays unseen until the correction path opens it.
-    ScreenHandle mainScreen = instantiateScreen(MainScreen);
+    ScreenHandle mainScreen = instantiateScreen(MainScreen());
     bindVariables(mainScreen, {TextRef(ProgramSettings.Version), TextRef(locals.MouseNotice)});
 
     if (!runConsoleAlarm()) return;

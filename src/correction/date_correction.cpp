@@ -69,7 +69,7 @@ void DateCorrection() {
     DayNumber EnteredDate = 0;
     bool InfoShown = false;
 
-    ScreenHandle screen = instantiateScreen(DateCorrectionScreen);
+    ScreenHandle screen = instantiateScreen(DateCorrectionScreen());
     bindVariables(screen, {TextRef(s.LowerYearLimit), TextRef(s.UpperYearLimit), TextRef(StatusLine1), &CurrentBiosDate,
                            TextRef(StatusLine2), TextRef(StatusLine3), &EnteredDate});
 

@@ -8,7 +8,7 @@ namespace calward {
 
 // Fields: 1 LowerYearLimit, 2 UpperYearLimit, 3 StatusLine1, 4 CurrentBiosDate, 5 StatusLine2,
 // 6 StatusLine3 (all display-only), 7 EnteredDate "d2", 8 Exit, 9 Info.
-extern const ScreenDefinition DateCorrectionScreen;
+const ScreenDefinition& DateCorrectionScreen();
 
 namespace DateCorrectionField {
 constexpr int LowerYearLimit = 1;

@@ -11,7 +11,7 @@ void TimeChange() {
     PackedTime CurrentTime{};
     PackedTime CurrentTime12{};
     PackedTime NewTime{};
-    ScreenHandle screen = instantiateScreen(TimeChangeScreen);
+    ScreenHandle screen = instantiateScreen(TimeChangeScreen());
     bindVariables(screen, {&CurrentTime, &CurrentTime12, &NewTime});
     openScreen(screen);
     CurrentTime = packTime(readSystemTime());

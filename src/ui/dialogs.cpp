@@ -138,7 +138,7 @@ std::uint8_t askQuestion(std::string message, bool usePreparedLines, std::option
     std::uint8_t rowIndex = 1;
     FixedText<12> left;
     FixedText<12> right;
-    ScreenHandle screen = instantiateScreen(QuestionDialogScreen);
+    ScreenHandle screen = instantiateScreen(QuestionDialogScreen());
     bindVariables(screen, {&rowIndex, TextRef(left), TextRef(right)});
     const Underneath found = openDialog(screen);
 
@@ -169,12 +169,12 @@ std::uint8_t askQuestion(std::string message, bool usePreparedLines, std::option
 
 std::uint8_t showMessage(std::string message, bool usePreparedLines, std::optional<std::string> title,
                          int pauseSeconds) {
-    const MessageDialogShape shape{MessageDialogScreen, NarrowWidth, 30, "      &Ok", {"(or press", " any key)"}};
+    const MessageDialogShape shape{MessageDialogScreen(), NarrowWidth, 30, "      &Ok", {"(or press", " any key)"}};
     return runMessageDialog(shape, message, usePreparedLines, title, pauseSeconds);
 }
 
 std::uint8_t showWideMessage(std::string message, std::optional<std::string> title, int pauseSeconds) {
-    const MessageDialogShape shape{WideMessageDialogScreen, WideWidth, 60, "      &Ok    ", {"(or press any key)", ""}};
+    const MessageDialogShape shape{WideMessageDialogScreen(), WideWidth, 60, "      &Ok    ", {"(or press any key)", ""}};
     return runMessageDialog(shape, message, false, title, pauseSeconds);
 }
 

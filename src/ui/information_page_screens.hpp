@@ -13,15 +13,15 @@ namespace calward {
 // Every entry field of a page is display-only, so Continue is the only field that takes the
 // focus. Its number is one more than the year values in front of it; the page numbers of the
 // bottom row come after it.
-extern const ScreenDefinition InformationPage1Screen;  // 1 CompileYear, 2 DefaultUpperYear, 3 CompileYear; 4 Continue
-extern const ScreenDefinition InformationPage2Screen;  // 1 Continue
-extern const ScreenDefinition InformationPage3Screen;  // 1 CompileYear, 2 CompileYear; 3 Continue
-extern const ScreenDefinition InformationPage4Screen;  // 1 CompileYear, 2 DefaultUpperYear, 3 CompileYear,
+const ScreenDefinition& InformationPage1Screen();  // 1 CompileYear, 2 DefaultUpperYear, 3 CompileYear; 4 Continue
+const ScreenDefinition& InformationPage2Screen();  // 1 Continue
+const ScreenDefinition& InformationPage3Screen();  // 1 CompileYear, 2 CompileYear; 3 Continue
+const ScreenDefinition& InformationPage4Screen();  // 1 CompileYear, 2 DefaultUpperYear, 3 CompileYear,
                                                        // 4 DefaultUpperYear; 5 Continue
-extern const ScreenDefinition InformationPage5Screen;  // 1 CompileYear, 2 DefaultUpperYear, 3 AbsoluteUpperYear;
+const ScreenDefinition& InformationPage5Screen();  // 1 CompileYear, 2 DefaultUpperYear, 3 AbsoluteUpperYear;
                                                        // 4 Continue
-extern const ScreenDefinition InformationPage6Screen;  // 1 Continue
-extern const ScreenDefinition InformationPage7Screen;  // 1 Continue
+const ScreenDefinition& InformationPage6Screen();  // 1 Continue
+const ScreenDefinition& InformationPage7Screen();  // 1 Continue
 
 namespace information_page {
 

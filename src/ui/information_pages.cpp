@@ -36,18 +36,18 @@ void showPage(const ScreenDefinition& page, std::vector<Binding> values, int con
 }
 
 void showInformationPage1() {
-    showPage(InformationPage1Screen, {compileYear(), defaultUpperYear(), compileYear()}, 4);
+    showPage(InformationPage1Screen(), {compileYear(), defaultUpperYear(), compileYear()}, 4);
 }
-void showInformationPage2() { showPage(InformationPage2Screen, {}, 1); }
-void showInformationPage3() { showPage(InformationPage3Screen, {compileYear(), compileYear()}, 3); }
+void showInformationPage2() { showPage(InformationPage2Screen(), {}, 1); }
+void showInformationPage3() { showPage(InformationPage3Screen(), {compileYear(), compileYear()}, 3); }
 void showInformationPage4() {
-    showPage(InformationPage4Screen, {compileYear(), defaultUpperYear(), compileYear(), defaultUpperYear()}, 5);
+    showPage(InformationPage4Screen(), {compileYear(), defaultUpperYear(), compileYear(), defaultUpperYear()}, 5);
 }
 void showInformationPage5() {
-    showPage(InformationPage5Screen, {compileYear(), defaultUpperYear(), absoluteUpperYear()}, 4);
+    showPage(InformationPage5Screen(), {compileYear(), defaultUpperYear(), absoluteUpperYear()}, 4);
 }
-void showInformationPage6() { showPage(InformationPage6Screen, {}, 1); }
-void showInformationPage7() { showPage(InformationPage7Screen, {}, 1); }
+void showInformationPage6() { showPage(InformationPage6Screen(), {}, 1); }
+void showInformationPage7() { showPage(InformationPage7Screen(), {}, 1); }
 
 void nextInfoPage() { ProgramSettings.InfoPage = numberToText(textToNumber(ProgramSettings.InfoPage) + 1); }
 

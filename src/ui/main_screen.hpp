@@ -6,6 +6,6 @@
 namespace calward {
 
 // Fields (both display-only): 1 the version "s4" in the title bar, 2 the mouse notice "s35".
-extern const ScreenDefinition MainScreen;
+const ScreenDefinition& MainScreen();
 
 }  // namespace calward

@@ -7,6 +7,6 @@ namespace calward {
 
 // Display fields: 1 the title, 2 the message rows (indexed 1..3).
 // Fields: 1 the left button, 2 the right button (carries Escape). Captions are bound.
-extern const ScreenDefinition QuestionDialogScreen;
+const ScreenDefinition& QuestionDialogScreen();
 
 }  // namespace calward

@@ -6,6 +6,6 @@
 namespace calward {
 
 // Fields: 1 current time "t1", 2 the same "t3" (display-only), 3 the new time "t1", 4 Exit.
-extern const ScreenDefinition TimeChangeScreen;
+const ScreenDefinition& TimeChangeScreen();
 
 }  // namespace calward

@@ -7,6 +7,6 @@ namespace calward {
 
 // Display fields: 1 the title, 2 the message rows (indexed 1..3), 3 the pause note.
 // Field 1: the Ok button, its caption bound.
-extern const ScreenDefinition WideMessageDialogScreen;
+const ScreenDefinition& WideMessageDialogScreen();
 
 }  // namespace calward

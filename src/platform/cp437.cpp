@@ -1,6 +1,7 @@
 #include "platform/cp437.hpp"
 
 #include <array>
+#include <cstring>
 
 namespace calward::platform {
 namespace {
@@ -30,7 +31,7 @@ constexpr std::array<char16_t, 256> Glyphs = {
 // The UTF-8 form of every glyph, made once at compile time: console text is converted at
 // every boot, so a byte costs a table look-up and a copy.
 struct Utf8Form {
-    std::array<char, 3> bytes{};
+    std::array<char, 4> bytes{};  // a fourth byte so that every form is copied as one word
     std::uint8_t length = 0;
 };
 
@@ -65,11 +66,12 @@ constexpr std::array<Utf8Form, 256> GlyphForms = makeForms(false);
 constexpr std::array<Utf8Form, 256> ConsoleForms = makeForms(true);
 
 std::string convert(std::string_view bytes, const std::array<Utf8Form, 256>& forms) {
-    std::string out(bytes.size() * 3, '\0');
+    // At most three bytes a glyph, and room for the fourth of the last word.
+    std::string out(bytes.size() * 3 + 1, '\0');
     std::size_t used = 0;
     for (char c : bytes) {
         const Utf8Form& form = forms[static_cast<unsigned char>(c)];
-        for (std::size_t i = 0; i < form.length; ++i) out[used + i] = form.bytes[i];
+        std::memcpy(out.data() + used, form.bytes.data(), form.bytes.size());
         used += form.length;
     }
     out.resize(used);

@@ -17,12 +17,6 @@ void identity(ColourMap& map) {
     for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>(i);
 }
 
-platform::Frame blankFrame() {
-    platform::Frame frame;
-    frame.cells.fill(platform::Cell{' ', 0x07});
-    return frame;
-}
-
 // Turns the declared elements into numbered fields, display fields, prompts and draw items.
 class Flattener {
 public:
@@ -212,8 +206,7 @@ void initializeScreenLayer() {
     LayerState& state = layer();
     // Screens still open belong to the layer that is being replaced: they restore nothing.
     for (ScreenInstance* screen : state.openScreens) screen->open = false;
-    state = LayerState{};
-    state.frame = blankFrame();
+    state = LayerState{};  // a frame of blanks in 0x07, as cells start
     identity(state.colours);
 }
 

@@ -244,7 +244,18 @@ TEST(LinuxTerminal, FullScreenShowsTheFrameAndLeavesCleanly) {
     EXPECT_TRUE(sameModes(pty.modes(), found));
 }
 
-TEST(LinuxTerminal, MouseReportsOnlyWhileWaiting) {
+TEST(LinuxTerminal, MouseReportsOnlyWhileWaitingOrWhileTheScreensAreUp) {
+    {
+        // On the console: only while a wait lasts.
+        Pty pty;
+        LinuxTerminal terminal(on(pty));
+        terminal.setMouseEnabled(true);
+        pty.drain();
+        std::size_t mark = pty.output.size();
+        EXPECT_TRUE(sameEvent(terminal.readInput(30), Kind::Timeout));
+        pty.drain();
+        EXPECT_EQ(pty.output.substr(mark), "\x1b[?1000h\x1b[?1006h\x1b[?1006l\x1b[?1000l");
+    }
     Pty pty(30, 100);
     LinuxTerminal terminal(on(pty));
     terminal.present(sampleFrame());
@@ -252,8 +263,10 @@ TEST(LinuxTerminal, MouseReportsOnlyWhileWaiting) {
     pty.drain();
     std::size_t mark = pty.output.size();
     EXPECT_TRUE(sameEvent(terminal.readInput(30), Kind::Timeout));
+    EXPECT_TRUE(sameEvent(terminal.readInput(30), Kind::Timeout));
     pty.drain();
-    EXPECT_EQ(pty.output.substr(mark), "\x1b[?1000h\x1b[?1006h\x1b[?1006l\x1b[?1000l");
+    // Full screen: switched on once and left on from one wait to the next.
+    EXPECT_EQ(pty.output.substr(mark), "\x1b[?1000h\x1b[?1006h");
 
     pty.type("\x1b[<0;10;5M\x1b[<0;10;5m");
     EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Click, 0, 5, 10));
@@ -270,6 +283,13 @@ TEST(LinuxTerminal, MouseReportsOnlyWhileWaiting) {
     VtScreen screen(30, 100);
     screen.feed(pty.output);
     EXPECT_FALSE(screen.mouseButtons);
+    terminal.setMouseEnabled(true);
+    EXPECT_TRUE(sameEvent(terminal.readInput(30), Kind::Timeout));
+    terminal.leaveFullScreen();
+    pty.drain();
+    VtScreen after(30, 100);
+    after.feed(pty.output);
+    EXPECT_FALSE(after.mouseButtons) << "leaving the screens switches reporting off";
 }
 
 TEST(LinuxTerminal, HangupAnswersClosedAndNeverHangs) {

@@ -82,6 +82,7 @@ void takeTerminalAgain() {
     if (fd < 0) return;
     if (shared.rawMode) ::tcsetattr(fd, TCSANOW, &shared.raw);
     if (shared.fullScreen) writeRaw(fd, EnterFullScreenSequence);
+    if (shared.mouse) writeRaw(fd, MouseOnSequence);
     shared.continued = 1;
 }
 
@@ -334,7 +335,8 @@ void LinuxTerminal::present(const Frame& frame) {
 void LinuxTerminal::leaveFullScreen() {
     if (fd_ < 0 || !fullScreen_) return;
     std::string out;
-    if (ownsSignals_ && shared.mouse) out += MouseOffSequence;
+    if (mouseReporting_) out += MouseOffSequence;
+    mouseReporting_ = false;
     out += LeaveFullScreenSequence;
     send(out);
     if (ownsSignals_) {
@@ -347,7 +349,24 @@ void LinuxTerminal::leaveFullScreen() {
     leaveRawMode();
 }
 
-void LinuxTerminal::setMouseEnabled(bool enabled) { mouseEnabled_ = enabled; }
+void LinuxTerminal::setMouseEnabled(bool enabled) {
+    mouseEnabled_ = enabled;
+    if (!enabled) switchMouseReporting(false);
+}
+
+// The signal handler's note is up while the terminal may be reporting: raised before the
+// switch on and lowered after the switch off, so a signal in between still switches it off.
+void LinuxTerminal::switchMouseReporting(bool on) {
+    if (on == mouseReporting_ || fd_ < 0) return;
+    if (on) {
+        if (ownsSignals_) shared.mouse = 1;
+        send(MouseOnSequence);
+    } else {
+        send(MouseOffSequence);
+        if (ownsSignals_) shared.mouse = 0;
+    }
+    mouseReporting_ = on;
+}
 
 // Size changes and stops noted by the handlers: the next draw is a whole one.
 void LinuxTerminal::takeSignalNotes() {
@@ -391,19 +410,11 @@ InputEvent LinuxTerminal::readInput(int timeoutMilliseconds) {
     enterRawMode();
     takeSignalNotes();
     redraw();
-    // Clicks are reported only while we wait, so the console never goes on reporting them.
-    bool mouse = mouseEnabled_ && timeoutMilliseconds != 0;
-    // The signal handler's note is up while the terminal may be reporting: raised before the
-    // switch on and lowered after the switch off, so a signal in between still switches it off.
-    if (mouse) {
-        if (ownsSignals_) shared.mouse = 1;
-        send(MouseOnSequence);
-    }
+    // Clicks are reported only while we wait, or while the full screen is up (nothing but the
+    // screens is written then), so console output never leaves a terminal reporting them.
+    if (mouseEnabled_ && timeoutMilliseconds != 0) switchMouseReporting(true);
     InputEvent event = waitForInput(timeoutMilliseconds);
-    if (mouse) {
-        send(MouseOffSequence);
-        if (ownsSignals_) shared.mouse = 0;
-    }
+    if (!fullScreen_) switchMouseReporting(false);
     return event;
 }
 

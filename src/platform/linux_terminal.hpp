@@ -44,6 +44,7 @@ private:
     void enterRawMode();
     void leaveRawMode();
     void takeSignalNotes();
+    void switchMouseReporting(bool on);
     void redraw();
     std::optional<InputEvent> takeEvent();
     InputEvent waitForInput(int timeoutMilliseconds);
@@ -56,6 +57,7 @@ private:
     bool rawMode_ = false;
     bool fullScreen_ = false;
     bool mouseEnabled_ = false;
+    bool mouseReporting_ = false;  // the terminal has been told to report clicks
     bool closed_ = false;  // end of input seen: nothing more will ever arrive
     TerminalProfile profile_;
     TerminalSize size_;

@@ -1,6 +1,7 @@
 // Measures calward's start-up cost, memory, idle CPU, terminal traffic and key latency, and
 // prints the figures beside their goals. Figures only: nothing here passes or fails.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -354,7 +355,12 @@ int main(int argc, char** argv) {
     std::time_t now = std::time(nullptr);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
-    std::cout << "calward benchmarks, " << date << ", " << std::thread::hardware_concurrency() << " cores\n\n";
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const int cores = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable)
+                                                                          : static_cast<int>(std::thread::hardware_concurrency());
+    std::cout << "calward benchmarks, " << date << ", " << cores << " cores usable of "
+              << std::thread::hardware_concurrency() << "\n\n";
 
     std::vector<Row> rows;
     bootInstructions(options, rows);

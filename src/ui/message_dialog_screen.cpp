@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "ui/dialog_frame.hpp"
+
 namespace calward {
 namespace {
-constexpr std::uint8_t Frame = 0x74;     // red on light grey
-constexpr std::uint8_t TitleBar = 0x4E;  // yellow on red
-const std::string FullBlock = "\xDB";
-const ButtonColours Ok{0x17, 0xC7, 0x4E, 0x1F, 0xCF};
+using dialog_frame::Frame;
+using dialog_frame::FullBlock;
+using dialog_frame::TitleBar;
 }  // namespace
 
 const ScreenDefinition& MessageDialogScreen() {
@@ -24,7 +25,7 @@ const ScreenDefinition& MessageDialogScreen() {
             Text{6, 1, FullBlock + std::string(55, '\xC4') + FullBlock, Frame},
             RepeatGroup{2, 1, false, {Text{7, 1, FullBlock, Frame}, Text{7, 57, FullBlock, Frame}}},
             Text{9, 1, FullBlock + std::string(55, '\xDC') + FullBlock, Frame},
-            Button{7, 23, 14, "", Ok, Key::None, true},  // field 1
+            Button{7, 23, 14, "", dialog_frame::OkButton, Key::None, true},  // field 1
         }};
     return screen;
 }

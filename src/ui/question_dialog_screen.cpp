@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "ui/dialog_frame.hpp"
+
 namespace calward {
 namespace {
-constexpr std::uint8_t Frame = 0x74;     // red on light grey
-constexpr std::uint8_t TitleBar = 0x4E;  // yellow on red
-const std::string FullBlock = "\xDB";
+using dialog_frame::Frame;
+using dialog_frame::FullBlock;
+using dialog_frame::TitleBar;
 const ButtonColours Buttons{0x17, 0xC7, 0x18, 0x1F, 0xCF};
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "support/simulated_platform.hpp"
 #include "ui/dialog_lines.hpp"
 #include "ui/key_codes.hpp"
+#include "support/clock_privilege.hpp"
 
 namespace calward {
 namespace {
@@ -61,19 +62,11 @@ TEST(StartUp, SettlesTheRecordAndTheSharedTexts) {
     EXPECT_EQ(TodayText.view(), "October 31, 1999  ");
 }
 
-bool holdsClockPrivilege() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("CapEff:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> 25) & 1ULL;
-    }
-    return false;
-}
 
 // The real clock, refused for want of the privilege: the read-back finds the old date and the
 // correction screen reports the failure.
 TEST(RealClockCorrection, ARefusedSettingIsReportedByTheReadBack) {
-    if (holdsClockPrivilege()) {
+    if (testing::holdsClockPrivilege()) {
         GTEST_SKIP() << "runs only without CAP_SYS_TIME (scripts/test drops it), so it can never move this clock";
     }
     SimulatedPlatform machine;

@@ -9,6 +9,7 @@
 #include "platform/linux_clock.hpp"
 #include "platform/program_arguments.hpp"
 #include "platform/simulated_clock.hpp"
+#include "support/clock_privilege.hpp"
 
 namespace calward::platform {
 namespace {
@@ -131,20 +132,9 @@ TEST(HardwareClockZone, IsReadFromTheThirdLineOfAdjtime) {
     for (const Case& c : cases) EXPECT_EQ(hardwareClockKeepsLocalTime(c.text), c.local) << c.text;
 }
 
-bool holdsClockPrivilege() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("CapEff:", 0) == 0) {
-            unsigned long long effective = std::stoull(line.substr(7), nullptr, 16);
-            return (effective >> 25) & 1ULL;  // CAP_SYS_TIME
-        }
-    }
-    return false;
-}
 
 TEST(RealClock, IsRefusedWithoutThePrivilegeAndStaysAsItWas) {
-    if (holdsClockPrivilege()) {
+    if (calward::testing::holdsClockPrivilege()) {
         GTEST_SKIP() << "runs only without CAP_SYS_TIME (scripts/test drops it), so it can never move this clock";
     }
     LinuxClock clock;

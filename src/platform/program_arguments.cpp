@@ -1,10 +1,10 @@
 #include "platform/program_arguments.hpp"
 
+#include <array>
 #include <string_view>
 
 namespace calward::platform {
 namespace {
-constexpr std::string_view SimulateOption = "--simulate-date=";
 
 // Outside input is echoed only as printable ASCII, so it cannot steer the terminal.
 std::string printable(std::string_view text) {
@@ -12,6 +12,32 @@ std::string printable(std::string_view text) {
     for (char c : text) out.push_back(c >= 0x20 && c < 0x7F ? c : '?');
     return out;
 }
+
+// False when the value is malformed.
+using TakeValue = bool (*)(std::string_view value, ProgramArguments& result);
+
+bool takeSimulatedDate(std::string_view value, ProgramArguments& result) {
+    result.simulated = parseSimulatedStart(value);
+    return result.simulated.has_value();
+}
+
+struct OwnOption {
+    std::string_view name;
+    std::string_view expected;  // the value's form, for the usage message
+    TakeValue take;
+};
+
+constexpr std::array OwnOptions{
+    OwnOption{"--simulate-date", "YYYY-MM-DD or YYYY-MM-DDTHH:MM", takeSimulatedDate},
+};
+
+const OwnOption* findOwnOption(std::string_view name) {
+    for (const OwnOption& option : OwnOptions) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -28,6 +54,8 @@ std::string usageText() {
            "           run against a simulated clock that starts there; setting the date or\n"
            "           the time then never touches the machine\n"
            "  --help   show this text;  --version  show the version\n"
+           "Options that take a value also take it as the next argument (--simulate-date 1980-01-01);\n"
+           "each may be given once.\n"
            "\n"
            "Exit codes: 0 date good, information printed, or correction finished;\n"
            "            1 alarm answered with Escape (or no terminal to answer it);\n"
@@ -39,6 +67,12 @@ std::string versionText() { return "calward 1.5\n"; }
 
 ProgramArguments readProgramArguments(int argc, const char* const* argv) {
     ProgramArguments result;
+    std::array<bool, OwnOptions.size()> given{};
+    // Only the first fault is told; a run with any fault never starts, so no rehearsal
+    // can fall back to the real clock.
+    auto refuse = [&result](std::string message) {
+        if (result.usageError.empty()) result.usageError = "calward: " + std::move(message) + "\n";
+    };
     bool first = true;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
@@ -47,18 +81,38 @@ ProgramArguments readProgramArguments(int argc, const char* const* argv) {
             result.version = argument == "--version";
             return result;
         }
-        if (argument.substr(0, SimulateOption.size()) == SimulateOption) {
-            std::string_view value = argument.substr(SimulateOption.size());
-            result.simulated = parseSimulatedStart(value);
-            if (!result.simulated && result.usageError.empty()) {
-                result.usageError = "calward: invalid --simulate-date value '" + printable(value) +
-                                    "' (expected YYYY-MM-DD or YYYY-MM-DDTHH:MM)\n";
-            }
+        const bool longOption = argument.substr(0, 2) == "--" && argument != "--help" && argument != "--version";
+        if (!longOption) {
+            first = false;
+            if (!result.commandTail.empty()) result.commandTail.push_back(' ');
+            result.commandTail.append(argument);
             continue;
         }
-        first = false;
-        if (!result.commandTail.empty()) result.commandTail.push_back(' ');
-        result.commandTail.append(argument);
+
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const OwnOption* option = findOwnOption(name);
+        if (option == nullptr) {
+            // A misspelt option of ours must not pass as an ignored argument.
+            refuse("unknown option '" + printable(name) + "' (calward --help lists the options)");
+            continue;
+        }
+        auto& seen = given[static_cast<std::size_t>(option - OwnOptions.data())];
+        if (seen) refuse("option '" + std::string(option->name) + "' given more than once");
+        seen = true;
+
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < argc) {
+            value = argv[++i];  // the separate form, as GNU options take it
+        }
+        if (value.empty()) {
+            refuse("option '" + std::string(option->name) + "' needs a value (" + std::string(option->expected) + ")");
+        } else if (!option->take(value, result)) {
+            refuse("invalid " + std::string(option->name) + " value '" + printable(value) + "' (expected " +
+                   std::string(option->expected) + ")");
+        }
     }
     if (!result.usageError.empty()) result.simulated.reset();
     return result;

@@ -1,0 +1,44 @@
+// calward's own options on the real binary: the separate-value form rehearses on the simulated
+// clock, and every misuse ends with exit 2 before anything is shown.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/calward_roads.hpp"
+#include "e2e/vterm_harness.hpp"
+
+namespace calward::e2e {
+namespace {
+
+TEST(OwnOptions, SimulatedDateAsTheNextArgumentRehearsesOnTheSimulatedClock) {
+    Session s({"--simulate-date", "1980-01-01"});
+    ASSERT_TRUE(alarmWaiting(s));
+    EXPECT_TRUE(s.screenContains("acceptable parameters: January  1, 1980")) << s.screenDump();
+    s.press(Key::Escape);
+    EXPECT_EQ(s.waitForExit(), 1);
+}
+
+TEST(OwnOptions, MisuseEndsWithTwoAndOneLineBeforeAnythingIsShown) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--simulate-date"},
+        {"--simulate-date=1980-01-01", "--simulate-date", "1980-01-02"},
+        {"--simulate-date", "/D"},
+        {"--simulate-date=1980-01-01", "--simulate-dat=1980-01-01"},
+    };
+    for (const auto& argv : cases) {
+        SCOPED_TRACE(::testing::PrintToString(argv));
+        SessionOptions options;
+        options.captureStderr = true;
+        Session s(argv, options);
+        EXPECT_EQ(s.waitForExit(), 2);
+        const std::string message = s.standardError();
+        ASSERT_FALSE(message.empty());
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+        EXPECT_FALSE(s.screenContains("WARNING")) << s.screenDump();
+        EXPECT_FALSE(s.screenContains("CALWARD")) << s.screenDump();
+    }
+}
+
+}  // namespace
+}  // namespace calward::e2e

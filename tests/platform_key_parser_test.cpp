@@ -150,15 +150,29 @@ const std::vector<Case>& sequenceTable() {
         {"\x1bi", {key(Key::alt('I'))}},
         {"\x1bI", {key(Key::alt('I'))}},
         {"\x1bx", {key(Key::alt('X'))}},
-        // UTF-8 mapped back to the PC's code page where it has the glyph.
-        {"\xc3\xa9", {key(0x82)}},
-        {"\xc3\x84", {key(0x8E)}},
+        // A letter with the high bit set is Alt+that letter (xterm's eightBitInput):
+        // U+00C1..U+00DA and U+00E1..U+00FA; the characters on either side are characters.
+        {"\xc3\xa9", {key(Key::alt('I'))}},      // é = 0x80 | 'i'
+        {"\xc3\x89", {key(Key::alt('I'))}},      // É = 0x80 | 'I'
+        {"\xc3\x81", {key(Key::alt('A'))}},
+        {"\xc3\x9a", {key(Key::alt('Z'))}},
+        {"\xc3\xa1", {key(Key::alt('A'))}},
+        {"\xc3\xba", {key(Key::alt('Z'))}},
+        {"\xc3\x97", {key(Key::alt('W'))}},      // × = 0x80 | 'W'
+        {"\xc3\xb7", {key(Key::alt('W'))}},      // ÷ = 0x80 | 'w'
+        {"\xc3\xb8", {key(Key::alt('X'))}},      // Alt+X, the Exit button
+        {"\xc3\x80", {}},                        // À: 0x80 | '@', not in the code page
+        {"\xc3\x9b", {}},                        // Û: 0x80 | '['
+        {"\xc3\xa0", {key(0x85)}},               // à: 0x80 | '`'
+        {"\xc3\xbb", {key(0x96)}},               // û: 0x80 | '{'
+        {"\xc3\xa9\xc3\xa9", {key(Key::alt('I')), key(Key::alt('I'))}},
+        // Other UTF-8 mapped back to the PC's code page where it has the glyph.
+        {"\xc3\xbc", {key(0x81)}},
         {"\xc2\xa3", {key(0x9C)}},
-        {"\xc3\xb1", {key(0xA4)}},
+        {"\xc3\xbf", {key(0x98)}},
         {"\xe2\x94\x80", {key(0xC4)}},
         {"\xe2\x82\xac", {}},          // the euro sign is not in the code page
         {"\xf0\x9f\x98\x80", {}},      // nor an emoji
-        {"\xc3\xa9\xc3\xa9", {key(0x82), key(0x82)}},
         // Mouse: left presses only.
         {"\x1b[<0;10;5M", {click(5, 10)}},
         {"\x1b[<0;80;25M", {click(25, 80)}},
@@ -206,7 +220,8 @@ const std::vector<Case>& sequenceTable() {
         // Two Escapes: the first is Escape, the second waits for what follows.
         {"\x1b\x1b", {key(Key::Escape), key(Key::Escape)}},
         {"\x1b\x1b[A", {key(Key::Escape), key(Key::Up)}},
-        {"\x1b\xc3\xa9", {key(Key::Escape), key(0x82)}},
+        {"\x1b\xc3\xa9", {key(Key::Escape), key(Key::alt('I'))}},
+        {"\x1b\xc3\xbc", {key(Key::Escape), key(0x81)}},
     };
     return cases;
 }
@@ -303,9 +318,32 @@ TEST(KeyParser, OverlongSequenceIsDroppedWhole) {
 }
 
 TEST(KeyParser, EightBitLocales) {
-    expectEvents(parse({"\xe9"}, InputEncoding::Latin1), {key(0x82)}, "\xe9", "Latin-1");
-    expectEvents(parse({"\xa4"}, InputEncoding::Latin1), {}, "\xa4", "Latin-1 currency sign");
-    expectEvents(parse({"\x82\xc4"}, InputEncoding::CodePage437), {key(0x82), key(0xC4)}, "\x82\xc4", "CP437");
+    struct EightBitCase {
+        InputEncoding encoding;
+        std::string bytes;
+        std::vector<InputEvent> expected;
+    };
+    const EightBitCase cases[] = {
+        // The raw letter with the high bit set is Alt+that letter, in either case.
+        {InputEncoding::Latin1, "\xe9", {key(Key::alt('I'))}},
+        {InputEncoding::Latin1, "\xc9", {key(Key::alt('I'))}},
+        {InputEncoding::Latin1, "\xc1\xda\xe1\xfa", {key(Key::alt('A')), key(Key::alt('Z')), key(Key::alt('A')), key(Key::alt('Z'))}},
+        {InputEncoding::Latin1, "\xe0\xfb", {key(0x85), key(0x96)}},  // à and û: just outside
+        {InputEncoding::Latin1, "\xfc", {key(0x81)}},
+        {InputEncoding::Latin1, "\xa4", {}},  // the currency sign is not in the code page
+        {InputEncoding::Latin1, "\x1b\xe9", {key(Key::Escape), key(Key::alt('I'))}},
+        {InputEncoding::Latin1, "\x1bi", {key(Key::alt('I'))}},
+        {InputEncoding::CodePage437, "\xe9\xc1\xfa", {key(Key::alt('I')), key(Key::alt('A')), key(Key::alt('Z'))}},
+        {InputEncoding::CodePage437, "\x82\xdb\xc0", {key(0x82), key(0xDB), key(0xC0)}},
+        {InputEncoding::CodePage437, "\x1bx", {key(Key::alt('X'))}},
+    };
+    for (const EightBitCase& c : cases) {
+        const char* name = c.encoding == InputEncoding::Latin1 ? "Latin-1" : "CP437";
+        expectEvents(parse({c.bytes}, c.encoding), c.expected, c.bytes, name);
+        std::vector<std::string_view> bytes;
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) bytes.push_back(std::string_view(c.bytes).substr(i, 1));
+        expectEvents(parse(bytes, c.encoding), c.expected, c.bytes, name);
+    }
 }
 
 TEST(KeyParser, UnicodeToCodePage) {

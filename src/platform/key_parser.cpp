@@ -70,6 +70,18 @@ std::optional<KeyCode> cursorKey(Byte final) {
 
 // A press of the left button, with or without Shift, Alt or Ctrl (no motion, no wheel).
 bool isLeftPress(int button) { return (button & ~(4 | 8 | 16)) == 0; }
+
+// A terminal that sends Alt as the eighth bit (xterm with eightBitInput and metaSendsEscape
+// off, the Linux console in meta-bit mode) turns Alt+I into 0x80|'i', which is U+00E9 in a
+// UTF-8 locale and the byte 0xE9 in an 8-bit one. Those letters are Alt+letter here: nothing
+// the screens take is typed with them.
+std::optional<KeyCode> highBitAlt(char32_t character) {
+    if (character < 0x80 || character > 0xFF) return std::nullopt;
+    char32_t letter = character & 0x7Fu;
+    if (letter >= 'a' && letter <= 'z') letter -= 'a' - 'A';
+    if (letter < 'A' || letter > 'Z') return std::nullopt;
+    return Key::alt(static_cast<char>(letter));
+}
 }  // namespace
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
@@ -252,8 +264,9 @@ KeyParser::Step KeyParser::decodeSs3(std::string_view bytes) const {
 
 KeyParser::Step KeyParser::decodeCharacter(std::string_view bytes) const {
     Byte lead = at(bytes, 0);
-    if (encoding_ == InputEncoding::CodePage437) return {Outcome::Event, 1, keyEvent(lead)};
+    if (encoding_ == InputEncoding::CodePage437) return {Outcome::Event, 1, keyEvent(highBitAlt(lead).value_or(lead))};
     auto mapped = [](char32_t codePoint, std::size_t length) -> Step {
+        if (std::optional<KeyCode> alt = highBitAlt(codePoint)) return {Outcome::Event, length, keyEvent(*alt)};
         std::optional<std::uint8_t> byte = unicodeToCp437(codePoint);
         if (!byte) return {Outcome::Swallowed, length};
         return {Outcome::Event, length, keyEvent(*byte)};

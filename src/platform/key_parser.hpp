@@ -1,5 +1,6 @@
-// Decodes the bytes a terminal sends into the PC key codes and left clicks. Keeps a partial
-// sequence across reads; a lone ESC is settled by the caller's timeout (expire).
+// Decodes the bytes a terminal sends into the PC key codes and left clicks (Alt as an ESC prefix
+// or as the eighth bit of a letter). Keeps a partial sequence across reads; a lone ESC is
+// settled by the caller's timeout (expire).
 #pragma once
 
 #include <optional>

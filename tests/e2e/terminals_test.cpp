@@ -136,6 +136,38 @@ TEST(Terminals, Vt100HasNoColourAndDrawsBoxesInItsCharacterSet) {
     }
 }
 
+TEST(Terminals, AltAsTheEighthBitPressesTheButtonsTheScreenNames) {
+    // xterm with eightBitInput on and metaSendsEscape off sends Alt+I as 0x80 | 'i': "é" in a
+    // UTF-8 locale, the byte 0xE9 in an 8-bit one. The ESC form keeps working beside it.
+    struct Case {
+        const char* name;
+        std::string locale;
+        std::string altI, altX;
+    };
+    const Case cases[] = {
+        {"UTF-8 locale", "C.UTF-8", "\xc3\xa9", "\xc3\xb8"},
+        {"8-bit locale", "en_US.ISO-8859-1", "\xe9", "\xf8"},
+        {"ESC prefix", "C.UTF-8", "\x1bi", "\x1bx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s({"--simulate-date=1980-01-01"}, withEnvironment({{"LANG", c.locale}}));
+        ASSERT_TRUE(toCorrectionScreen(s));
+        EXPECT_EQ(s.text(5, 48, 16), "[ALT]-I for Info");
+        s.sendKeys(c.altI);
+        for (char page = '1'; page <= '7'; ++page) {
+            const std::string footer = std::string("Information Screen ") + page + " of 7";
+            ASSERT_TRUE(s.waitUntil([&] { return s.text(23, 53, 25) == footer && programAsleep(s.pid()); }, footer));
+            s.press(Key::Enter);
+        }
+        ASSERT_TRUE(s.waitUntil([&] { return !s.screenContains("Information Screen") && programAsleep(s.pid()); },
+                                "the correction screen back"));
+        EXPECT_EQ(s.text(17, 26, 10), "  /  /    ") << "nothing typed into the date field";
+        s.sendKeys(c.altX);
+        ASSERT_TRUE(waitingWith(s, "WARNING! INVALID DATE!"));
+    }
+}
+
 // From the waiting correction screen, the correction done to the end: typed date, Set Date?
 // yes, Date Set... continue, Exit, no time change, quit.
 void completeCorrection(Session& s) {

@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
     using namespace calward::platform;
     ProgramArguments arguments = readProgramArguments(argc, argv);
-    LinuxSystem system(arguments.commandTail);
+    LinuxSystem system(arguments.commandTail, arguments.alarmTimeoutSeconds);
     if (arguments.help || arguments.version) {
         system.writeStandardOutput(arguments.help ? usageText() : versionText());
         return 0;

@@ -124,6 +124,48 @@ TEST(BadDateAlarm, WithoutATerminalTheAlarmEndsByTheEscapeRoadAndSaysWhy) {
     EXPECT_NE(machine.err.find("no terminal"), std::string::npos) << machine.err;
 }
 
+TEST(BadDateAlarm, AnAlarmTimeoutEndsTheWaitAsEscapeDoesAndSaysSo) {
+    struct Case {
+        std::optional<int> timeout;
+        int keyAfter;        // milliseconds after the tones
+        bool answered;       // the key opens the correction path
+        std::int64_t waits;  // milliseconds the alarm waited, tones included
+        const char* said;    // the line on standard error, empty when none
+    };
+    const Case cases[] = {
+        {30, 29000, true, 30000, ""},
+        {30, 31000, false, 31000, "calward: no key answered the date alarm within 30 seconds; ending as if Escape had been pressed\n"},
+        {1, 1500, false, 2000, "calward: no key answered the date alarm within 1 second; ending as if Escape had been pressed\n"},
+        {0, 10, false, 1000, "calward: no key answered the date alarm within 0 seconds; ending as if Escape had been pressed\n"},
+        {std::nullopt, 600000, true, 601000, ""},  // by default the alarm waits as long as it takes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyAfter);
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.alarmTimeout = c.timeout;
+        const std::int64_t started = machine.monotonicMilliseconds();
+        std::int64_t answeredAt = -1;
+        machine.pause(c.keyAfter);
+        machine.then([&] { answeredAt = machine.monotonicMilliseconds(); });
+        machine.key(Key::Enter);
+        runProgram();
+
+        if (c.answered) {
+            EXPECT_EQ(answeredAt - started, c.waits);
+            EXPECT_GT(machine.framesPresented, 0);
+            EXPECT_EQ(machine.err, "");
+        } else {
+            EXPECT_EQ(answeredAt, -1) << "the key came after the program had ended";
+            EXPECT_EQ(machine.monotonicMilliseconds() - started, c.waits);
+            EXPECT_EQ(machine.framesPresented, 0);
+            EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
+            EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+            EXPECT_EQ(machine.err, c.said);
+        }
+    }
+}
+
 TEST(BadDateAlarm, ColoursTheLinesWithControlSequencesOnlyOnATerminal) {
     const std::string line1 = "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980";
     const std::string line2 = "  --[      A date other than the years 1999-2030 was reported! ";

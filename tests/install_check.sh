@@ -17,7 +17,7 @@ page="$root/share/man/man1/calward.1"
 test -f "$page" || { echo "man page not installed"; exit 1; }
 warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
-for word in /P /D /L: /U: --simulate-date "EXIT STATUS" systemctl; do
+for word in /P /D /L: /U: --simulate-date --alarm-timeout "EXIT STATUS" systemctl; do
   MANWIDTH=200 man -l "$page" 2>/dev/null | grep -qF -- "$word" || { echo "man page lacks $word"; exit 1; }
 done
 

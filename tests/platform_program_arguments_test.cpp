@@ -2,6 +2,7 @@
 // refused before the run starts, so a rehearsal never runs on the real clock.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,40 @@ TEST(ProgramArgumentsReading, SimulatedDateInEitherFormOrAUsageError) {
         } else {
             ASSERT_TRUE(arguments.simulated.has_value());
             EXPECT_EQ(arguments.simulated->date.year, c.simulatedYear);
+        }
+    }
+}
+
+TEST(ProgramArgumentsReading, AlarmTimeoutIsWholeSecondsInEitherForm) {
+    struct Case {
+        std::vector<std::string> argv;
+        std::optional<int> seconds;
+        std::string errorPart;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--alarm-timeout=30"}, 30, ""},
+        {{"/D", "--alarm-timeout", "0"}, 0, ""},
+        {{"--alarm-timeout=999999"}, 999999, ""},
+        {{"--alarm-timeout=007"}, 7, ""},
+        {{"/P"}, std::nullopt, ""},
+        {{"--alarm-timeout"}, std::nullopt, "needs a value"},
+        {{"--alarm-timeout="}, std::nullopt, "needs a value"},
+        {{"--alarm-timeout=-1"}, std::nullopt, "invalid --alarm-timeout value '-1'"},
+        {{"--alarm-timeout", "1.5"}, std::nullopt, "invalid --alarm-timeout value '1.5'"},
+        {{"--alarm-timeout=30s"}, std::nullopt, "invalid"},
+        {{"--alarm-timeout=+30"}, std::nullopt, "invalid"},
+        {{"--alarm-timeout=1000000"}, std::nullopt, "0 to 999999"},
+        {{"--alarm-timeout=30", "--alarm-timeout=60"}, std::nullopt, "more than once"},
+        {{"--alarm-timeout=30", "--simulate-date=1980-01-01"}, 30, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.argv));
+        ProgramArguments arguments = read(c.argv);
+        EXPECT_EQ(arguments.alarmTimeoutSeconds, c.seconds);
+        if (c.errorPart.empty()) {
+            EXPECT_EQ(arguments.usageError, "");
+        } else {
+            EXPECT_NE(arguments.usageError.find(c.errorPart), std::string::npos) << arguments.usageError;
         }
     }
 }

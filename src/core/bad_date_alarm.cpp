@@ -1,6 +1,7 @@
 #include "core/bad_date_alarm.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,17 @@ void takeColourOffAlarm(const std::array<std::string, 5>& lines, bool toTerminal
     }
 }
 
+enum class AlarmAnswer { AnyOtherKey, Escape, NoTerminal, TimedOut };
+
+// An unwatched machine may bound the wait; a key that answers in time counts as ever.
+AlarmAnswer waitForAlarmAnswer() {
+    const std::optional<int> timeout = platform::system().alarmTimeoutSeconds();
+    if (timeout && !waitForKeystroke(*timeout * 1000)) return AlarmAnswer::TimedOut;
+    waitKey();
+    if (lastKeyCode() != Key::Escape) return AlarmAnswer::AnyOtherKey;
+    return inputClosed() ? AlarmAnswer::NoTerminal : AlarmAnswer::Escape;
+}
+
 // True when the alarm was answered by a key other than Escape.
 bool runConsoleAlarm() {
     const bool toTerminal = platform::system().standardOutputIsTerminal();
@@ -90,12 +102,17 @@ bool runConsoleAlarm() {
 
     FlushKeyboard();  // a key pressed before the alarm showed must not answer it
     alarmTones();
-    waitKey();
-    if (lastKeyCode() != Key::Escape) return true;
+    const AlarmAnswer answer = waitForAlarmAnswer();
+    if (answer == AlarmAnswer::AnyOtherKey) return true;
 
-    if (inputClosed()) {
+    if (answer == AlarmAnswer::NoTerminal) {
         platform::system().writeStandardError(
             "calward: no terminal to answer the date alarm; ending as if Escape had been pressed\n");
+    } else if (answer == AlarmAnswer::TimedOut) {
+        const int seconds = *platform::system().alarmTimeoutSeconds();
+        platform::system().writeStandardError("calward: no key answered the date alarm within " + longToText(seconds) +
+                                              (seconds == 1 ? " second" : " seconds") +
+                                              "; ending as if Escape had been pressed\n");
     }
     takeColourOffAlarm(lines, toTerminal);
     writeClosingBox();

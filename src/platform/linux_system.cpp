@@ -42,8 +42,10 @@ bool localeIsCodePage437(std::string_view locale) {
     return codeset == "IBM437" || codeset == "CP437" || codeset == "437";
 }
 
-LinuxSystem::LinuxSystem(std::string commandTail)
-    : commandTail_(std::move(commandTail)), rawCodePage_(localeIsCodePage437(currentLocale())) {}
+LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds)
+    : commandTail_(std::move(commandTail)),
+      alarmTimeoutSeconds_(alarmTimeoutSeconds),
+      rawCodePage_(localeIsCodePage437(currentLocale())) {}
 
 OsVersion LinuxSystem::osVersion() {
     // Linux offers every service the program needs; report a version that has them all.

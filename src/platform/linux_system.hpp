@@ -9,7 +9,7 @@ namespace calward::platform {
 
 class LinuxSystem final : public System {
 public:
-    explicit LinuxSystem(std::string commandTail);
+    explicit LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds = std::nullopt);
     OsVersion osVersion() override;
     std::string commandTail() override;
     std::string environment(std::string_view name) override;
@@ -18,10 +18,12 @@ public:
     void writeStandardOutputControl(std::string_view sequence) override;
     void writeStandardError(std::string_view text) override;
     void setExitCode(int code) override;
+    std::optional<int> alarmTimeoutSeconds() override { return alarmTimeoutSeconds_; }
     int exitCode() const { return exitCode_; }
 
 private:
     std::string commandTail_;
+    std::optional<int> alarmTimeoutSeconds_;
     int exitCode_ = 0;
     bool rawCodePage_ = false;  // the locale itself is CP437: bytes pass unchanged
 };

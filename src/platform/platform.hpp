@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,8 @@ public:
     // Standard error, for our own usage messages and notes (UTF-8/ASCII).
     virtual void writeStandardError(std::string_view text) = 0;
     virtual void setExitCode(int code) = 0;
+    // How long the date alarm waits for its key, in seconds; none: until a key comes.
+    virtual std::optional<int> alarmTimeoutSeconds() = 0;
 };
 
 // The local wall clock the program reads and sets, and a steady clock for waits.

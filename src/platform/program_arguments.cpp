@@ -21,6 +21,18 @@ bool takeSimulatedDate(std::string_view value, ProgramArguments& result) {
     return result.simulated.has_value();
 }
 
+// Whole seconds, digits only: a sign, a fraction or a unit is a usage error, not a guess.
+bool takeAlarmTimeout(std::string_view value, ProgramArguments& result) {
+    if (value.empty() || value.size() > 6) return false;
+    int seconds = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return false;
+        seconds = seconds * 10 + (c - '0');
+    }
+    result.alarmTimeoutSeconds = seconds;
+    return true;
+}
+
 struct OwnOption {
     std::string_view name;
     std::string_view expected;  // the value's form, for the usage message
@@ -29,6 +41,7 @@ struct OwnOption {
 
 constexpr std::array OwnOptions{
     OwnOption{"--simulate-date", "YYYY-MM-DD or YYYY-MM-DDTHH:MM", takeSimulatedDate},
+    OwnOption{"--alarm-timeout", "whole seconds, 0 to 999999", takeAlarmTimeout},
 };
 
 const OwnOption* findOwnOption(std::string_view name) {
@@ -41,7 +54,8 @@ const OwnOption* findOwnOption(std::string_view name) {
 }  // namespace
 
 std::string usageText() {
-    return "Usage: calward [--simulate-date=YYYY-MM-DD[THH:MM]] [/? | /P | /D] [/L:YYYY] [/U:YYYY]\n"
+    return "Usage: calward [--simulate-date=YYYY-MM-DD[THH:MM]] [--alarm-timeout=SECONDS]\n"
+           "               [/? | /P | /D] [/L:YYYY] [/U:YYYY]\n"
            "Checks that the year of the clock lies within the Lower and Upper Year Limits\n"
            "(1999 and 2030 unless moved) and offers to correct the date when it does not.\n"
            "\n"
@@ -53,6 +67,9 @@ std::string usageText() {
            "  --simulate-date=YYYY-MM-DD[THH:MM]\n"
            "           run against a simulated clock that starts there; setting the date or\n"
            "           the time then never touches the machine\n"
+           "  --alarm-timeout=SECONDS\n"
+           "           end as Escape does (exit 1) when no key answers the date alarm within\n"
+           "           SECONDS (0: do not wait); by default the alarm waits for its key\n"
            "  --help   show this text;  --version  show the version\n"
            "Options that take a value also take it as the next argument (--simulate-date 1980-01-01);\n"
            "each may be given once.\n"
@@ -114,7 +131,10 @@ ProgramArguments readProgramArguments(int argc, const char* const* argv) {
                    std::string(option->expected) + ")");
         }
     }
-    if (!result.usageError.empty()) result.simulated.reset();
+    if (!result.usageError.empty()) {
+        result.simulated.reset();
+        result.alarmTimeoutSeconds.reset();
+    }
     return result;
 }
 

@@ -11,6 +11,7 @@ namespace calward::platform {
 struct ProgramArguments {
     std::string commandTail;                  // the rest, joined with single blanks
     std::optional<SimulatedStart> simulated;  // --simulate-date given and well formed
+    std::optional<int> alarmTimeoutSeconds;   // --alarm-timeout; none: the alarm waits for its key
     std::string usageError;                   // non-empty: one line for standard error, exit 2
     bool help = false;                        // --help as the first argument
     bool version = false;                     // --version as the first argument

@@ -19,12 +19,24 @@ TEST(OwnOptions, SimulatedDateAsTheNextArgumentRehearsesOnTheSimulatedClock) {
     EXPECT_EQ(s.waitForExit(), 1);
 }
 
+TEST(OwnOptions, AnAlarmNobodyAnswersEndsAfterItsTimeoutAsEscapeDoes) {
+    SessionOptions options;
+    options.captureStderr = true;
+    Session s({"--simulate-date=1980-01-01", "--alarm-timeout", "1"}, options);
+    ASSERT_TRUE(alarmWaiting(s));
+    EXPECT_EQ(s.waitForExit(), 1) << s.screenDump();
+    EXPECT_TRUE(s.screenContains("End of CALWARD Program Information")) << s.screenDump();
+    EXPECT_EQ(s.standardError(),
+              "calward: no key answered the date alarm within 1 second; ending as if Escape had been pressed\n");
+}
+
 TEST(OwnOptions, MisuseEndsWithTwoAndOneLineBeforeAnythingIsShown) {
     const std::vector<std::vector<std::string>> cases = {
         {"--simulate-date"},
         {"--simulate-date=1980-01-01", "--simulate-date", "1980-01-02"},
         {"--simulate-date", "/D"},
         {"--simulate-date=1980-01-01", "--simulate-dat=1980-01-01"},
+        {"--simulate-date=1980-01-01", "--alarm-timeout=-5"},
     };
     for (const auto& argv : cases) {
         SCOPED_TRACE(::testing::PrintToString(argv));

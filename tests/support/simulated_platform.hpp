@@ -41,6 +41,7 @@ public:
     std::map<std::string, std::string> env;
     bool terminalAvailable = true;
     bool stdoutIsTerminal = false;
+    std::optional<int> alarmTimeout;  // --alarm-timeout as given
     bool refuseDateSetting = false;  // like a clock without the privilege
     bool refuseTimeSetting = false;
     // Applied to an accepted date setting: what the clock really takes (a broken CMOS).
@@ -86,6 +87,7 @@ public:
     bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
     void writeStandardError(std::string_view text) override { err.append(text); }
     void setExitCode(int code) override { exitCode = code; }
+    std::optional<int> alarmTimeoutSeconds() override { return alarmTimeout; }
     // --- Clock ---
     platform::CalendarDate readDate() override { return date_; }
     platform::TimeOfDay readTime() override {

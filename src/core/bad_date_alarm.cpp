@@ -9,6 +9,7 @@
 #include "core/console_output.hpp"
 #include "core/override_notices.hpp"
 #include "core/program_settings.hpp"
+#include "core/run_record.hpp"
 #include "correction/date_correction.hpp"
 #include "platform/platform.hpp"
 #include "ui/dialog_lines.hpp"
@@ -85,7 +86,7 @@ AlarmAnswer waitForAlarmAnswer() {
 }
 
 // True when the alarm was answered by a key other than Escape.
-bool runConsoleAlarm() {
+bool runConsoleAlarm(platform::CalendarDate judged) {
     const bool toTerminal = platform::system().standardOutputIsTerminal();
     const std::array<std::string, 5> lines = alarmLines();
 
@@ -105,10 +106,14 @@ bool runConsoleAlarm() {
     const AlarmAnswer answer = waitForAlarmAnswer();
     if (answer == AlarmAnswer::AnyOtherKey) return true;
 
-    if (answer == AlarmAnswer::NoTerminal) {
+    if (answer == AlarmAnswer::Escape) {
+        recordRun(RunEnd::Escape, judged);
+    } else if (answer == AlarmAnswer::NoTerminal) {
+        recordRun(RunEnd::NoTerminal, judged);
         platform::system().writeStandardError(
             "calward: no terminal to answer the date alarm; ending as if Escape had been pressed\n");
     } else if (answer == AlarmAnswer::TimedOut) {
+        recordRun(RunEnd::TimedOut, judged);
         const int seconds = *platform::system().alarmTimeoutSeconds();
         platform::system().writeStandardError("calward: no key answered the date alarm within " + longToText(seconds) +
                                               (seconds == 1 ? " second" : " seconds") +
@@ -167,12 +172,12 @@ bool windowsUserLeaves(MainLocals& locals) {
 
 }  // namespace
 
-void runBadDateAlarm(MainLocals& locals) {
+void runBadDateAlarm(MainLocals& locals, platform::CalendarDate judged) {
     // The backdrop exists from here on and stays unseen until the correction path opens it.
     ScreenHandle mainScreen = instantiateScreen(MainScreen());
     bindVariables(mainScreen, {TextRef(ProgramSettings.Version), TextRef(locals.MouseNotice)});
 
-    if (!runConsoleAlarm()) return;
+    if (!runConsoleAlarm(judged)) return;
 
     ProgramSettings.NoticePause.clear();  // from now on in-effect notices wait for their Ok button
     openScreen(mainScreen);
@@ -201,6 +206,7 @@ void runBadDateAlarm(MainLocals& locals) {
         platform::system().writeStandardOutputControl(ClearedConsole);
     }
     writeConsole("\r\n\r");
+    recordRun(correct ? RunEnd::CorrectionLeft : RunEnd::WindowsLeft, judged);
     platform::system().setExitCode(0);
 }
 

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "core/main_locals.hpp"
+#include "platform/platform.hpp"
 
 namespace calward {
 
-// Entered from Main for a bad date or /D, after the date test.
-void runBadDateAlarm(MainLocals& locals);
+// Entered from Main for a bad date or /D, after the date test that judged this date.
+void runBadDateAlarm(MainLocals& locals, platform::CalendarDate judged);
 
 }  // namespace calward

@@ -3,9 +3,11 @@
 #include "core/bad_date_alarm.hpp"
 #include "core/command_line.hpp"
 #include "core/console_output.hpp"
+#include "core/date_test.hpp"
 #include "core/main_locals.hpp"
 #include "core/override_notices.hpp"
 #include "core/program_settings.hpp"
+#include "core/run_record.hpp"
 #include "core/year_limits.hpp"
 #include "platform/platform.hpp"
 #include "ui/screen_layer.hpp"
@@ -16,11 +18,8 @@
 namespace calward {
 namespace {
 
-// Both limits belong to the acceptable range.
-bool dateIsGood() {
-    const double year = yearOf(readSystemDate());
-    return textToNumber(ProgramSettings.LowerYearLimit) <= year && year <= textToNumber(ProgramSettings.UpperYearLimit);
-}
+// The date test's date, kept for the run's record.
+platform::CalendarDate judgedDate() { return platform::clock().readDate(); }
 
 }  // namespace
 
@@ -45,26 +44,30 @@ void Main() {
 
     if (ProgramSettings.InfoMode == 1) {
         writeInformationListing();
-        if (dateIsGood()) {
+        const platform::CalendarDate judged = judgedDate();
+        if (yearWithinLimits(judged.year)) {
             writeListingClosingLines();
+            recordGoodDate(judged);
             platform::system().setExitCode(0);
             return;
         }
-        runBadDateAlarm(locals);
+        runBadDateAlarm(locals, judged);
         return;
     }
 
-    if (dateIsGood() && ProgramSettings.DemoMode == 0) {
+    const platform::CalendarDate judged = judgedDate();
+    if (yearWithinLimits(judged.year) && ProgramSettings.DemoMode == 0) {
         ShowLowerOverrideNotice();
         ShowUpperOverrideNotice();
         setCursor(25, 1);
         writeGoodDateBanner();
         disableBlink();
+        recordGoodDate(judged);
         platform::system().setExitCode(0);
         return;
     }
 
-    runBadDateAlarm(locals);
+    runBadDateAlarm(locals, judged);
 }
 
 }  // namespace calward

@@ -26,6 +26,7 @@ void show(const std::optional<OverrideNotice>& notice) {
 
 std::optional<OverrideNotice> lowerOverrideNotice() {
     const ProgramSettingsRecord& s = ProgramSettings;
+    if (s.LowerOverrideCase == 0) return std::nullopt;  // every good-date boot passes here
     const std::string errorTitle = "CALWARD Message: Lower Year Limit Error";
     const std::string opening = "CALWARD Error: The Lower Year Limit override value " + DQ + LowerOverrideText + DQ +
                                 " (specified by command line: CALWARD /L:" + LowerOverrideText;
@@ -55,6 +56,7 @@ std::optional<OverrideNotice> lowerOverrideNotice() {
 
 std::optional<OverrideNotice> upperOverrideNotice() {
     const ProgramSettingsRecord& s = ProgramSettings;
+    if (s.UpperOverrideCase == 0) return std::nullopt;
     const std::string errorTitle = "CALWARD Message: Upper Year Limit Error";
     const std::string opening = "CALWARD Error: The Upper Year Limit Override value " + DQ + UpperOverrideText + DQ +
                                 " (specified by command line: CALWARD /U:" + UpperOverrideText;

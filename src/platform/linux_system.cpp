@@ -42,9 +42,10 @@ bool localeIsCodePage437(std::string_view locale) {
     return codeset == "IBM437" || codeset == "CP437" || codeset == "437";
 }
 
-LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds)
+LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds, std::string logSocket)
     : commandTail_(std::move(commandTail)),
       alarmTimeoutSeconds_(alarmTimeoutSeconds),
+      logSocket_(std::move(logSocket)),
       rawCodePage_(localeIsCodePage437(currentLocale())) {}
 
 OsVersion LinuxSystem::osVersion() {
@@ -74,5 +75,9 @@ void LinuxSystem::writeStandardOutputControl(std::string_view sequence) { writeA
 void LinuxSystem::writeStandardError(std::string_view text) { writeAll(STDERR_FILENO, text); }
 
 void LinuxSystem::setExitCode(int code) { exitCode_ = code; }
+
+void LinuxSystem::writeSystemLog(LogPriority priority, std::string_view text) {
+    sendSystemLogLine(logSocket_.c_str(), priority, text);
+}
 
 }  // namespace calward::platform

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "platform/platform.hpp"
+#include "platform/system_log.hpp"
 
 namespace calward::platform {
 
 class LinuxSystem final : public System {
 public:
-    explicit LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds = std::nullopt);
+    explicit LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds = std::nullopt,
+                         std::string logSocket = SystemLogSocket);
     OsVersion osVersion() override;
     std::string commandTail() override;
     std::string environment(std::string_view name) override;
@@ -19,11 +21,13 @@ public:
     void writeStandardError(std::string_view text) override;
     void setExitCode(int code) override;
     std::optional<int> alarmTimeoutSeconds() override { return alarmTimeoutSeconds_; }
+    void writeSystemLog(LogPriority priority, std::string_view text) override;
     int exitCode() const { return exitCode_; }
 
 private:
     std::string commandTail_;
     std::optional<int> alarmTimeoutSeconds_;
+    std::string logSocket_;
     int exitCode_ = 0;
     bool rawCodePage_ = false;  // the locale itself is CP437: bytes pass unchanged
 };

@@ -29,6 +29,9 @@ struct TimeOfDay {
     int hundredths = 0;
 };
 
+// Severities of the system log, numbered as syslog numbers them.
+enum class LogPriority { Error = 3, Warning = 4, Notice = 5, Info = 6 };
+
 // Operating-system services other than the clock.
 class System {
 public:
@@ -49,6 +52,9 @@ public:
     virtual void setExitCode(int code) = 0;
     // How long the date alarm waits for its key, in seconds; none: until a key comes.
     virtual std::optional<int> alarmTimeoutSeconds() = 0;
+    // One line to the system log (the journal reads it). Never fails and never waits: with
+    // no log to take it, nothing happens.
+    virtual void writeSystemLog(LogPriority priority, std::string_view text) = 0;
 };
 
 // The local wall clock the program reads and sets, and a steady clock for waits.
@@ -63,6 +69,9 @@ public:
     virtual bool setTime(TimeOfDay time) = 0;
     // Milliseconds on a clock that setting the date never moves.
     virtual std::int64_t monotonicMilliseconds() = 0;
+    // Which clock readDate reports, named for the system log. Hook: a clock that reads the
+    // hardware clock says so here.
+    virtual std::string_view judgedClockName() { return "system clock"; }
 };
 
 constexpr int ScreenRows = 25;

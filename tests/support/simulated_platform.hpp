@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -63,6 +64,15 @@ public:
     // --- observation ---
     std::string out;   // standard output bytes as written (CP437)
     std::string err;
+    struct LogLine {
+        platform::LogPriority priority;
+        std::string text;
+        friend bool operator==(const LogLine&, const LogLine&) = default;
+        friend void PrintTo(const LogLine& line, std::ostream* out) {
+            *out << "<" << static_cast<int>(line.priority) << "> " << line.text;
+        }
+    };
+    std::vector<LogLine> log;  // system log lines
     std::optional<int> exitCode;
     std::vector<Tone> tones;
     std::vector<platform::CalendarDate> dateSettings;  // every setDate call, accepted or not
@@ -88,6 +98,9 @@ public:
     void writeStandardError(std::string_view text) override { err.append(text); }
     void setExitCode(int code) override { exitCode = code; }
     std::optional<int> alarmTimeoutSeconds() override { return alarmTimeout; }
+    void writeSystemLog(platform::LogPriority priority, std::string_view text) override {
+        log.push_back({priority, std::string(text)});
+    }
     // --- Clock ---
     platform::CalendarDate readDate() override { return date_; }
     platform::TimeOfDay readTime() override {

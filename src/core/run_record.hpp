@@ -1,0 +1,23 @@
+// The one line each run that judges the date leaves in the system log: the clock judged,
+// its date, the limits, and how the run ended.
+#pragma once
+
+#include "platform/platform.hpp"
+
+namespace calward {
+
+// How a run that raised the alarm ended.
+enum class RunEnd {
+    Escape,          // the alarm answered with Escape
+    TimedOut,        // no key at the alarm within --alarm-timeout
+    NoTerminal,      // no terminal to answer the alarm
+    WindowsLeft,     // the Windows question answered Ok/Yes
+    CorrectionLeft,  // the correction screen ended (by the user or by a terminal that went away)
+};
+
+// A good date at the date test, no alarm: one short line at a low priority.
+void recordGoodDate(platform::CalendarDate judged);
+// `judged` is the date the alarm was raised for; the date at the end is read here.
+void recordRun(RunEnd end, platform::CalendarDate judged);
+
+}  // namespace calward

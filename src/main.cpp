@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
     LinuxClock realClock;
     std::unique_ptr<SimulatedClock> simulatedClock;
     Clock* clock = &realClock;
-    if (arguments.simulated) {
-        simulatedClock = std::make_unique<SimulatedClock>(*arguments.simulated, realClock);
+    if (arguments.simulated || arguments.simulatedHardware) {
+        simulatedClock = std::make_unique<SimulatedClock>(arguments.simulated.value_or(systemStart()),
+                                                          arguments.simulatedHardware, realClock);
         clock = simulatedClock.get();
     }
     LinuxTerminal terminal;

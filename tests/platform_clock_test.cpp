@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -10,82 +11,69 @@
 #include "platform/program_arguments.hpp"
 #include "platform/simulated_clock.hpp"
 #include "support/clock_privilege.hpp"
+#include "support/fake_kernel_clock.hpp"
 
 namespace calward::platform {
 namespace {
 
-// A kernel whose clock stands still at a chosen moment and records what it is asked to do.
-class RecordingKernel final : public KernelClock {
-public:
-    timespec current{};
-    bool refuse = false;
-    std::string adjtimeText;
-    std::optional<timespec> setTo;
-    std::optional<HardwareClockFields> hardware;
-    timespec now() override { return current; }
-    bool set(const timespec& when) override {
-        if (refuse) return false;
-        setTo = when;
-        return true;
-    }
-    std::string adjtime() override { return adjtimeText; }
-    bool writeHardwareClock(const HardwareClockFields& fields) override {
-        hardware = fields;
-        return true;
-    }
-};
-
 // Runs a test in a fixed zone two hours east of UTC, without summer time.
 class FixedZone : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("TZ");
-        if (old != nullptr) saved_ = old;
-        setenv("TZ", "XST-2", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (saved_) {
-            setenv("TZ", saved_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    void SetUp() override { zone_.emplace("XST-2"); }
+    void TearDown() override { zone_.reset(); }
 
 private:
-    std::optional<std::string> saved_;
+    std::optional<calward::testing::ZoneForTest> zone_;
 };
 
 constexpr std::time_t Utc19800101At0930 = 315567000;  // 1980-01-01 09:30:00 UTC
 
 using LinuxClockSetting = FixedZone;
+using calward::testing::FakeKernelClock;
 
-TEST_F(LinuxClockSetting, SettingTheDateKeepsTheTimeOfDayAndWritesTheHardwareClockInUtc) {
-    RecordingKernel kernel;
+TEST_F(LinuxClockSetting, SettingTheDateKeepsTheTimeOfDayAndWritesTheHardwareClockInUtcAtTheNextSecond) {
+    FakeKernelClock kernel;
     kernel.current = {Utc19800101At0930, 250000000};
+    kernel.giveHardwareClock({1980, 1, 1, 9, 30, 0});
     LinuxClock clock(kernel);
     EXPECT_EQ(clock.readDate().year, 1980);
     EXPECT_EQ(clock.readTime().hour, 11);  // local
 
-    ASSERT_TRUE(clock.setDate({1999, 10, 5}));
+    ASSERT_EQ(clock.setDate({1999, 10, 5}), SetOutcome::Done);
     ASSERT_TRUE(kernel.setTo.has_value());
     // 1999-10-05 11:30:00 local is 09:30:00 UTC.
     EXPECT_EQ(kernel.setTo->tv_sec, 939115800);
     EXPECT_EQ(kernel.setTo->tv_nsec, 250000000);
-    ASSERT_TRUE(kernel.hardware.has_value());
-    EXPECT_EQ(*kernel.hardware, (HardwareClockFields{1999, 10, 5, 9, 30, 0}));
+    // Written as the system clock reaches 09:30:01, with that second.
+    ASSERT_EQ(kernel.sleeps.size(), 1u);
+    EXPECT_EQ(kernel.sleeps[0].tv_sec, 939115801);
+    EXPECT_EQ(kernel.sleeps[0].tv_nsec, 0);
+    ASSERT_EQ(kernel.written.size(), 1u);
+    EXPECT_EQ(kernel.written[0], (HardwareClockFields{1999, 10, 5, 9, 30, 1}));
 }
 
 TEST_F(LinuxClockSetting, AHardwareClockOnLocalTimeGetsLocalFields) {
-    RecordingKernel kernel;
+    FakeKernelClock kernel;
     kernel.current = {Utc19800101At0930, 0};
     kernel.adjtimeText = "0.0 0 0\n0\nLOCAL\n";
+    kernel.giveHardwareClock({1980, 1, 1, 11, 30, 0});
     LinuxClock clock(kernel);
-    ASSERT_TRUE(clock.setTime({23, 59, 0, 50}));
+    ASSERT_EQ(clock.setTime({23, 59, 0, 50}), SetOutcome::Done);
     ASSERT_TRUE(kernel.setTo.has_value());
     EXPECT_EQ(kernel.setTo->tv_nsec, 500000000);
-    EXPECT_EQ(*kernel.hardware, (HardwareClockFields{1980, 1, 1, 23, 59, 0}));
+    ASSERT_EQ(kernel.written.size(), 1u);
+    EXPECT_EQ(kernel.written[0], (HardwareClockFields{1980, 1, 1, 23, 59, 1}));
+}
+
+TEST_F(LinuxClockSetting, OnAWholeSecondTheHardwareClockIsWrittenAtOnce) {
+    FakeKernelClock kernel;
+    kernel.current = {Utc19800101At0930, 0};
+    kernel.giveHardwareClock({1980, 1, 1, 9, 30, 0});
+    LinuxClock clock(kernel);
+    ASSERT_EQ(clock.setTime({12, 0, 0, 0}), SetOutcome::Done);
+    EXPECT_TRUE(kernel.sleeps.empty());
+    ASSERT_EQ(kernel.written.size(), 1u);
+    EXPECT_EQ(kernel.written[0], (HardwareClockFields{1980, 1, 1, 10, 0, 0}));
 }
 
 TEST_F(LinuxClockSetting, RefusesWhatTheOldClockServiceRefusedBeforeAnyCall) {
@@ -95,41 +83,47 @@ TEST_F(LinuxClockSetting, RefusesWhatTheOldClockServiceRefusedBeforeAnyCall) {
     const Case cases[] = {{{1979, 12, 31}}, {{2100, 1, 1}}, {{2001, 2, 29}}, {{2000, 13, 1}}, {{2000, 4, 31}},
                           {{0, 0, 0}}};
     for (const Case& c : cases) {
-        RecordingKernel kernel;
+        FakeKernelClock kernel;
         kernel.current = {Utc19800101At0930, 0};
         LinuxClock clock(kernel);
-        EXPECT_FALSE(clock.setDate(c.date)) << c.date.year << "-" << c.date.month << "-" << c.date.day;
+        EXPECT_EQ(clock.setDate(c.date), SetOutcome::Refused) << c.date.year << "-" << c.date.month << "-" << c.date.day;
         EXPECT_FALSE(kernel.setTo.has_value());
     }
-    RecordingKernel kernel;
+    FakeKernelClock kernel;
     LinuxClock clock(kernel);
-    EXPECT_FALSE(clock.setTime({24, 0, 0, 0}));
-    EXPECT_FALSE(clock.setTime({12, 60, 0, 0}));
+    EXPECT_EQ(clock.setTime({24, 0, 0, 0}), SetOutcome::Refused);
+    EXPECT_EQ(clock.setTime({12, 60, 0, 0}), SetOutcome::Refused);
     EXPECT_FALSE(kernel.setTo.has_value());
 }
 
 TEST_F(LinuxClockSetting, ARefusedSettingLeavesTheHardwareClockAlone) {
-    RecordingKernel kernel;
+    FakeKernelClock kernel;
     kernel.current = {Utc19800101At0930, 0};
-    kernel.refuse = true;
+    kernel.giveHardwareClock({1980, 1, 1, 9, 30, 0});
+    kernel.refusal = EPERM;
     LinuxClock clock(kernel);
-    EXPECT_FALSE(clock.setDate({2000, 1, 1}));
-    EXPECT_FALSE(kernel.hardware.has_value());
+    EXPECT_EQ(clock.setDate({2000, 1, 1}), SetOutcome::NoPrivilege);
+    EXPECT_TRUE(kernel.written.empty());
 }
 
 TEST(HardwareClockZone, IsReadFromTheThirdLineOfAdjtime) {
+    using Zone = HardwareClockZone;
     struct Case {
         const char* text;
-        bool local;
+        Zone zone;
     };
-    const Case cases[] = {{"", false},
-                          {"0.0 0 0\n0\nUTC\n", false},
-                          {"0.0 0 0\n0\nLOCAL\n", true},
-                          {"0.0 0 0\n0\nLOCAL", true},
-                          {"0.0 0 0\r\n0\r\nLOCAL\r\n", true},
-                          {"LOCAL\n", false},
-                          {"0.0 0 0\n0\n", false}};
-    for (const Case& c : cases) EXPECT_EQ(hardwareClockKeepsLocalTime(c.text), c.local) << c.text;
+    const Case cases[] = {{"", Zone::Utc},
+                          {"0.0 0 0\n0\nUTC\n", Zone::Utc},
+                          {"0.0 0 0\n0\nLOCAL\n", Zone::Local},
+                          {"0.0 0 0\n0\nLOCAL", Zone::Local},
+                          {"0.0 0 0\r\n0\r\nLOCAL\r\n", Zone::Local},
+                          {"LOCAL\n", Zone::Utc},
+                          {"0.0 0 0\n0\n", Zone::Utc},
+                          {"0.0 0 0\n0\n\n", Zone::Utc},
+                          {"0.0 0 0\n0\nlocal\n", Zone::Malformed},
+                          {"0.0 0 0\n0\nLOCALTIME\n", Zone::Malformed},
+                          {"0.0 0 0\n0\n\x1b[2J\n", Zone::Malformed}};
+    for (const Case& c : cases) EXPECT_EQ(hardwareClockZone(c.text), c.zone) << c.text;
 }
 
 
@@ -140,8 +134,8 @@ TEST(RealClock, IsRefusedWithoutThePrivilegeAndStaysAsItWas) {
     LinuxClock clock;
     CalendarDate before = clock.readDate();
     CalendarDate other{before.year == 2001 ? 2002 : 2001, 6, 15};
-    EXPECT_FALSE(clock.setDate(other));
-    EXPECT_FALSE(clock.setTime({3, 4, 5, 0}));
+    EXPECT_EQ(clock.setDate(other), SetOutcome::NoPrivilege);
+    EXPECT_EQ(clock.setTime({3, 4, 5, 0}), SetOutcome::NoPrivilege);
     CalendarDate after = clock.readDate();
     EXPECT_TRUE(after.year == before.year && after.month == before.month);
 }
@@ -190,14 +184,15 @@ public:
     std::int64_t ms = 5000;
     CalendarDate readDate() override { return {}; }
     TimeOfDay readTime() override { return {}; }
-    bool setDate(CalendarDate) override { return false; }
-    bool setTime(TimeOfDay) override { return false; }
+    SetOutcome setDate(CalendarDate) override { return SetOutcome::Refused; }
+    SetOutcome setTime(TimeOfDay) override { return SetOutcome::Refused; }
     std::int64_t monotonicMilliseconds() override { return ms; }
 };
 
 TEST(SimulatedClock, RunsFromItsStartAndIsSetLikeTheOldClock) {
     ManualSteadyClock steady;
-    SimulatedClock clock({{1999, 12, 31}, TimeOfDay{23, 59, 0, 0}}, steady);
+    SimulatedClock clock({{1999, 12, 31}, TimeOfDay{23, 59, 0, 0}}, std::nullopt, steady);
+    EXPECT_EQ(clock.judgedClock(), JudgedClock::System);
     EXPECT_EQ(clock.readDate().year, 1999);
     steady.ms += 61000;  // past midnight
     CalendarDate date = clock.readDate();
@@ -207,13 +202,13 @@ TEST(SimulatedClock, RunsFromItsStartAndIsSetLikeTheOldClock) {
     EXPECT_EQ(clock.readTime().minute, 0);
     EXPECT_EQ(clock.readTime().second, 1);
 
-    EXPECT_FALSE(clock.setDate({1979, 1, 1}));
-    EXPECT_FALSE(clock.setDate({2100, 1, 1}));
+    EXPECT_EQ(clock.setDate({1979, 1, 1}), SetOutcome::Refused);
+    EXPECT_EQ(clock.setDate({2100, 1, 1}), SetOutcome::Refused);
     EXPECT_EQ(clock.readDate().year, 2000);
-    ASSERT_TRUE(clock.setDate({2026, 12, 21}));
+    ASSERT_EQ(clock.setDate({2026, 12, 21}), SetOutcome::Done);
     EXPECT_EQ(clock.readDate().day, 21);
     EXPECT_EQ(clock.readTime().hour, 0);  // the time of day is kept
-    ASSERT_TRUE(clock.setTime({14, 5, 0, 0}));
+    ASSERT_EQ(clock.setTime({14, 5, 0, 0}), SetOutcome::Done);
     EXPECT_EQ(clock.readDate().day, 21);  // and the date is kept
     EXPECT_EQ(clock.readTime().hour, 14);
     steady.ms += 3600000;

@@ -1,5 +1,7 @@
 #include "core/startup.hpp"
 
+#include <string>
+
 #include "core/main_flow.hpp"
 #include "core/program_settings.hpp"
 #include "platform/platform.hpp"
@@ -32,6 +34,8 @@ void runProgram() {
         platform::system().setExitCode(1);
         return;
     }
+    // Before anything is shown: why the clock judged is not the hardware clock as it stands.
+    if (std::string notes = platform::clock().clockNotes(); !notes.empty()) platform::system().writeStandardError(notes);
     InitializeProgram();
     StartProgram();
 }

@@ -5,6 +5,7 @@
 #include "core/program_settings.hpp"
 #include "core/year_limits.hpp"
 #include "correction/explain_or_continue.hpp"
+#include "correction/setting_refusal.hpp"
 #include "ui/dialog_lines.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/screen_layer.hpp"
@@ -97,14 +98,17 @@ CorrectionOutcome CheckEnteredDate(DayNumber EnteredDate) {
         return CorrectionOutcome::Continue;
     }
 
-    // What the operating system answers is not trusted: only the date read back counts.
-    setSystemDate(EnteredDate);
-    if (readSystemDate() != EnteredDate) return DateSetFailure(EnteredDate);
+    // A refusal is a failure whatever the date reads back (setting today's date reads back the
+    // same); an accepted setting still has to read back as set.
+    const platform::SetOutcome outcome = setSystemDate(EnteredDate);
+    if (outcome != platform::SetOutcome::Done || readSystemDate() != EnteredDate) {
+        return DateSetFailure(EnteredDate, outcome);
+    }
     reportDateSet(EnteredDate);
     return CorrectionOutcome::Continue;
 }
 
-CorrectionOutcome DateSetFailure(DayNumber EnteredDate) {
+CorrectionOutcome DateSetFailure(DayNumber EnteredDate, platform::SetOutcome outcome) {
     sound(800, 50);
     sound(400, 50);
     // The blanks at the start of the second line do not show: the dialog centres trimmed lines.
@@ -115,8 +119,10 @@ CorrectionOutcome DateSetFailure(DayNumber EnteredDate) {
                     "indicating a problem.",
                     false, "Explain: Date Setting Error");
     }
-    if (askQuestion("Do you want to try setting the date again?", false, "Try again?", std::nullopt, std::nullopt, 1) ==
-        1) {
+    // The question keeps its text; a second line names the cause where the clock gave one.
+    std::string question = "Do you want to try setting the date again?";
+    if (std::string cause = settingRefusalCause(outcome, "date"); !cause.empty()) question += ";" + cause;
+    if (askQuestion(question, false, "Try again?", std::nullopt, std::nullopt, 1) == 1) {
         return CorrectionOutcome::SelectDateField;
     }
     return CorrectionOutcome::EndCorrection;

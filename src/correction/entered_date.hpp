@@ -2,11 +2,13 @@
 #pragma once
 
 #include "correction/correction_outcome.hpp"
+#include "platform/platform.hpp"
 #include "values/date_time.hpp"
 
 namespace calward {
 
 CorrectionOutcome CheckEnteredDate(DayNumber EnteredDate);
-CorrectionOutcome DateSetFailure(DayNumber EnteredDate);
+// `outcome` is what the clock said of the setting; its cause, if any, is named.
+CorrectionOutcome DateSetFailure(DayNumber EnteredDate, platform::SetOutcome outcome);
 
 }  // namespace calward

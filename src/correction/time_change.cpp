@@ -1,11 +1,27 @@
 #include "correction/time_change.hpp"
 
+#include <string>
+
+#include "correction/setting_refusal.hpp"
+#include "platform/platform.hpp"
+#include "ui/dialogs.hpp"
 #include "ui/screen_layer.hpp"
 #include "ui/time_change_screen.hpp"
 #include "values/date_time.hpp"
 #include "values/system_clock.hpp"
 
 namespace calward {
+namespace {
+
+void reportTimeSetFailure(platform::SetOutcome outcome) {
+    sound(800, 50);
+    sound(400, 50);
+    std::string message = "ERROR: Time did not set correctly!";
+    if (std::string cause = settingRefusalCause(outcome, "time"); !cause.empty()) message += ";" + cause;
+    showMessage(message, false, "ERROR!");
+}
+
+}  // namespace
 
 void TimeChange() {
     PackedTime CurrentTime{};
@@ -30,8 +46,16 @@ void TimeChange() {
             if (wanted < 1) {
                 sound(150, 16);
                 selectField(3);
-            } else {
-                setSystemTime(wanted);
+                continue;
+            }
+            const platform::SetOutcome outcome = setSystemTime(wanted);
+            if (outcome == platform::SetOutcome::NoSuchLocalTime) {
+                // A time the clock skips that day is refused like any time that cannot be set.
+                sound(150, 16);
+                selectField(3);
+            } else if (outcome != platform::SetOutcome::Done) {
+                reportTimeSetFailure(outcome);
+                selectField(3);
             }
         } else if (completedField() == 4) {
             break;

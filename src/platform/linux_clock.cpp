@@ -1,6 +1,11 @@
 #include "platform/linux_clock.hpp"
 
-#include <ctime>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/local_time.hpp"
 
 namespace calward::platform {
 
@@ -21,19 +26,22 @@ bool timeFieldsAcceptable(TimeOfDay time) {
            time.second <= 59 && time.hundredths >= 0 && time.hundredths <= 99;
 }
 
-namespace {
-struct LocalNow {
-    std::tm fields{};
-    long nanoseconds = 0;
-};
+TimeOfDay systemTimeOfDay() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10000000)};
+}
 
-LocalNow localNow(KernelClock& kernel) {
-    timespec now = kernel.now();
-    LocalNow local;
-    time_t seconds = now.tv_sec;
-    localtime_r(&seconds, &local.fields);
-    local.nanoseconds = now.tv_nsec;
-    return local;
+namespace {
+
+// Only digits and separators: what the hardware clock holds never reaches a terminal raw.
+std::string fieldsText(const HardwareClockFields& f) {
+    std::array<char, 80> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d:%02d", f.year, f.month, f.day, f.hour, f.minute,
+                  f.second);
+    return text.data();
 }
 
 }  // namespace
@@ -41,57 +49,130 @@ LocalNow localNow(KernelClock& kernel) {
 LinuxClock::LinuxClock() : kernel_(ownKernel_) {}
 LinuxClock::LinuxClock(KernelClock& kernel) : kernel_(kernel) {}
 
-// mktime must not move a date silently: the result has to carry the fields we asked for.
-bool LinuxClock::setLocal(std::tm wanted, long nanoseconds) {
-    std::tm asked = wanted;
-    asked.tm_isdst = -1;
-    time_t seconds = mktime(&asked);
-    if (seconds == static_cast<time_t>(-1)) return false;
-    if (asked.tm_year != wanted.tm_year || asked.tm_mon != wanted.tm_mon || asked.tm_mday != wanted.tm_mday) {
-        return false;
+// Once, at the first question: the hardware clock as the machine booted with it.
+void LinuxClock::start() {
+    if (source_ != Source::Unread) return;
+    source_ = Source::System;
+    const HardwareClockReading reading = kernel_.readHardwareClock();
+    if (reading.access == HardwareClockAccess::Absent) return;
+    hardwarePresent_ = true;
+    const HardwareClockZone zone = hardwareClockZone(kernel_.adjtime());
+    hardwareLocal_ = zone == HardwareClockZone::Local;
+    if (zone == HardwareClockZone::Malformed) {
+        // UTC is what the kernel and an absent line mean.
+        notes_ += "calward: line 3 of /etc/adjtime is neither UTC nor LOCAL; the hardware clock is taken as UTC\n";
     }
-    timespec target{seconds, nanoseconds};
-    if (!kernel_.set(target)) return false;
-    // The system clock alone forgets the correction at the next boot. A machine without a
-    // hardware clock, or one that refuses the write, loses nothing else.
-    kernel_.writeHardwareClock(hardwareClockFieldsFor(seconds, hardwareClockKeepsLocalTime(kernel_.adjtime())));
-    return true;
+    if (reading.access == HardwareClockAccess::CannotOpen) {
+        notes_ += "calward: cannot read the hardware clock (" + std::string(std::strerror(reading.error)) +
+                  "); the system clock is judged instead\n";
+        return;
+    }
+    // A clock that gives no date is a bad clock: the system clock may have been moved since
+    // boot (systemd's clock epoch), so it is no witness for the date.
+    if (reading.access == HardwareClockAccess::Failed) {
+        source_ = Source::HardwareWithoutDate;
+        notes_ += "calward: the hardware clock gives no reading (" + std::string(std::strerror(reading.error)) +
+                  "); its date is judged bad\n";
+        return;
+    }
+    if (!hardwareClockFieldsPossible(reading.fields)) {
+        source_ = Source::HardwareWithoutDate;
+        notes_ += "calward: the hardware clock reads an impossible date (" + fieldsText(reading.fields) +
+                  "); its date is judged bad\n";
+        return;
+    }
+    const timespec system = kernel_.now();
+    const std::time_t moment =
+        hardwareLocal_
+            ? momentOfLocalFields(reading.fields, utcOffsetAt(system.tv_sec), SkippedTime::After).value_or(0)
+            : fieldsAsUtc(reading.fields);
+    const std::time_t ahead = moment - system.tv_sec;
+    // It counts whole seconds: a second either way is only where within its second it was read.
+    hardwareAhead_ = ahead >= -1 && ahead <= 1 ? 0 : ahead;
+    source_ = Source::Hardware;
+}
+
+LinuxClock::Now LinuxClock::judgedNow() {
+    start();
+    const timespec system = kernel_.now();
+    Now now;
+    std::time_t seconds = system.tv_sec + (source_ == Source::Hardware ? hardwareAhead_ : 0);
+    localtime_r(&seconds, &now.fields);
+    now.nanoseconds = system.tv_nsec;
+    return now;
+}
+
+SetOutcome LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
+    const timespec before = kernel_.now();
+    const int refusal = kernel_.set(timespec{seconds, nanoseconds});
+    if (refusal != 0) return refusal == EPERM ? SetOutcome::NoPrivilege : SetOutcome::SystemRefused;
+    if (!hardwarePresent_) return SetOutcome::Done;
+
+    // At the next whole second of the system clock, that second: the hardware clock starts its
+    // second when written, so it does not start up to a second behind.
+    const timespec now = kernel_.now();
+    const timespec boundary{now.tv_sec + (now.tv_nsec > 0 ? 1 : 0), 0};
+    if (now.tv_nsec > 0) kernel_.sleepUntil(boundary);
+    const HardwareClockReading written = kernel_.writeHardwareClock(hardwareClockFieldsFor(boundary.tv_sec, hardwareLocal_));
+    if (written.access == HardwareClockAccess::Done) {
+        if (source_ == Source::HardwareWithoutDate) source_ = Source::Hardware;
+        hardwareAhead_ = 0;
+        return SetOutcome::Done;
+    }
+    // The hardware clock goes on from where it was, and stays the judged one.
+    if (source_ == Source::Hardware) hardwareAhead_ += before.tv_sec - seconds;
+    return SetOutcome::HardwareClockNotWritten;
 }
 
 CalendarDate LinuxClock::readDate() {
-    LocalNow now = localNow(kernel_);
+    const Now now = judgedNow();
+    if (source_ == Source::HardwareWithoutDate) return {};
     return {now.fields.tm_year + 1900, now.fields.tm_mon + 1, now.fields.tm_mday};
 }
 
 TimeOfDay LinuxClock::readTime() {
-    LocalNow now = localNow(kernel_);
+    const Now now = judgedNow();
     return {now.fields.tm_hour, now.fields.tm_min, now.fields.tm_sec, static_cast<int>(now.nanoseconds / 10000000)};
 }
 
-bool LinuxClock::setDate(CalendarDate date) {
-    if (!dateFieldsAcceptable(date)) return false;
-    LocalNow now = localNow(kernel_);
-    std::tm wanted = now.fields;
-    wanted.tm_year = date.year - 1900;
-    wanted.tm_mon = date.month - 1;
-    wanted.tm_mday = date.day;
-    return setLocal(wanted, now.nanoseconds);
+// A date set keeps the time of day on view; where that time is skipped on the new day, the
+// clock reads as far past the change as the time was.
+SetOutcome LinuxClock::setDate(CalendarDate date) {
+    if (!dateFieldsAcceptable(date)) return SetOutcome::Refused;
+    const Now now = judgedNow();
+    const WallClockFields wanted{date.year, date.month, date.day, now.fields.tm_hour, now.fields.tm_min,
+                                 now.fields.tm_sec};
+    const std::optional<std::time_t> moment = momentOfLocalFields(wanted, now.fields.tm_gmtoff, SkippedTime::After);
+    if (!moment) return SetOutcome::Refused;
+    return setAt(*moment, now.nanoseconds);
 }
 
-bool LinuxClock::setTime(TimeOfDay time) {
-    if (!timeFieldsAcceptable(time)) return false;
-    LocalNow now = localNow(kernel_);
-    std::tm wanted = now.fields;
-    wanted.tm_hour = time.hour;
-    wanted.tm_min = time.minute;
-    wanted.tm_sec = time.second;
-    return setLocal(wanted, static_cast<long>(time.hundredths) * 10000000L);
+SetOutcome LinuxClock::setTime(TimeOfDay time) {
+    if (!timeFieldsAcceptable(time)) return SetOutcome::Refused;
+    const Now now = judgedNow();
+    // No date to keep: only a date set can mend a hardware clock that gives none.
+    if (source_ == Source::HardwareWithoutDate) return SetOutcome::Refused;
+    const WallClockFields wanted{now.fields.tm_year + 1900, now.fields.tm_mon + 1, now.fields.tm_mday,
+                                 time.hour, time.minute, time.second};
+    const std::optional<std::time_t> moment = momentOfLocalFields(wanted, now.fields.tm_gmtoff, SkippedTime::Refuse);
+    if (!moment) return SetOutcome::NoSuchLocalTime;
+    return setAt(*moment, static_cast<long>(time.hundredths) * 10000000L);
 }
 
 std::int64_t LinuxClock::monotonicMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+JudgedClock LinuxClock::judgedClock() {
+    start();
+    return source_ == Source::System ? JudgedClock::System : JudgedClock::Hardware;
+}
+
+std::string LinuxClock::clockNotes() {
+    start();
+    return notes_;
 }
 
 }  // namespace calward::platform

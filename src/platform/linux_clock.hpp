@@ -1,5 +1,11 @@
-// The machine's real clock: local date and time read and set through the kernel.
+// The machine's real clock. Judged is the hardware clock the machine booted with, where it can
+// be read (at boot the init system may already have moved the system clock); else the system
+// clock. A setting goes to the system clock and then to the hardware clock.
 #pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
 
 #include "platform/hardware_clock.hpp"
 #include "platform/platform.hpp"
@@ -14,19 +20,42 @@ public:
     LinuxClock& operator=(const LinuxClock&) = delete;
     CalendarDate readDate() override;
     TimeOfDay readTime() override;
-    bool setDate(CalendarDate date) override;
-    bool setTime(TimeOfDay time) override;
+    SetOutcome setDate(CalendarDate date) override;
+    SetOutcome setTime(TimeOfDay time) override;
     std::int64_t monotonicMilliseconds() override;
+    JudgedClock judgedClock() override;
+    std::string clockNotes() override;
 
 private:
-    bool setLocal(std::tm wanted, long nanoseconds);
+    enum class Source {
+        Unread,               // nothing read yet
+        System,               // no hardware clock, or one that cannot be opened
+        Hardware,             // the hardware clock's reading, carried on by the system clock
+        HardwareWithoutDate,  // a hardware clock that gives no date: judged bad until set
+    };
+    struct Now {
+        std::tm fields{};
+        long nanoseconds = 0;
+    };
+    void start();
+    Now judgedNow();
+    SetOutcome setAt(std::time_t seconds, long nanoseconds);
+
     LinuxKernelClock ownKernel_;
     KernelClock& kernel_;
+    Source source_ = Source::Unread;
+    bool hardwarePresent_ = false;  // there is a hardware clock to write after the system clock
+    bool hardwareLocal_ = false;    // it keeps local time
+    std::time_t hardwareAhead_ = 0;  // seconds the hardware clock reads ahead of the system clock
+    std::string notes_;
 };
 
 // Fields DOS would have accepted: year 1980..2099 and a real day of that month.
 bool dateFieldsAcceptable(CalendarDate date);
 bool timeFieldsAcceptable(TimeOfDay time);
 int daysInMonth(int year, int month);
+
+// The system clock's local time of day, the hardware clock left alone.
+TimeOfDay systemTimeOfDay();
 
 }  // namespace calward::platform

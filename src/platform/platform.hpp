@@ -57,21 +57,42 @@ public:
     virtual void writeSystemLog(LogPriority priority, std::string_view text) = 0;
 };
 
+// What became of a setting of the clock.
+enum class SetOutcome {
+    Done,                     // the clock holds it (and the hardware clock too, where there is one)
+    Refused,                  // fields the clock does not take; nothing changed
+    NoSuchLocalTime,          // that local time is skipped that day (summer time begins); nothing changed
+    NoPrivilege,              // the system refused: no privilege to set the clock; nothing changed
+    SystemRefused,            // the system refused for another reason; nothing changed
+    HardwareClockNotWritten,  // the system clock holds it, the hardware clock does not: lost at a restart
+};
+
+// The clock whose readings the program judges and shows.
+enum class JudgedClock {
+    System,    // the kernel's system clock: no hardware clock, or none that could be read
+    Hardware,  // the battery-backed clock the machine booted with
+};
+
 // The local wall clock the program reads and sets, and a steady clock for waits.
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual CalendarDate readDate() = 0;
     virtual TimeOfDay readTime() = 0;
-    // Keep the other half (date keeps the time of day and the reverse).
-    // Returns false when refused; a refused setting leaves the clock unchanged.
-    virtual bool setDate(CalendarDate date) = 0;
-    virtual bool setTime(TimeOfDay time) = 0;
+    // Keep the other half (date keeps the time of day and the reverse). Anything but Done is
+    // a failure, whatever a reading afterwards shows.
+    virtual SetOutcome setDate(CalendarDate date) = 0;
+    virtual SetOutcome setTime(TimeOfDay time) = 0;
     // Milliseconds on a clock that setting the date never moves.
     virtual std::int64_t monotonicMilliseconds() = 0;
-    // Which clock readDate reports, named for the system log. Hook: a clock that reads the
-    // hardware clock says so here.
-    virtual std::string_view judgedClockName() { return "system clock"; }
+    virtual JudgedClock judgedClock() { return JudgedClock::System; }
+    // Lines for standard error when the hardware clock could not be taken as it stands
+    // (unreadable, no date, a malformed zone setting); empty when there is nothing to say.
+    virtual std::string clockNotes() { return {}; }
+    // Which clock readDate reports, named for the system log.
+    std::string_view judgedClockName() {
+        return judgedClock() == JudgedClock::Hardware ? "hardware clock" : "system clock";
+    }
 };
 
 constexpr int ScreenRows = 25;

@@ -33,6 +33,11 @@ bool takeAlarmTimeout(std::string_view value, ProgramArguments& result) {
     return true;
 }
 
+bool takeSimulatedHardwareClock(std::string_view value, ProgramArguments& result) {
+    result.simulatedHardware = parseSimulatedStart(value);
+    return result.simulatedHardware.has_value();
+}
+
 struct OwnOption {
     std::string_view name;
     std::string_view expected;  // the value's form, for the usage message
@@ -42,6 +47,7 @@ struct OwnOption {
 constexpr std::array OwnOptions{
     OwnOption{"--simulate-date", "YYYY-MM-DD or YYYY-MM-DDTHH:MM", takeSimulatedDate},
     OwnOption{"--alarm-timeout", "whole seconds, 0 to 999999", takeAlarmTimeout},
+    OwnOption{"--simulate-rtc-date", "YYYY-MM-DD or YYYY-MM-DDTHH:MM", takeSimulatedHardwareClock},
 };
 
 const OwnOption* findOwnOption(std::string_view name) {
@@ -54,7 +60,8 @@ const OwnOption* findOwnOption(std::string_view name) {
 }  // namespace
 
 std::string usageText() {
-    return "Usage: calward [--simulate-date=YYYY-MM-DD[THH:MM]] [--alarm-timeout=SECONDS]\n"
+    return "Usage: calward [--simulate-date=YYYY-MM-DD[THH:MM]] [--simulate-rtc-date=YYYY-MM-DD[THH:MM]]\n"
+           "               [--alarm-timeout=SECONDS]\n"
            "               [/? | /P | /D] [/L:YYYY] [/U:YYYY]\n"
            "Checks that the year of the clock lies within the Lower and Upper Year Limits\n"
            "(1999 and 2030 unless moved) and offers to correct the date when it does not.\n"
@@ -70,6 +77,10 @@ std::string usageText() {
            "  --alarm-timeout=SECONDS\n"
            "           end as Escape does (exit 1) when no key answers the date alarm within\n"
            "           SECONDS (0: do not wait); by default the alarm waits for its key\n"
+           "  --simulate-rtc-date=YYYY-MM-DD[THH:MM]\n"
+           "           give the simulated machine a hardware clock that starts there: it is\n"
+           "           the clock judged, and a correction sets both (the system clock starts\n"
+           "           at --simulate-date, or at the real date and time)\n"
            "  --help   show this text;  --version  show the version\n"
            "Options that take a value also take it as the next argument (--simulate-date 1980-01-01);\n"
            "each may be given once.\n"
@@ -134,6 +145,7 @@ ProgramArguments readProgramArguments(int argc, const char* const* argv) {
     if (!result.usageError.empty()) {
         result.simulated.reset();
         result.alarmTimeoutSeconds.reset();
+        result.simulatedHardware.reset();
     }
     return result;
 }

@@ -12,6 +12,9 @@ struct ProgramArguments {
     std::string commandTail;                  // the rest, joined with single blanks
     std::optional<SimulatedStart> simulated;  // --simulate-date given and well formed
     std::optional<int> alarmTimeoutSeconds;   // --alarm-timeout; none: the alarm waits for its key
+    // --simulate-rtc-date: the simulated machine's hardware clock (a simulation even without
+    // --simulate-date, whose system clock then starts at the real date and time).
+    std::optional<SimulatedStart> simulatedHardware;
     std::string usageError;                   // non-empty: one line for standard error, exit 2
     bool help = false;                        // --help as the first argument
     bool version = false;                     // --version as the first argument

@@ -1,6 +1,7 @@
 #include "platform/simulated_clock.hpp"
 
 #include <chrono>
+#include <ctime>
 
 #include "platform/linux_clock.hpp"
 
@@ -31,9 +32,17 @@ bool readNumber(std::string_view text, std::size_t from, std::size_t digits, int
     return true;
 }
 
-TimeOfDay realTimeOfDay() {
-    LinuxClock real;
-    return real.readTime();
+std::int64_t startMilliseconds(const SimulatedStart& start) {
+    TimeOfDay t = start.time.value_or(systemTimeOfDay());
+    if (!start.time) t.hundredths = 0;
+    return dayIndex(start.date) * MillisecondsPerDay + millisecondsOf(t);
+}
+
+CalendarDate dateOf(std::int64_t milliseconds) {
+    sys_days days{sys_days::duration{floorDiv(milliseconds, MillisecondsPerDay)}};
+    year_month_day ymd{days};
+    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 }  // namespace
 
@@ -59,21 +68,30 @@ std::optional<SimulatedStart> parseSimulatedStart(std::string_view value) {
     return start;
 }
 
-SimulatedClock::SimulatedClock(SimulatedStart start, Clock& steady) : steady_(steady) {
-    TimeOfDay t = start.time.value_or(realTimeOfDay());
-    if (!start.time) t.hundredths = 0;
-    std::int64_t wanted = dayIndex(start.date) * MillisecondsPerDay + millisecondsOf(t);
-    offset_ = wanted - steady_.monotonicMilliseconds();
+SimulatedStart systemStart() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, std::nullopt};
 }
 
-std::int64_t SimulatedClock::now() { return steady_.monotonicMilliseconds() + offset_; }
-
-CalendarDate SimulatedClock::readDate() {
-    sys_days days{sys_days::duration{floorDiv(now(), MillisecondsPerDay)}};
-    year_month_day ymd{days};
-    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-            static_cast<int>(static_cast<unsigned>(ymd.day()))};
+SimulatedClock::SimulatedClock(SimulatedStart start, std::optional<SimulatedStart> hardware, Clock& steady)
+    : steady_(steady) {
+    const std::int64_t system = startMilliseconds(start);
+    offset_ = system - steady_.monotonicMilliseconds();
+    if (hardware) hardwareAhead_ = startMilliseconds(*hardware) - system;
 }
+
+std::int64_t SimulatedClock::now() { return steady_.monotonicMilliseconds() + offset_ + hardwareAhead_.value_or(0); }
+
+void SimulatedClock::setJudged(std::int64_t milliseconds) {
+    offset_ += milliseconds - now() + hardwareAhead_.value_or(0);
+    if (hardwareAhead_) hardwareAhead_ = 0;
+}
+
+CalendarDate SimulatedClock::readDate() { return dateOf(now()); }
+
+CalendarDate SimulatedClock::systemDate() { return dateOf(steady_.monotonicMilliseconds() + offset_); }
 
 TimeOfDay SimulatedClock::readTime() {
     std::int64_t ms = now() - floorDiv(now(), MillisecondsPerDay) * MillisecondsPerDay;
@@ -81,22 +99,23 @@ TimeOfDay SimulatedClock::readTime() {
             static_cast<int>(ms / 10 % 100)};
 }
 
-bool SimulatedClock::setDate(CalendarDate date) {
-    if (!dateFieldsAcceptable(date)) return false;
+SetOutcome SimulatedClock::setDate(CalendarDate date) {
+    if (!dateFieldsAcceptable(date)) return SetOutcome::Refused;
     std::int64_t current = now();
     std::int64_t timeOfDay = current - floorDiv(current, MillisecondsPerDay) * MillisecondsPerDay;
-    offset_ += dayIndex(date) * MillisecondsPerDay + timeOfDay - current;
-    return true;
+    setJudged(dayIndex(date) * MillisecondsPerDay + timeOfDay);
+    return SetOutcome::Done;
 }
 
-bool SimulatedClock::setTime(TimeOfDay time) {
-    if (!timeFieldsAcceptable(time)) return false;
-    std::int64_t current = now();
-    std::int64_t midnight = floorDiv(current, MillisecondsPerDay) * MillisecondsPerDay;
-    offset_ += midnight + millisecondsOf(time) - current;
-    return true;
+SetOutcome SimulatedClock::setTime(TimeOfDay time) {
+    if (!timeFieldsAcceptable(time)) return SetOutcome::Refused;
+    std::int64_t midnight = floorDiv(now(), MillisecondsPerDay) * MillisecondsPerDay;
+    setJudged(midnight + millisecondsOf(time));
+    return SetOutcome::Done;
 }
 
 std::int64_t SimulatedClock::monotonicMilliseconds() { return steady_.monotonicMilliseconds(); }
+
+JudgedClock SimulatedClock::judgedClock() { return hardwareAhead_ ? JudgedClock::Hardware : JudgedClock::System; }
 
 }  // namespace calward::platform

@@ -12,10 +12,10 @@ DayNumber readSystemDate() {
     return makeDate(today.month, today.day, today.year);
 }
 
-void setSystemDate(DayNumber day) {
+platform::SetOutcome setSystemDate(DayNumber day) {
     CivilDate date = splitDate(day);
-    // A day that does not split sends zeros, which the clock refuses; the caller reads back.
-    (void)platform::clock().setDate(platform::CalendarDate{date.year, date.month, date.day});
+    // A day that does not split sends zeros, which the clock refuses.
+    return platform::clock().setDate(platform::CalendarDate{date.year, date.month, date.day});
 }
 
 ClockTime readSystemTime() {
@@ -23,10 +23,10 @@ ClockTime readSystemTime() {
     return timeFromParts(now.hour, now.minute, now.second, now.hundredths);
 }
 
-void setSystemTime(ClockTime time) {
-    if (time < 1 || time > LastTime) return;
+platform::SetOutcome setSystemTime(ClockTime time) {
+    if (time < 1 || time > LastTime) return platform::SetOutcome::Refused;
     TimeParts parts = splitTime(time);
-    (void)platform::clock().setTime(platform::TimeOfDay{parts.hour, parts.minute, parts.second, parts.hundredths});
+    return platform::clock().setTime(platform::TimeOfDay{parts.hour, parts.minute, parts.second, parts.hundredths});
 }
 
 }  // namespace calward

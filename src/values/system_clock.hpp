@@ -1,13 +1,16 @@
-// The system date and time, read and set through the platform's clock.
+// The judged clock's date and time (the hardware clock where it can be read, else the system
+// clock), read and set through the platform's clock.
 #pragma once
 
+#include "platform/platform.hpp"
 #include "values/date_time.hpp"
 
 namespace calward {
 
-DayNumber readSystemDate();         // -1 when the clock's year lies outside 1801..2099
-void setSystemDate(DayNumber day);  // refusal is silent; read the date back to know
-ClockTime readSystemTime();         // exactly midnight reads as 0
-void setSystemTime(ClockTime time);
+DayNumber readSystemDate();  // -1 when the clock's year lies outside 1801..2099, or it gives no date
+// Anything but Done is a failure, whatever the date reads afterwards.
+platform::SetOutcome setSystemDate(DayNumber day);
+ClockTime readSystemTime();  // exactly midnight reads as 0
+platform::SetOutcome setSystemTime(ClockTime time);
 
 }  // namespace calward

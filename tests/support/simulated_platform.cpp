@@ -1,5 +1,7 @@
 #include "support/simulated_platform.hpp"
 
+#include <chrono>
+
 #include "core/program_settings.hpp"
 #include "platform/linux_clock.hpp"
 #include "ui/dialog_lines.hpp"
@@ -8,6 +10,34 @@
 namespace calward::testing {
 namespace {
 constexpr std::int64_t MillisecondsPerDay = 86400000;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+std::int64_t dayIndex(platform::CalendarDate d) {
+    using namespace std::chrono;
+    sys_days days = year{d.year} / month{static_cast<unsigned>(d.month)} / day{static_cast<unsigned>(d.day)};
+    return days.time_since_epoch().count();
+}
+
+platform::CalendarDate dateOf(std::int64_t milliseconds) {
+    using namespace std::chrono;
+    year_month_day ymd{sys_days{sys_days::duration{floorDiv(milliseconds, MillisecondsPerDay)}}};
+    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day()))};
+}
+
+std::int64_t timeOfDayOf(std::int64_t milliseconds) {
+    return milliseconds - floorDiv(milliseconds, MillisecondsPerDay) * MillisecondsPerDay;
+}
+
+platform::TimeOfDay fieldsOf(std::int64_t timeOfDay) {
+    return {static_cast<int>(timeOfDay / 3600000), static_cast<int>(timeOfDay / 60000 % 60),
+            static_cast<int>(timeOfDay / 1000 % 60), static_cast<int>(timeOfDay / 10 % 100)};
+}
+
+std::int64_t millisecondsOf(platform::TimeOfDay t) {
+    return ((static_cast<std::int64_t>(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.hundredths * 10;
+}
 
 void nextDay(platform::CalendarDate& d) {
     if (++d.day > platform::daysInMonth(d.year, d.month)) {
@@ -25,8 +55,58 @@ SimulatedPlatform::SimulatedPlatform() = default;
 void SimulatedPlatform::install() { platform::install(platform::Platform{this, this, this, this}); }
 
 void SimulatedPlatform::setNow(int year, int month, int day, int hour, int minute, int second, int hundredths) {
+    const std::optional<std::int64_t> hardware =
+        hardwareAhead_ ? std::optional<std::int64_t>(judgedMilliseconds()) : std::nullopt;
     date_ = {year, month, day};
-    timeOfDay_ = ((static_cast<std::int64_t>(hour) * 60 + minute) * 60 + second) * 1000 + hundredths * 10;
+    timeOfDay_ = millisecondsOf({hour, minute, second, hundredths});
+    if (hardware) hardwareAhead_ = *hardware - systemMilliseconds();
+}
+
+void SimulatedPlatform::setHardwareClock(int year, int month, int day, int hour, int minute) {
+    hardwareAhead_ = dayIndex({year, month, day}) * MillisecondsPerDay + millisecondsOf({hour, minute, 0, 0}) -
+                     systemMilliseconds();
+}
+
+std::int64_t SimulatedPlatform::systemMilliseconds() const { return dayIndex(date_) * MillisecondsPerDay + timeOfDay_; }
+
+std::int64_t SimulatedPlatform::judgedMilliseconds() const { return systemMilliseconds() + hardwareAhead_.value_or(0); }
+
+void SimulatedPlatform::setSystem(std::int64_t milliseconds) {
+    date_ = dateOf(milliseconds);
+    timeOfDay_ = timeOfDayOf(milliseconds);
+}
+
+// Both clocks, the system clock first; a hardware clock that refuses goes on from where it was.
+platform::SetOutcome SimulatedPlatform::setJudged(std::int64_t milliseconds) {
+    const std::int64_t hardware = judgedMilliseconds();
+    setSystem(milliseconds);
+    if (!hardwareAhead_) return platform::SetOutcome::Done;
+    if (refuseHardwareClockWrite) {
+        hardwareAhead_ = hardware - systemMilliseconds();
+        return platform::SetOutcome::HardwareClockNotWritten;
+    }
+    hardwareAhead_ = 0;
+    return platform::SetOutcome::Done;
+}
+
+std::optional<platform::CalendarDate> SimulatedPlatform::hardwareDate() const {
+    if (!hardwareAhead_) return std::nullopt;
+    return dateOf(judgedMilliseconds());
+}
+
+std::optional<platform::TimeOfDay> SimulatedPlatform::hardwareTime() const {
+    if (!hardwareAhead_) return std::nullopt;
+    return fieldsOf(timeOfDayOf(judgedMilliseconds()));
+}
+
+platform::CalendarDate SimulatedPlatform::readDate() {
+    return hardwareAhead_ ? dateOf(judgedMilliseconds()) : date_;
+}
+
+platform::TimeOfDay SimulatedPlatform::readTime() {
+    platform::TimeOfDay now = fieldsOf(timeOfDayOf(judgedMilliseconds()));
+    if (afterTimeRead) afterTimeRead();
+    return now;
 }
 
 void SimulatedPlatform::advance(std::int64_t milliseconds) {
@@ -38,10 +118,7 @@ void SimulatedPlatform::advance(std::int64_t milliseconds) {
     }
 }
 
-platform::TimeOfDay SimulatedPlatform::time() const {
-    return {static_cast<int>(timeOfDay_ / 3600000), static_cast<int>(timeOfDay_ / 60000 % 60),
-            static_cast<int>(timeOfDay_ / 1000 % 60), static_cast<int>(timeOfDay_ / 10 % 100)};
-}
+platform::TimeOfDay SimulatedPlatform::time() const { return fieldsOf(timeOfDay_); }
 
 void SimulatedPlatform::key(KeyCode code) {
     script_.emplace_back(platform::InputEvent{platform::InputEvent::Kind::Key, code, 0, 0});
@@ -78,18 +155,20 @@ std::string SimulatedPlatform::environment(std::string_view name) {
     return found == env.end() ? std::string() : found->second;
 }
 
-bool SimulatedPlatform::setDate(platform::CalendarDate date) {
+platform::SetOutcome SimulatedPlatform::setDate(platform::CalendarDate date) {
     dateSettings.push_back(date);
-    if (refuseDateSetting || !platform::dateFieldsAcceptable(date)) return false;
-    date_ = alterDateSetting ? alterDateSetting(date) : date;
-    return true;
+    if (!platform::dateFieldsAcceptable(date)) return platform::SetOutcome::Refused;
+    if (refuseDateSetting) return platform::SetOutcome::NoPrivilege;
+    const platform::CalendarDate taken = alterDateSetting ? alterDateSetting(date) : date;
+    return setJudged(dayIndex(taken) * MillisecondsPerDay + timeOfDayOf(judgedMilliseconds()));
 }
 
-bool SimulatedPlatform::setTime(platform::TimeOfDay t) {
+platform::SetOutcome SimulatedPlatform::setTime(platform::TimeOfDay t) {
     timeSettings.push_back(t);
-    if (refuseTimeSetting || !platform::timeFieldsAcceptable(t)) return false;
-    timeOfDay_ = ((static_cast<std::int64_t>(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.hundredths * 10;
-    return true;
+    if (!platform::timeFieldsAcceptable(t)) return platform::SetOutcome::Refused;
+    if (refuseTimeSetting) return platform::SetOutcome::NoPrivilege;
+    const std::int64_t judged = judgedMilliseconds();
+    return setJudged(judged - timeOfDayOf(judged) + millisecondsOf(t));
 }
 
 void SimulatedPlatform::present(const platform::Frame& frame) {

@@ -1,5 +1,6 @@
-// The simulated machine for in-process tests: a fake clock that can refuse or alter a setting,
-// a scripted terminal whose 80 x 25 frame can be read at any moment, captured output and tones.
+// The simulated machine for in-process tests: a fake system clock that can refuse or alter a
+// setting and, when given one, a hardware clock beside it (then the clock judged); a scripted
+// terminal whose 80 x 25 frame can be read at any moment, captured output and tones.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +46,13 @@ public:
     std::optional<int> alarmTimeout;  // --alarm-timeout as given
     bool refuseDateSetting = false;  // like a clock without the privilege
     bool refuseTimeSetting = false;
+    bool refuseHardwareClockWrite = false;  // the system clock takes a setting, the hardware clock not
     // Applied to an accepted date setting: what the clock really takes (a broken CMOS).
     std::function<platform::CalendarDate(platform::CalendarDate)> alterDateSetting;
+    // The system clock; a hardware clock keeps its own reading.
     void setNow(int year, int month, int day, int hour = 12, int minute = 0, int second = 0, int hundredths = 0);
+    // Gives the machine a hardware clock reading that, running beside the system clock.
+    void setHardwareClock(int year, int month, int day, int hour = 12, int minute = 0);
     // Run after each reading of the time of day: a clock that moves between two readings.
     std::function<void()> afterTimeRead;
     // Moves the wall and steady clocks forward together.
@@ -86,8 +91,12 @@ public:
     std::string rowText(int row) const;
     std::string textAt(int row, int column, int width) const;
     std::uint8_t attributeAt(int row, int column) const;
+    // The system clock.
     platform::CalendarDate date() const { return date_; }
     platform::TimeOfDay time() const;
+    // The hardware clock, when the machine has one.
+    std::optional<platform::CalendarDate> hardwareDate() const;
+    std::optional<platform::TimeOfDay> hardwareTime() const;
 
     // --- System ---
     platform::OsVersion osVersion() override { return version; }
@@ -102,15 +111,14 @@ public:
         log.push_back({priority, std::string(text)});
     }
     // --- Clock ---
-    platform::CalendarDate readDate() override { return date_; }
-    platform::TimeOfDay readTime() override {
-        platform::TimeOfDay now = time();
-        if (afterTimeRead) afterTimeRead();
-        return now;
-    }
-    bool setDate(platform::CalendarDate date) override;
-    bool setTime(platform::TimeOfDay time) override;
+    platform::CalendarDate readDate() override;
+    platform::TimeOfDay readTime() override;
+    platform::SetOutcome setDate(platform::CalendarDate date) override;
+    platform::SetOutcome setTime(platform::TimeOfDay time) override;
     std::int64_t monotonicMilliseconds() override { return steady_; }
+    platform::JudgedClock judgedClock() override {
+        return hardwareAhead_ ? platform::JudgedClock::Hardware : platform::JudgedClock::System;
+    }
     // --- Terminal ---
     bool available() override { return terminalAvailable; }
     void present(const platform::Frame& frame) override;
@@ -121,8 +129,14 @@ public:
     void tone(int frequency, int hundredths) override;
 
 private:
+    std::int64_t systemMilliseconds() const;  // since 1970, local
+    std::int64_t judgedMilliseconds() const;
+    void setSystem(std::int64_t milliseconds);
+    platform::SetOutcome setJudged(std::int64_t milliseconds);
+
     platform::CalendarDate date_{1999, 10, 5};
     std::int64_t timeOfDay_ = 12 * 3600000;  // milliseconds since midnight
+    std::optional<std::int64_t> hardwareAhead_;  // hardware minus system clock, when there is one
     std::int64_t steady_ = 1000000;
     std::deque<ScriptStep> script_;
     platform::Frame frame_{};

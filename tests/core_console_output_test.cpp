@@ -365,7 +365,7 @@ TEST(GoodDateBanner, IsTwentyFourLinesWithEveryBoxLineSeventyNineWide) {
         // The defaults, whatever the overrides.
         EXPECT_EQ(l[15], "\xB3    Override Lower Year Limit from *1999 to YYYY....: CALWARD /L:YYYY        \xB3") << c.name;
         EXPECT_EQ(l[16], "\xB3    Override Upper Year Limit from *2030 to YYYY....: CALWARD /U:YYYY        \xB3") << c.name;
-        EXPECT_EQ(l[18], "\xB3" + std::string(77, ' ') + "\xB3") << c.name;
+        EXPECT_EQ(l[18], std::string(1, '\xB3') + std::string(77, ' ') + "\xB3") << c.name;
         for (std::size_t i = 19; i < 23; ++i) {
             EXPECT_EQ(l[i].substr(0, 2), "\xB3 ") << c.name << ", line " << i + 1;
             EXPECT_NE(l[i][2], ' ') << c.name << ", line " << i + 1;

@@ -200,10 +200,11 @@ TEST(EnteredDate, ADateThatDoesNotReadBackAsSetIsReported) {
         bool refuse;
         bool alter;
         std::string prior;
+        std::string cause;  // the second line of "Try again?"
     };
     const Case cases[] = {
-        {"refused", true, false, " 1/01/1980"},
-        {"taken wrongly", false, true, "10/06/1999"},  // the date read after the attempt
+        {"refused", true, false, " 1/01/1980", "No privilege to set the clock."},
+        {"taken wrongly", false, true, "10/06/1999", ""},  // the date read after the attempt
     };
     for (const Case& c : cases) {
         for (bool explain : {false, true}) {
@@ -250,7 +251,7 @@ TEST(EnteredDate, ADateThatDoesNotReadBackAsSetIsReported) {
             }
             const View* again = script.find("Try again?");
             ASSERT_NE(again, nullptr);
-            EXPECT_EQ(again->lines[0], "Do you want to try setting the date again?");
+            EXPECT_EQ(again->lines, (Lines{"Do you want to try setting the date again?", c.cause, ""}));
             EXPECT_EQ(again->buttons, "Ok/Yes|Cancel/No");
             // "Try again?" answered no ends the correction at once: no exit questions.
             EXPECT_EQ(machine.exitCode, std::optional<int>(0));

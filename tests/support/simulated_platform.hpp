@@ -53,6 +53,7 @@ public:
     void setNow(int year, int month, int day, int hour = 12, int minute = 0, int second = 0, int hundredths = 0);
     // Gives the machine a hardware clock reading that, running beside the system clock.
     void setHardwareClock(int year, int month, int day, int hour = 12, int minute = 0);
+    std::string clockNotesText;  // what the clock has to say about the hardware clock
     // Run after each reading of the time of day: a clock that moves between two readings.
     std::function<void()> afterTimeRead;
     // Moves the wall and steady clocks forward together.
@@ -119,6 +120,7 @@ public:
     platform::JudgedClock judgedClock() override {
         return hardwareAhead_ ? platform::JudgedClock::Hardware : platform::JudgedClock::System;
     }
+    std::string clockNotes() override { return clockNotesText; }
     // --- Terminal ---
     bool available() override { return terminalAvailable; }
     void present(const platform::Frame& frame) override;

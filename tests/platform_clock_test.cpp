@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/hardware_clock.hpp"
 #include "platform/linux_clock.hpp"
@@ -236,6 +237,65 @@ TEST(ProgramArgumentsReading, TakesOutOurOwnOptionsBeforeTheTailIsFormed) {
     ProgramArguments notFirst = readProgramArguments(3, late);
     EXPECT_FALSE(notFirst.version);
     EXPECT_EQ(notFirst.commandTail, "/P --version");
+}
+
+}  // namespace
+}  // namespace calward::platform
+
+namespace calward::platform {
+namespace {
+
+TEST(SimulatedClock, WithAHardwareClockJudgesItAndSetsBoth) {
+    ManualSteadyClock steady;
+    SimulatedClock clock({{2026, 4, 27}, TimeOfDay{14, 37, 0, 0}}, SimulatedStart{{1980, 1, 1}, TimeOfDay{9, 0, 0, 0}},
+                         steady);
+    EXPECT_EQ(clock.judgedClock(), JudgedClock::Hardware);
+    EXPECT_EQ(clock.readDate().year, 1980);
+    EXPECT_EQ(clock.readTime().hour, 9);
+    EXPECT_EQ(clock.systemDate().year, 2026);
+    steady.ms += 3600000;
+    EXPECT_EQ(clock.readTime().hour, 10);
+
+    ASSERT_EQ(clock.setDate({1999, 10, 5}), SetOutcome::Done);
+    for (CalendarDate date : {clock.readDate(), clock.systemDate()}) {
+        EXPECT_EQ(date.year, 1999);
+        EXPECT_EQ(date.month, 10);
+        EXPECT_EQ(date.day, 5);
+    }
+    EXPECT_EQ(clock.readTime().hour, 10) << "the hardware clock's time of day, kept";
+    ASSERT_EQ(clock.setTime({23, 59, 0, 0}), SetOutcome::Done);
+    EXPECT_EQ(clock.systemDate().day, 5);
+    EXPECT_EQ(clock.readTime().hour, 23);
+}
+
+TEST(ProgramArgumentsReading, TakesTheSimulatedHardwareClockWithOrWithoutASimulatedDate) {
+    struct Case {
+        std::vector<const char*> argv;
+        bool simulated;
+        bool hardware;
+        int hardwareYear;
+        bool usageError;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {{"calward", "--simulate-date=2026-04-27", "--simulate-rtc-date=1980-01-01T09:00", "/D"}, true, true, 1980,
+         false, "/D"},
+        {{"calward", "/L:2000", "--simulate-rtc-date=1980-01-01"}, false, true, 1980, false, "/L:2000"},
+        {{"calward", "--simulate-rtc-date=1980-1-1"}, false, false, 0, true, ""},
+        {{"calward", "--simulate-date=2026-04-27", "--simulate-rtc-date="}, false, false, 0, true, ""},
+        {{"calward", "--simulate-date=2026-04-27"}, true, false, 0, false, ""},
+    };
+    for (const Case& c : cases) {
+        ProgramArguments arguments = readProgramArguments(static_cast<int>(c.argv.size()), c.argv.data());
+        SCOPED_TRACE(c.argv.back());
+        EXPECT_EQ(arguments.simulated.has_value(), c.simulated);
+        ASSERT_EQ(arguments.simulatedHardware.has_value(), c.hardware);
+        if (c.hardware) {
+            EXPECT_EQ(arguments.simulatedHardware->date.year, c.hardwareYear);
+        }
+        EXPECT_EQ(!arguments.usageError.empty(), c.usageError) << arguments.usageError;
+        EXPECT_EQ(arguments.commandTail, c.tail);
+    }
 }
 
 }  // namespace

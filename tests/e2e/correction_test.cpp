@@ -313,3 +313,40 @@ TEST(CorrectionRoad, ExitBeforeAnyCorrectionAfterBothWarningsAnsweredYes) {
 
 }  // namespace
 }  // namespace calward::e2e
+
+namespace calward::e2e {
+namespace {
+
+// The hardware clock at 1980, the system clock moved on since boot: the hardware clock is the
+// one named and corrected, and the time kept and offered is its own.
+TEST(HardwareClock, IsTheClockJudgedAndTheCorrectionEndsWithBothClocksGood) {
+    Session s({"--simulate-date=2026-04-27T14:37", "--simulate-rtc-date=1980-01-01T09:00"});
+    ASSERT_TRUE(alarmWaiting(s));
+    EXPECT_TRUE(s.screenContains("BIOS date NOT within acceptable parameters: January  1, 1980")) << s.screenDump();
+    ASSERT_TRUE(toCorrectionScreen(s));
+    EXPECT_EQ(s.text(10, 26, 10), " 1/01/1980");
+    s.sendKeys("10/05/1999");
+    ASSERT_TRUE(s.waitForTextAt(17, 26, "10/05/1999"));
+    s.press(Key::Enter);
+    ASSERT_TRUE(answer(s, "Set Date?", Key::Enter));
+    ASSERT_TRUE(answer(s, "Date Set...", Key::Enter));
+    ASSERT_TRUE(dateFieldWaiting(s));
+    s.pressAlt('x');
+    // Past the bad-date warnings: the clock judged now reads 1999.
+    ASSERT_TRUE(waitingWith(s, "Change System Time?"));
+    EXPECT_EQ(messageRows(s)[0], "Current system time is:  9:00 ( 9:00AM)");
+    ASSERT_TRUE(answer(s, "Change System Time?", Key::Escape));
+    ASSERT_TRUE(answer(s, "Quit Program?", Key::Enter));
+    EXPECT_EQ(s.waitForExit(), 0);
+    expectTerminalGivenBack(s);
+}
+
+TEST(HardwareClock, AGoodHardwareClockGivesTheBannerThoughTheSystemClockSays1980) {
+    Session s({"--simulate-date=1980-01-01", "--simulate-rtc-date=2026-06-01"});
+    EXPECT_EQ(s.waitForExit(), 0);
+    EXPECT_TRUE(s.screenContains("BIOS date within acceptable parameters: June  1, 2026")) << s.screenDump();
+    EXPECT_FALSE(s.screenContains("NOT within")) << s.screenDump();
+}
+
+}  // namespace
+}  // namespace calward::e2e

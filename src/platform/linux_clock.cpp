@@ -82,22 +82,34 @@ void LinuxClock::start() {
         return;
     }
     const timespec system = kernel_.now();
-    const std::time_t moment =
-        hardwareLocal_
-            ? momentOfLocalFields(reading.fields, utcOffsetAt(system.tv_sec), SkippedTime::After).value_or(0)
-            : fieldsAsUtc(reading.fields);
+    std::time_t moment = fieldsAsUtc(reading.fields);
+    std::optional<std::tm> systemFields;
+    if (hardwareLocal_) {
+        systemFields.emplace();
+        localtime_r(&system.tv_sec, &*systemFields);
+        moment = momentOfLocalFields(reading.fields, systemFields->tm_gmtoff, SkippedTime::After).value_or(0);
+    }
     const std::time_t ahead = moment - system.tv_sec;
     // It counts whole seconds: a second either way is only where within its second it was read.
     hardwareAhead_ = ahead >= -1 && ahead <= 1 ? 0 : ahead;
     source_ = Source::Hardware;
+    if (systemFields && hardwareAhead_ == 0) {
+        shownSecond_ = system.tv_sec;
+        shownFields_ = *systemFields;
+    }
 }
 
 LinuxClock::Now LinuxClock::judgedNow() {
     start();
     const timespec system = kernel_.now();
     Now now;
-    std::time_t seconds = system.tv_sec + (source_ == Source::Hardware ? hardwareAhead_ : 0);
-    localtime_r(&seconds, &now.fields);
+    const std::time_t seconds = system.tv_sec + (source_ == Source::Hardware ? hardwareAhead_ : 0);
+    // Within one second the local fields stay the same: a boot reads the date several times.
+    if (!shownSecond_ || *shownSecond_ != seconds) {
+        localtime_r(&seconds, &shownFields_);
+        shownSecond_ = seconds;
+    }
+    now.fields = shownFields_;
     now.nanoseconds = system.tv_nsec;
     return now;
 }

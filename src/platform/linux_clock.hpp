@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "platform/hardware_clock.hpp"
@@ -48,6 +49,8 @@ private:
     bool hardwareLocal_ = false;    // it keeps local time
     std::time_t hardwareAhead_ = 0;  // seconds the hardware clock reads ahead of the system clock
     std::string notes_;
+    std::optional<std::time_t> shownSecond_;  // the judged second last turned into local fields
+    std::tm shownFields_{};
 };
 
 // Fields DOS would have accepted: year 1980..2099 and a real day of that month.

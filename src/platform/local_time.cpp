@@ -33,15 +33,17 @@ long utcOffsetAt(std::time_t moment) {
 std::optional<std::time_t> momentOfLocalFields(const WallClockFields& fields, long preferredOffset,
                                                SkippedTime skipped) {
     const std::time_t asUtc = fieldsAsUtc(fields);
-    // A zone changes its offset at most once within a day either side: these are every offset
-    // the fields can be read with.
+    // Nothing is nearer than the preferred offset itself (and this is the whole cost at a boot).
+    if (readsAs(asUtc - preferredOffset, fields)) return asUtc - preferredOffset;
+    // A zone changes its offset at most once within a day either side: these are every other
+    // offset the fields can be read with.
     const std::time_t before = asUtc - SecondsPerDay;
-    const std::array<long, 3> offsets{preferredOffset, utcOffsetAt(before), utcOffsetAt(asUtc + SecondsPerDay)};
+    const std::array<long, 2> offsets{utcOffsetAt(before), utcOffsetAt(asUtc + SecondsPerDay)};
     std::optional<std::time_t> best;
     long bestDistance = 0;
     for (long offset : offsets) {
         const std::time_t moment = asUtc - offset;
-        if (!readsAs(moment, fields)) continue;
+        if (offset == preferredOffset || !readsAs(moment, fields)) continue;
         const long distance = offset > preferredOffset ? offset - preferredOffset : preferredOffset - offset;
         if (!best || distance < bestDistance) {
             best = moment;

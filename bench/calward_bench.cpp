@@ -33,6 +33,7 @@ using SteadyClock = std::chrono::steady_clock;
 struct Options {
     std::string calward;         // the release binary
     std::string dynamicCalward;  // the same program linked dynamically, for comparison (optional)
+    std::string readableRtc;     // the program on a kernel with a readable hardware clock (optional)
     std::string valgrind = "valgrind";
 };
 
@@ -209,6 +210,13 @@ void bootInstructions(const Options& options, std::vector<Row>& rows) {
         }
     }
     if (!realClockGood) rows.push_back({"instructions: calward (real clock)", "skipped: the real year is not good", "", "-"});
+    // This host has no /dev/rtc0: the read of a hardware clock is made up, with its system calls.
+    if (!options.readableRtc.empty() && realClockGood) {
+        add("instructions: calward, readable hardware clock in UTC (real clock, good year)",
+            instructions(options, {options.readableRtc}), true);
+        add("instructions: calward, readable hardware clock on local time (real clock, good year)",
+            instructions(options, {options.readableRtc, "local"}), true);
+    }
 }
 
 void peakMemory(const Options& options, std::vector<Row>& rows) {
@@ -346,10 +354,12 @@ int main(int argc, char** argv) {
         if (arg.rfind("--calward=", 0) == 0) options.calward = arg.substr(10);
         if (arg.rfind("--dynamic-calward=", 0) == 0) options.dynamicCalward = arg.substr(18);
         if (arg.rfind("--valgrind=", 0) == 0) options.valgrind = arg.substr(11);
+        if (arg.rfind("--readable-rtc-calward=", 0) == 0) options.readableRtc = arg.substr(23);
         if (arg == "--quick") quick = true;  // skip the two long idle waits
     }
     if (options.calward.empty()) {
-        std::cerr << "usage: calward_bench --calward=PATH [--dynamic-calward=PATH] [--quick]\n";
+        std::cerr << "usage: calward_bench --calward=PATH [--dynamic-calward=PATH] [--readable-rtc-calward=PATH] "
+                     "[--quick]\n";
         return 2;
     }
     std::time_t now = std::time(nullptr);

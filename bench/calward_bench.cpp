@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/calward_roads.hpp"
 #include "e2e/vterm_harness.hpp"
 
 namespace {
@@ -125,14 +126,21 @@ SessionOptions ptyOptions(const Options& options) {
 }
 
 // From the alarm of a flat-battery boot to the correction screen, through its three notes.
+// The text shows and the program waits for a key: one pressed earlier may go in a keyboard flush.
+bool shownAndWaiting(Session& session, std::string_view text) {
+    auto result = calward::e2e::waitingWith(session, text, 10s);
+    if (!result) std::cerr << "bench: " << result.message() << "\n";
+    return static_cast<bool>(result);
+}
+
 bool openCorrectionScreen(Session& session, std::size_t* drawBytes) {
-    if (!waitFor(session, "Press any key")) return false;
+    if (!shownAndWaiting(session, "Press any key")) return false;
     session.press(Key::Enter);
-    if (!waitFor(session, "This program was started by a system date error")) return false;
+    if (!shownAndWaiting(session, "This program was started by a system date error")) return false;
     session.press(Key::Enter);
-    if (!waitFor(session, "Navigation Note")) return false;
+    if (!shownAndWaiting(session, "Navigation Note")) return false;
     session.press(Key::Enter);
-    if (!waitFor(session, "View Program Information Now?")) return false;
+    if (!shownAndWaiting(session, "View Program Information Now?")) return false;
     std::size_t mark = session.outputMark();
     session.press(Key::Escape);
     if (!waitFor(session, "Enter correct date")) return false;

@@ -83,10 +83,11 @@ TEST(TwoClocks, AGoodHardwareClockGivesTheBannerWhateverTheSystemClockSays) {
 TEST(TwoClocks, EscapeAtTheAlarmLeavesBothClocksAsTheyWere) {
     SimulatedPlatform machine;
     bootAfterClockEpoch(machine);
-    machine.key(Key::Escape);
+    Script(machine).press(Key::Escape);
     runProgram();
 
     EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+    EXPECT_EQ(machine.err, "") << "answered, not ended for want of a terminal";
     EXPECT_TRUE(sameDate(machine.date(), 2026, 4, 27));
     EXPECT_TRUE(sameDate(machine.hardwareDate(), 1980, 1, 1));
 }
@@ -99,12 +100,14 @@ TEST(TwoClocks, TheClocksNotesGoToStandardErrorBeforeAnythingIsShown) {
                                  "judged instead\n"}};
     for (const Case& c : cases) {
         SimulatedPlatform machine;
-        start(machine, "", 2026, 6, 1);
+        bootAfterClockEpoch(machine);
         machine.clockNotesText = c.notes;
-        machine.then([&machine, &c] { EXPECT_EQ(machine.err, c.notes) << "before the first wait"; });
+        machine.then([&machine, &c] { EXPECT_EQ(machine.err, c.notes) << "by the time the alarm waits"; });
+        Script(machine).press(Key::Escape);
         runProgram();
         EXPECT_EQ(machine.err, c.notes);
-        EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+        EXPECT_EQ(machine.pendingSteps(), 0u);
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1));
     }
 }
 

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
+
 #include "core/startup.hpp"
+#include "platform/linux_clock.hpp"
+#include "support/fake_kernel_clock.hpp"
 #include "support/correction_run.hpp"
 #include "support/simulated_platform.hpp"
 #include "ui/key_codes.hpp"
@@ -109,6 +113,37 @@ TEST(TwoClocks, TheClocksNotesGoToStandardErrorBeforeAnythingIsShown) {
         EXPECT_EQ(machine.pendingSteps(), 0u);
         EXPECT_EQ(machine.exitCode, std::optional<int>(1));
     }
+}
+
+// The real clock's rules on a made-up kernel: a hardware clock that gives no reading is a bad
+// clock, not a reason to trust a system clock the init system may have moved.
+TEST(TwoClocks, AHardwareClockThatGivesNoDateRaisesTheAlarmAndACorrectionMendsBothClocks) {
+    testing::ZoneForTest zone("UTC0");
+    testing::FakeKernelClock kernel;
+    kernel.current = {testing::utcMoment(2026, 4, 27, 14, 37), 0};
+    kernel.hardware = {platform::HardwareClockAccess::Failed, EINVAL, {}};
+    platform::LinuxClock clock(kernel);
+    SimulatedPlatform machine;
+    start(machine, "", 2026, 4, 27);
+    platform::install(platform::Platform{&machine, &clock, &machine, &machine});
+    Script script(machine);
+    script.toCorrectionScreen().note();
+    script.type("10/05/1999").press(Key::Enter);
+    script.press(Key::Enter).press(Key::Enter);  // "Set Date?" yes, "Date Set..." continue
+    script.exitWithGoodDate();
+    runProgram();
+
+    EXPECT_NE(machine.err.find("the hardware clock gives no reading"), std::string::npos) << machine.err;
+    EXPECT_NE(machine.out.find("BIOS date NOT within acceptable parameters:"), std::string::npos);
+    EXPECT_EQ(machine.out.find("April"), std::string::npos) << "the system clock's date is not the one shown";
+    ASSERT_TRUE(kernel.setTo.has_value());
+    EXPECT_EQ(kernel.setTo->tv_sec, testing::utcMoment(1999, 10, 5, 14, 37));
+    ASSERT_EQ(kernel.written.size(), 1u);
+    EXPECT_EQ(kernel.written[0], (platform::HardwareClockFields{1999, 10, 5, 14, 37, 0}));
+    EXPECT_NE(script.find("Date Set..."), nullptr);
+    EXPECT_EQ(script.names().back(), "Quit Program?");
+    EXPECT_EQ(clock.readDate().year, 1999);
+    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
 }
 
 }  // namespace

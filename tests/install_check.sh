@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs into a staging root and checks what a packager gets: the binary, a man page that
-# renders cleanly, and a systemd unit that systemd itself accepts.
+# renders cleanly, and systemd units that systemd itself accepts, hardened.
 set -euo pipefail
 build="$1"
 stage="$(mktemp -d)"
@@ -17,22 +17,61 @@ page="$root/share/man/man1/calward.1"
 test -f "$page" || { echo "man page not installed"; exit 1; }
 warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
-for word in /P /D /L: /U: --simulate-date --alarm-timeout "EXIT STATUS" systemctl; do
+for word in /P /D /L: /U: --simulate-date --alarm-timeout "EXIT STATUS" systemctl calward@ttyS0.service; do
   MANWIDTH=200 man -l "$page" 2>/dev/null | grep -qF -- "$word" || { echo "man page lacks $word"; exit 1; }
 done
 
-unit="$root/lib/systemd/system/calward.service"
-test -f "$unit" || { echo "unit not installed"; exit 1; }
-grep -qx "ExecStart=$prefix/bin/calward" "$unit" || { echo "unit does not start the installed binary"; exit 1; }
-for line in Type=oneshot StandardInput=tty StandardOutput=tty TTYPath=/dev/tty1 TTYReset=yes TTYVHangup=yes \
-            DefaultDependencies=no Wants=time-set.target; do
-  grep -qx "$line" "$unit" || { echo "unit lacks $line"; exit 1; }
+units="$root/lib/systemd/system"
+unit="$units/calward.service"
+template="$units/calward@.service"
+helper="$root/libexec/calward/status_output"
+for file in "$unit" "$template"; do
+  test -f "$file" || { echo "unit $(basename "$file") not installed"; exit 1; }
 done
+test -x "$helper" || { echo "status output helper not installed"; exit 1; }
+
+# What the units must hold: the installed binary on a terminal, the status output given back
+# as soon as calward ends (RemainAfterExit would keep it off until shutdown), the splash gone.
+for file in "$unit" "$template"; do
+  name="$(basename "$file")"
+  for line in "ExecStart=$prefix/bin/calward" "ExecStartPre=-+$prefix/libexec/calward/status_output hold" \
+              "ExecStopPost=-+$prefix/libexec/calward/status_output release" \
+              "ExecStartPre=-+/usr/bin/plymouth --wait quit" Type=oneshot StandardInput=tty StandardOutput=tty \
+              TTYReset=yes TTYVHangup=yes DefaultDependencies=no Wants=time-set.target \
+              CapabilityBoundingSet=CAP_SYS_TIME DevicePolicy=closed "DeviceAllow=char-rtc rw"; do
+    grep -qxF -- "$line" "$file" || { echo "$name lacks $line"; exit 1; }
+  done
+  # Either would take away the clock or the RTC, which the unit exists to set.
+  for key in RemainAfterExit=yes ProtectClock= PrivateDevices=; do
+    ! grep -q "^$key" "$file" || { echo "$name has $key"; exit 1; }
+  done
+  # Nothing that sets the clock from the network or a saved file may run first.
+  for setter in time-set.target time-sync.target systemd-timesyncd.service chrony.service ntpsec.service \
+                openntpd.service fake-hwclock.service systemd-time-wait-sync.service; do
+    grep '^Before=' "$file" | tr ' =' '\n\n' | grep -qxF "$setter" || { echo "$name is not before $setter"; exit 1; }
+  done
+done
+grep -qx "TTYPath=/dev/tty1" "$unit" || { echo "calward.service is not on tty1"; exit 1; }
+grep -qx "TTYPath=/dev/%I" "$template" || { echo "calward@.service does not take its console from the instance"; exit 1; }
+# The two units differ only where the console is named, so hardening cannot drift between them.
+differences="$(diff <(grep -v '^#' "$unit" | sed 's|tty1|%i|g') <(grep -v '^#' "$template" | sed 's|%I|%i|g') \
+  | grep '^[<>]' | grep -vE '^[<>] (Description|Before)=' || true)"
+[ -z "$differences" ] || { echo "calward.service and calward@.service differ beyond the console: $differences"; exit 1; }
+
 if command -v systemd-analyze >/dev/null; then
-  report="$(MANPATH="$root/share/man" systemd-analyze verify --root="$stage" "$unit" 2>&1)" \
-    || { echo "systemd-analyze verify failed: $report"; exit 1; }
-  [ -z "$report" ] || { echo "systemd-analyze verify complained: $report"; exit 1; }
+  for name in calward.service calward@.service calward@ttyS0.service; do
+    report="$(MANPATH="$root/share/man" systemd-analyze verify --root="$stage" "$name" 2>&1)" \
+      || { echo "systemd-analyze verify $name failed: $report"; exit 1; }
+    [ -z "$report" ] || { echo "systemd-analyze verify $name complained: $report"; exit 1; }
+  done
+  # The sandbox rates 1.7 today; a lost protection shows here as a higher exposure.
+  for name in calward.service calward@ttyS0.service; do
+    rating="$(systemd-analyze security --offline=yes --root="$stage" "$name" 2>&1 \
+      | sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\) .*/\1/p')"
+    [ -n "$rating" ] || { echo "systemd-analyze security gave no rating for $name"; exit 1; }
+    awk -v r="$rating" 'BEGIN { exit !(r <= 2.5) }' || { echo "$name rates $rating exposure, above 2.5"; exit 1; }
+  done
 else
-  echo "systemd-analyze not installed; unit checked by its lines only"
+  echo "systemd-analyze not installed; units checked by their lines only"
 fi
 echo "install check passed"

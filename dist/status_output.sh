@@ -20,18 +20,17 @@ release)
     [ -r "$state" ] || exit 0  # never held
     read -r shown <"$state"
     rm -f "$state"
-    # Hand the choice back to the manager's own configuration (kernel command line and
-    # system.conf), which keeps "quiet" as it was meant: errors only.
-    if command -v dbus-send >/dev/null &&
-        dbus-send --peer=unix:path=/run/systemd/private --type=method_call --print-reply --reply-timeout=5000 \
-            --dest=org.freedesktop.systemd1 /org/freedesktop/systemd1 \
-            org.freedesktop.systemd1.Manager.SetShowStatus string: >/dev/null 2>&1; then
-        exit 0
-    fi
-    # Without a way to ask for that, put back what was seen before the hold.
     if [ "$shown" = yes ]; then
         kill -s RTMIN+20 1
+    elif command -v dbus-send >/dev/null; then
+        # Off before: quiet (errors only), systemd.show_status=0 or auto. Only the manager's own
+        # configuration says which, so it is asked to go back to it. The message is sent without
+        # waiting for a reply: PID 1 may read it only once the connection closes.
+        dbus-send --peer=unix:path=/run/systemd/private --type=method_call \
+            --dest=org.freedesktop.systemd1 /org/freedesktop/systemd1 \
+            org.freedesktop.systemd1.Manager.SetShowStatus string: >/dev/null 2>&1
     fi
+    # Without dbus-send status output stays off, as it was.
     ;;
 *)
     echo "usage: $0 hold|release" >&2

@@ -65,19 +65,19 @@ check() {
 without_bus="$work/bin-nobus"
 mkdir "$without_bus"
 for tool in systemctl rm cat; do ln -s "$work/bin/$tool" "$without_bus/$tool"; done
-reset_call="--peer=unix:path=/run/systemd/private --type=method_call --print-reply --reply-timeout=5000"
+reset_call="--peer=unix:path=/run/systemd/private --type=method_call"
 reset_call+=" --dest=org.freedesktop.systemd1 /org/freedesktop/systemd1"
 reset_call+=" org.freedesktop.systemd1.Manager.SetShowStatus string:"
 
-#     name                                  PATH          shown bus  steps               signals (in order)             bus call
-check "shown, no bus: off, then on"         "$without_bus" yes  0 "hold release"         "off hold on release"          ""
-check "quiet, no bus: off, stays off"       "$without_bus" no   0 "hold release"         "off hold release"             ""
-check "bus resets to the configured state"  "$work/bin"    yes  0 "hold release"         "off hold release"             "$reset_call"
-check "bus refuses, shown: on by signal"    "$work/bin"    yes  1 "hold release"         "off hold on release"          "$reset_call"
-check "bus refuses, quiet: stays off"       "$work/bin"    no   1 "hold release"         "off hold release"             "$reset_call"
-check "no manager to ask: nothing touched"  "$without_bus" ""   0 "hold release"         "hold release"                 ""
-check "release without hold: nothing"       "$without_bus" yes  0 "release"              "release"                      ""
-check "a second release gives nothing more" "$without_bus" yes  0 "hold release release" "off hold on release release"  ""
+#     name                                    PATH           shown bus  steps                signals (in order)            bus call
+check "shown before: off, then on"            "$without_bus" yes  0 "hold release"         "off hold on release"         ""
+check "shown before, bus there: on by signal" "$work/bin"    yes  0 "hold release"         "off hold on release"         ""
+check "quiet, bus there: back to the config"  "$work/bin"    no   0 "hold release"         "off hold release"            "$reset_call"
+check "quiet, bus refuses: stays off"         "$work/bin"    no   1 "hold release"         "off hold release"            "$reset_call"
+check "quiet, no bus: stays off"              "$without_bus" no   0 "hold release"         "off hold release"            ""
+check "no manager to ask: nothing touched"    "$without_bus" ""   0 "hold release"         "hold release"                ""
+check "release without hold: nothing"         "$work/bin"    yes  0 "release"              "release"                     ""
+check "a second release gives nothing more"   "$without_bus" yes  0 "hold release release" "off hold on release release" ""
 
 [ "$failures" -eq 0 ] || exit 1
 echo "status output helper check passed"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -338,8 +339,8 @@ TEST(DateCorrection, F1WhileTypingShowsThePagesAndValidatesNothing) {
     script.type("12/31/19").press(Key::F1);
     script.press(Key::Enter, 7);  // Continue on each page
     script.note();
-    script.type("10/05/1999").press(Key::Enter);
-    script.press(Key::Escape);  // "Set Date?": no
+    script.type("99").press(Key::Enter);  // the date goes on where it was left
+    script.press(Key::Escape);            // "Set Date?": no
     script.exitWithBadDate();
     runProgram();
 
@@ -354,6 +355,64 @@ TEST(DateCorrection, F1WhileTypingShowsThePagesAndValidatesNothing) {
     const View& back = script.seen()[12];
     EXPECT_EQ(attributeIn(back, 17, 26), 0x0F);
     EXPECT_EQ(machine.pendingSteps(), 0u);
+}
+
+// Only the step that F1 itself ended goes unvalidated: a date typed after the pages is checked
+// on its first Enter, and a date half typed before F1 is still there, to be finished.
+TEST(DateCorrection, F1NeverEatsTheEnterOfADateTypedAfterThePages) {
+    struct Case {
+        const char* road;
+        std::vector<KeyCode> beforeF1;  // on the correction screen, from the date field
+        const char* typedBeforeF1;
+        std::vector<KeyCode> afterPages;  // back to the date field
+        const char* typedAfterPages;
+        const char* fieldAfterPages;  // the date field when the pages have closed
+    };
+    const Case cases[] = {
+        {"F1 on Exit", {Key::Tab}, "", {Key::Tab, Key::Tab}, "10/05/1999", "  /  /    "},
+        {"F1 on Info", {Key::Tab, Key::Tab}, "", {Key::Tab}, "10/05/1999", "  /  /    "},
+        {"F1 on Exit, back by Shift+Tab", {Key::Tab}, "", {Key::ShiftTab}, "10/05/1999", "  /  /    "},
+        {"F1 in the date field, half typed", {}, "10/0", {}, "5/1999", "10/0      "},
+        {"F1 in the date field, complete", {}, "10/05/1999", {}, "", "10/05/1999"},
+    };
+    for (const Case& c : cases) {
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        Script script(machine);
+        script.toCorrectionScreen();
+        for (KeyCode key : c.beforeF1) script.press(key);
+        if (*c.typedBeforeF1 != '\0') script.type(c.typedBeforeF1);
+        script.press(Key::F1);
+        script.press(Key::Enter, 7);  // Continue on each page
+        script.note();
+        for (KeyCode key : c.afterPages) script.press(key);
+        if (*c.typedAfterPages != '\0') script.type(c.typedAfterPages);
+        script.press(Key::Enter);   // one Enter
+        script.press(Key::Escape);  // "Set Date?": no
+        script.exitWithBadDate();
+        runProgram();
+
+        const Names names = script.names();
+        auto back = std::find(names.begin(), names.end(), "<page 7 of 7>");
+        if (back == names.end()) {
+            ADD_FAILURE() << c.road << ": the pages were not shown";
+            continue;
+        }
+        const View& afterPages = script.seen()[static_cast<std::size_t>(back - names.begin()) + 1];
+        EXPECT_EQ(textIn(afterPages, 17, 26, 10), c.fieldAfterPages) << c.road;
+        // The key after the one Enter is the first to answer a dialog: "Set Date?".
+        auto question = std::find(names.begin(), names.end(), "Set Date?");
+        if (question == names.end()) {
+            ADD_FAILURE() << c.road << ": no \"Set Date?\" after one Enter";
+            continue;
+        }
+        EXPECT_EQ(question - back, static_cast<std::ptrdiff_t>(3 + c.afterPages.size())) << c.road;
+        EXPECT_EQ(script.seen()[static_cast<std::size_t>(question - names.begin())].lines[0],
+                  "Set the date to: 10/05/1999?")
+            << c.road;
+        EXPECT_TRUE(machine.dateSettings.empty()) << c.road;
+        EXPECT_EQ(machine.pendingSteps(), 0u) << c.road;
+    }
 }
 
 TEST(DateCorrection, TheInfoButtonF1AndTheOpeningQuestionShowTheSamePages) {

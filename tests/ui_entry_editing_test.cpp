@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "support/screen_fixture.hpp"
 #include "ui/entry_editing.hpp"
 #include "values/date_time.hpp"
@@ -188,6 +192,46 @@ TEST_F(DateEntry, AlertKeyWhileTypingKeepsTheTextAndReportsTheField) {
     EXPECT_EQ(lastKeyCode(), Key::F1);
     EXPECT_EQ(completedField(), 2);
     EXPECT_EQ(entered, makeDate(3, 4, 2001));
+}
+
+// The step an alert key ended is an interruption: the next accept on the field goes on with
+// the text and the cursor as they were, unless the field was left or its variable changed.
+TEST_F(DateEntry, AnEditCutShortByAnAlertKeyGoesOnAtTheNextAccept) {
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+        std::vector<KeyCode> keys;  // at the next accept, before Enter
+        std::string shownOnReturn;
+        DayNumber expected;
+    };
+    const Case cases[] = {
+        {"nothing between", [] {}, typed("/2001"), "3/4       ", makeDate(3, 4, 2001)},
+        {"the field selected again", [] { selectField(2); }, typed("/2001"), "3/4       ", makeDate(3, 4, 2001)},
+        {"the variable set by the program",
+         [&] {
+             entered = makeDate(5, 6, 2002);
+             displayFields(0, 0);
+         },
+         {}, " 5/06/2002", makeDate(5, 6, 2002)},
+        {"the focus moved away and back", [] {}, std::vector<KeyCode>{Key::Tab, Key::Tab} + typed("7/8/2003"),
+         "3/4       ", makeDate(7, 8, 2003)},
+    };
+    for (const Case& c : cases) {
+        entered = 0;
+        displayFields(0, 0);
+        machine.keys("3/4");
+        machine.key(Key::F1);
+        accept();
+        EXPECT_EQ(completedField(), 2) << c.what;
+        EXPECT_EQ(lastKeyCode(), Key::F1) << c.what;
+        c.between();
+        machine.then([&] { EXPECT_EQ(machine.textAt(17, 26, 10), c.shownOnReturn) << c.what; });
+        for (KeyCode key : c.keys) machine.key(key);
+        machine.key(Key::Enter);
+        accept();
+        EXPECT_EQ(completedField(), 2) << c.what;
+        EXPECT_EQ(entered, c.expected) << c.what;
+    }
 }
 
 TEST_F(DateEntry, EditingKeysWorkOnTheShownDate) {

@@ -99,7 +99,9 @@ void DateCorrection() {
 
     for (;;) {
         displayFields(0, 0);
-        if (selectedField() == Field::EnteredDate) InfoShown = false;
+        // Only the step that F1 itself ended goes unchecked: a date typed after the pages, wherever
+        // the focus was when F1 came, is checked on its first Enter.
+        InfoShown = false;
         accept();
         // With the terminal gone nobody can answer: every step would end at once with Escape.
         if (inputClosed()) break;

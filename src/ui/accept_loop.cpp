@@ -15,11 +15,11 @@ public:
     void run() {
         screen_.completed = 0;
         settleSelection(screen_);
+        beginEditing(screen_);  // before drawing: an edit held over an alert key shows as typed
         if (screen_.selected > 0) {
             drawField(screen_, screen_.selected - 1);
             drawPromptsOf(screen_, screen_.selected - 1);
         }
-        beginEditing(screen_);
         while (!done_) {
             placeCursor(screen_);
             platform::InputEvent event = nextInputEvent();
@@ -118,7 +118,7 @@ private:
 
     void key(KeyCode code) {
         if (isAlert(code)) {
-            keepEdit(screen_);
+            holdEdit(screen_);
             // An alert key presses nothing: a button with the focus is not completed by it.
             const FieldSlot* field = focused();
             finish(field != nullptr && field->entry != nullptr ? screen_.selected : 0, code);
@@ -156,7 +156,7 @@ private:
 
     void entryKey(KeyCode code) {
         if (code == Key::Enter) {
-            keepEdit(screen_);
+            completeEdit(screen_);
             finish(screen_.selected, code);
             return;
         }

@@ -1,4 +1,6 @@
 // Which field has the focus, how it moves, and the editing session of the focused entry field.
+#include <utility>
+
 #include "ui/field_values.hpp"
 #include "ui/screen_state.hpp"
 
@@ -9,6 +11,14 @@ void redrawFocusOf(ScreenInstance& screen, int index) {
     if (index < 0) return;
     drawField(screen, index);
     drawPromptsOf(screen, index);
+}
+
+void storeEdit(ScreenInstance& screen, bool always) {
+    if (!screen.edit) return;
+    const FieldSlot& field = screen.fields[static_cast<std::size_t>(screen.selected - 1)];
+    if (always || screen.edit->changed) storeFieldText(*field.entry, field.binding, screen.edit->text);
+    screen.edit.reset();
+    drawField(screen, screen.selected - 1);  // in the picture's form again
 }
 
 }  // namespace
@@ -42,21 +52,32 @@ void settleSelection(ScreenInstance& screen) {
 }
 
 void beginEditing(ScreenInstance& screen) {
+    std::optional<ScreenInstance::HeldEdit> held = std::exchange(screen.held, std::nullopt);
     screen.edit.reset();
     if (screen.selected < 1) return;
     const FieldSlot& field = screen.fields[static_cast<std::size_t>(screen.selected - 1)];
     if (field.entry == nullptr || !focusable(field)) return;
+    std::string shown = fieldText(*field.entry, field.binding);
+    if (held && held->field == screen.selected && held->shown == shown) {
+        screen.edit = std::move(held->edit);
+        return;
+    }
     Picture picture = fieldPicture(*field.entry, field.binding);
     bool insert = (field.entry->flags & OverwriteMode) == 0;
-    screen.edit = beginEdit(fieldText(*field.entry, field.binding), picture.kind, insert);
+    screen.edit = beginEdit(std::move(shown), picture.kind, insert);
 }
 
-void keepEdit(ScreenInstance& screen) {
+void keepEdit(ScreenInstance& screen) { storeEdit(screen, false); }
+
+void completeEdit(ScreenInstance& screen) { storeEdit(screen, true); }
+
+void holdEdit(ScreenInstance& screen) {
     if (!screen.edit) return;
-    const FieldSlot& field = screen.fields[static_cast<std::size_t>(screen.selected - 1)];
-    if (screen.edit->changed) storeFieldText(*field.entry, field.binding, screen.edit->text);
-    screen.edit.reset();
-    drawField(screen, screen.selected - 1);  // in the picture's form again
+    ScreenInstance::HeldEdit held{screen.selected, *screen.edit, {}};
+    keepEdit(screen);
+    const FieldSlot& field = screen.fields[static_cast<std::size_t>(held.field - 1)];
+    held.shown = fieldText(*field.entry, field.binding);
+    screen.held = std::move(held);
 }
 
 void discardEdit(ScreenInstance& screen) {

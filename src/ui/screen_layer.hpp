@@ -54,14 +54,15 @@ void hideFields(int first, int last);
 // Tab, Shift+Tab, Up and Down move the focus (wrapping); Left and Right move the cursor in an
 // entry field and the focus between buttons. The focused entry field opens with the cursor at
 // its start, and the first typed character replaces its content (an editing key first keeps
-// it). Enter completes the entry field, converting what was typed into the variable; leaving
+// it). Enter completes the entry field, converting what it shows into the variable; leaving
 // it by Tab, an arrow, a click or a button keeps the typed text but completes nothing.
 // Enter or Space presses the focused button, Alt+hot letter presses a button from anywhere
 // (the hot letter alone while a button has the focus), a left click selects an entry field or
 // presses a button, and a button's associated key (other than Enter) presses it.
 // Escape drops what was typed and ends the step: completed is the button carrying Escape, else
 // the focused field. An alert key ends the step at once, keeping what was typed: completed is
-// the focused entry field, or 0 when a button has the focus (an alert key presses nothing).
+// the focused entry field, or 0 when a button has the focus (an alert key presses nothing);
+// the next accept on that field goes on with the edit where it was.
 void accept();
 int completedField();  // of the current screen's last accept; 0 when none
 int selectedField();   // 0 when no field can take the focus

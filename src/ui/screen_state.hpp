@@ -81,6 +81,14 @@ struct ScreenInstance {
     int selected = 0;   // field number the next accept starts on; 0 when none can take the focus
     int completed = 0;  // field number that ended the last accept
     std::optional<EntryEdit> edit;  // the selected entry field while accept edits it
+    // An edit that an alert key interrupted: the next accept on that field goes on with it,
+    // unless the variable has been changed since.
+    struct HeldEdit {
+        int field = 0;
+        EntryEdit edit;
+        std::string shown;  // the variable's form when the edit was held
+    };
+    std::optional<HeldEdit> held;
 };
 
 struct LayerState {
@@ -121,6 +129,10 @@ void settleSelection(ScreenInstance& screen);
 void moveFocus(ScreenInstance& screen, int index);
 void beginEditing(ScreenInstance& screen);
 void keepEdit(ScreenInstance& screen);     // typed text into the variable, shown in its form
+// Enter: the variable takes what the field shows, typed or not, so it holds nothing unseen.
+void completeEdit(ScreenInstance& screen);
+// An alert key: kept as by keepEdit, and held to go on with at the next accept on the field.
+void holdEdit(ScreenInstance& screen);
 void discardEdit(ScreenInstance& screen);  // the variable as it was
 
 // --- input (keyboard.cpp) ---

@@ -248,6 +248,33 @@ TEST(CorrectionRoad, InformationPagesOneToSevenThroughF1AndThroughAClickOnInfo) 
     EXPECT_EQ(s.text(10, 56, 19), "  INVALID DATE!    ");
 }
 
+TEST(CorrectionRoad, ADateTypedAfterF1OnTheExitButtonIsCheckedOnItsFirstEnter) {
+    Session s({"--simulate-date=1980-01-01"});
+    ASSERT_TRUE(toCorrectionScreen(s));
+    s.press(Key::Tab);  // the Exit button
+    s.press(Key::F1);
+    readAllPages(s, false);
+    ASSERT_TRUE(s.waitUntil([&] { return !s.screenContains("Information Screen") && programAsleep(s.pid()); },
+                            "the correction screen back"));
+    s.press(Key::Tab);  // Info
+    s.press(Key::Tab);  // round to the date field
+    ASSERT_TRUE(dateFieldWaiting(s));
+    s.sendKeys("10/05/1999");
+    ASSERT_TRUE(s.waitForTextAt(17, 26, "10/05/1999"));
+    s.press(Key::Enter);
+
+    ASSERT_TRUE(waitingWith(s, "Set Date?"));
+    EXPECT_EQ(messageRows(s)[0], "Set the date to: 10/05/1999?");
+    ASSERT_TRUE(answer(s, "Set Date?", Key::Enter));  // the simulated clock only
+    ASSERT_TRUE(answer(s, "Date Set...", Key::Enter));
+    ASSERT_TRUE(dateFieldWaiting(s));
+    s.pressAlt('x');
+    ASSERT_TRUE(answer(s, "Change System Time?", Key::Escape));
+    ASSERT_TRUE(answer(s, "Quit Program?", Key::Enter));
+    EXPECT_EQ(s.waitForExit(), 0);
+    expectTerminalGivenBack(s);
+}
+
 TEST(CorrectionRoad, TimeChangedTo2359OnTheTimeChangeScreen) {
     // Demonstration mode with a good date: Exit offers the time change at once.
     Session s({"--simulate-date=2000-06-01T10:15", "/D"});

@@ -217,6 +217,62 @@ TEST(TimeChange, EnterWithoutChangingSetsTheTimeShown) {
     EXPECT_EQ(machine.timeSettings[0].minute, 41);
 }
 
+// The new time opens full, holding the clock's time (seconds and all). Whatever editing key
+// comes first, the field takes what is typed, a keystroke it cannot take sounds the low tone,
+// and what is set is the hour and minute the field shows, at the start of that minute.
+TEST(TimeChange, TheTimeSetIsTheTimeTheFieldShows) {
+    struct Case {
+        const char* what;
+        std::vector<KeyCode> keys;  // at the opened time, before Enter
+        platform::TimeOfDay set;
+        const char* shown;  // the field after Enter
+        std::size_t lowTones;
+    };
+    auto typed = [](std::vector<KeyCode> keys, std::string_view text) {
+        for (char c : text) keys.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
+        return keys;
+    };
+    const Case cases[] = {
+        {"typed at once", typed({}, "01:02"), {1, 2, 0, 0}, " 1:02", 0},
+        {"Backspace first", typed({Key::Backspace}, "01:02"), {1, 2, 0, 0}, " 1:02", 0},
+        {"Home first", typed({Key::Home}, "01:02"), {1, 2, 0, 0}, " 1:02", 0},
+        {"Left first", typed({Key::Left}, "01:02"), {1, 2, 0, 0}, " 1:02", 0},
+        {"Delete first", typed({Key::Delete}, "01:02"), {1, 2, 0, 0}, " 1:02", 0},
+        {"Insert first", typed({Key::Insert}, "01:02"), {1, 2, 0, 0}, " 1:02", 0},
+        {"emptied with Backspace", typed({Key::End, Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace,
+                                          Key::Backspace},
+                                         "1:02"),
+         {1, 2, 0, 0}, " 1:02", 0},
+        {"the minutes typed over", typed({Key::Right, Key::Right, Key::Right}, "05"), {9, 5, 0, 0}, " 9:05", 0},
+        {"Enter at once", {}, {9, 41, 0, 0}, " 9:41", 0},
+        {"End leaves no place", typed({Key::End}, "01:02"), {9, 41, 0, 0}, " 9:41", 5},
+    };
+    for (const Case& c : cases) {
+        SimulatedPlatform machine;
+        start(machine, "/D", 2015, 6, 15);
+        machine.setNow(2015, 6, 15, 9, 41, 37, 50);
+        Script script(machine);
+        script.toCorrectionScreen(0, 1);
+        toTimeChange(script);
+        for (KeyCode key : c.keys) script.press(key);
+        script.press(Key::Enter);
+        script.note();
+        script.press(Key::Tab).press(Key::Enter);  // Exit
+        script.press(Key::Enter);                  // "Quit Program?": yes
+        runProgram();
+
+        ASSERT_EQ(machine.timeSettings.size(), 1u) << c.what;
+        const platform::TimeOfDay& set = machine.timeSettings[0];
+        EXPECT_EQ((std::array<int, 4>{set.hour, set.minute, set.second, set.hundredths}),
+                  (std::array<int, 4>{c.set.hour, c.set.minute, c.set.second, c.set.hundredths}))
+            << c.what;
+        EXPECT_EQ(testing::countTones(machine, testing::LowTone), c.lowTones) << c.what;
+        const View& after = script.seen()[script.seen().size() - 4];
+        EXPECT_EQ(timeScreenText(after, 13, 27, 5), c.shown) << c.what;
+        EXPECT_EQ(machine.pendingSteps(), 0u) << c.what;
+    }
+}
+
 TEST(WholeBoot, AFlatBatteryCorrectedWithTheTimeSetTo2359) {
     SimulatedPlatform machine;
     start(machine, "", 1980, 1, 1, 0, 2);

@@ -44,7 +44,11 @@ TEST(EntryEditing, KeysActOnTheTextAsAUserExpects) {
         {"an editing key first keeps the content", "ab  ", true, T, K{Key::End} + typed("x"), "abx ", 3},
         {"insert in the middle shifts right", "ab  ", true, T, K{Key::Right} + typed("x"), "axb ", 2},
         {"overwrite in the middle replaces", "abcd", false, T, K{Key::Right} + typed("x"), "axcd", 2},
-        {"a full field takes no insertion", "abcd", true, T, K{Key::Right} + typed("x"), "abcd", 1},
+        {"a full field is typed over, nothing pushed out", "abcd", true, T, K{Key::Right} + typed("x"), "axcd", 2},
+        {"a full time typed over from its start", "12:34", true, PictureKind::Time24,
+         K{Key::Home} + typed("01:02"), "01:02", 5},
+        {"room left: insert, then typed over once full", "2:34 ", true, PictureKind::Time24, K{Key::Home} + typed("01:02"),
+         "01:02", 5},
         {"Home then Delete", "abcd", true, T, K{Key::End, Key::Home, Key::Delete}, "bcd ", 0},
         {"Backspace deletes before the cursor", "abcd", true, T, K{Key::End, Key::Backspace}, "abc ", 3},
         {"Backspace at the start does nothing", "abcd", true, T, K{Key::Backspace}, "abcd", 0},
@@ -69,6 +73,34 @@ TEST(EntryEditing, KeysActOnTheTextAsAUserExpects) {
         EXPECT_EQ(edit.text, c.text) << c.what;
         EXPECT_EQ(edit.cursor, c.cursor) << c.what;
         EXPECT_EQ(edit.changed, edit.text != c.start) << c.what;
+    }
+}
+
+TEST(EntryEditing, ACharacterTheFieldCannotTakeIsRefusedAndSaysSo) {
+    struct Case {
+        const char* what;
+        std::string start;
+        bool insert;
+        PictureKind kind;
+        std::vector<KeyCode> keys;
+        bool refused;  // after the last key
+        std::string text;
+    };
+    using K = std::vector<KeyCode>;
+    const Case cases[] = {
+        {"a letter in a date", "  /  /    ", true, PictureKind::Date, typed("x"), true, "  /  /    "},
+        {"a letter after digits in a time", "12:34", true, PictureKind::Time24, typed("1x"), true, "1    "},
+        {"no place after the end", "12:34", true, PictureKind::Time24, K{Key::End} + typed("1"), true, "12:34"},
+        {"past the width in overwrite", "ab", false, PictureKind::Text, typed("xyz"), true, "xy"},
+        {"a digit that finds a place", "12:34", true, PictureKind::Time24, K{Key::Home} + typed("0"), false, "02:34"},
+        {"a taken key after a refused one", "12:34", true, PictureKind::Time24, typed("x1"), false, "1    "},
+        {"an editing key with nothing to do", "12:34", true, PictureKind::Time24, K{Key::Backspace}, false, "12:34"},
+    };
+    for (const Case& c : cases) {
+        EntryEdit edit = beginEdit(c.start, c.kind, c.insert);
+        for (KeyCode key : c.keys) EXPECT_TRUE(applyEditKey(edit, key)) << c.what;
+        EXPECT_EQ(edit.refused, c.refused) << c.what;
+        EXPECT_EQ(edit.text, c.text) << c.what;
     }
 }
 
@@ -245,6 +277,38 @@ TEST_F(DateEntry, EditingKeysWorkOnTheShownDate) {
     machine.key(Key::Enter);
     accept();
     EXPECT_EQ(entered, makeDate(10, 5, 1985));
+}
+
+// A field that opens full (the date in demonstration mode) takes a date typed after an
+// editing key; what it cannot take sounds the low tone, and Enter gives what it shows.
+TEST_F(DateEntry, AFullDateFieldTakesWhatIsTypedAfterAnEditingKey) {
+    struct Case {
+        const char* what;
+        std::vector<KeyCode> keys;
+        DayNumber expected;
+        std::size_t lowTones;
+    };
+    using K = std::vector<KeyCode>;
+    const Case cases[] = {
+        {"Home", K{Key::Home} + typed("06/16/2015"), makeDate(6, 16, 2015), 0},
+        {"Backspace at the start", K{Key::Backspace} + typed("06/16/2015"), makeDate(6, 16, 2015), 0},
+        {"Left at the start", K{Key::Left} + typed("06/16/2015"), makeDate(6, 16, 2015), 0},
+        {"Right to the day", K{Key::Right, Key::Right, Key::Right} + typed("17"), makeDate(10, 17, 1999), 0},
+        {"End: nothing can be typed", K{Key::End} + typed("1"), makeDate(10, 5, 1999), 1},
+        {"a letter", K{Key::Home} + typed("x"), makeDate(10, 5, 1999), 1},
+    };
+    for (const Case& c : cases) {
+        entered = makeDate(10, 5, 1999);
+        displayFields(0, 0);
+        machine.tones.clear();
+        for (KeyCode key : c.keys) machine.key(key);
+        machine.key(Key::Enter);
+        accept();
+        EXPECT_EQ(completedField(), 2) << c.what;
+        EXPECT_EQ(entered, c.expected) << c.what;
+        EXPECT_EQ(machine.tones.size(), c.lowTones) << c.what;
+        for (const testing::Tone& tone : machine.tones) EXPECT_EQ(tone, (testing::Tone{150, 16})) << c.what;
+    }
 }
 
 TEST_F(DateEntry, ClickInTheEditedFieldPutsTheCursorThere) {

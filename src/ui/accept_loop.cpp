@@ -8,6 +8,10 @@
 namespace calward {
 namespace {
 
+// The low tone the screens give a rejected entry.
+constexpr int EntryErrorTone = 150;
+constexpr int EntryErrorHundredths = 16;
+
 class AcceptStep {
 public:
     explicit AcceptStep(ScreenInstance& screen) : screen_(screen) {}
@@ -160,7 +164,10 @@ private:
             finish(screen_.selected, code);
             return;
         }
-        if (screen_.edit && applyEditKey(*screen_.edit, code)) drawField(screen_, screen_.selected - 1);
+        if (!screen_.edit || !applyEditKey(*screen_.edit, code)) return;
+        // A keystroke that cannot be taken is never lost without a sound.
+        if (screen_.edit->refused) sound(EntryErrorTone, EntryErrorHundredths);
+        drawField(screen_, screen_.selected - 1);
     }
 
     void buttonKey(KeyCode code) {

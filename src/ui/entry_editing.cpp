@@ -16,17 +16,22 @@ int endOfText(const EntryEdit& edit) {
 bool isPrintable(KeyCode key) { return key >= 0x20 && key <= 0xFF; }
 
 void type(EntryEdit& edit, char c) {
-    if (!acceptsCharacter(edit.kind, c)) return;
+    if (!acceptsCharacter(edit.kind, c)) {
+        edit.refused = true;
+        return;
+    }
     if (edit.fresh) {
         edit.text.assign(edit.text.size(), ' ');
         edit.cursor = 0;
     }
     edit.fresh = false;
-    if (edit.cursor >= width(edit)) return;
+    if (edit.cursor >= width(edit)) {
+        edit.refused = true;
+        return;
+    }
     auto at = static_cast<std::size_t>(edit.cursor);
-    if (edit.insert) {
-        // A full field takes nothing more rather than losing its last character.
-        if (edit.text.back() != ' ') return;
+    // A full field is typed over: inserting would push its last character out.
+    if (edit.insert && edit.text.back() == ' ') {
         edit.text.pop_back();
         edit.text.insert(at, 1, c);
     } else {
@@ -66,6 +71,7 @@ bool acceptsCharacter(PictureKind kind, char c) {
 }
 
 bool applyEditKey(EntryEdit& edit, KeyCode key) {
+    edit.refused = false;
     if (isPrintable(key)) {
         type(edit, static_cast<char>(static_cast<unsigned char>(key)));
         return true;

@@ -15,6 +15,7 @@ struct EntryEdit {
     bool fresh = true;    // the next typed character replaces the whole content
     bool changed = false; // the text differs from what the variable gave
     bool insert = true;   // typing inserts (true) or overwrites
+    bool refused = false; // the last key was a character the field could not take
     PictureKind kind = PictureKind::Text;
 };
 
@@ -23,7 +24,9 @@ EntryEdit beginEdit(std::string shown, PictureKind kind, bool insert);
 // Whether the picture takes the character at all: dates and times take only what can form one.
 bool acceptsCharacter(PictureKind kind, char c);
 // Applies a printable character or an editing key (Left, Right, Home, End, Backspace, Delete,
-// Insert); false when the key is none of these, so the accept loop handles it.
+// Insert); false when the key is none of these, so the accept loop handles it. A character
+// the picture refuses, or one with no place left after the cursor, changes nothing and sets
+// `refused`; in a full field insert mode types over the character at the cursor.
 bool applyEditKey(EntryEdit& edit, KeyCode key);
 // The column (0-based, inside the field) where the cursor is shown.
 int cursorColumn(const EntryEdit& edit);

@@ -44,6 +44,13 @@ TEST(BadDateAlarm, EscapeLeavesTheFiveLinesAndTheClosingBoxWithExitCodeOne) {
          "  --[      A date other than the years 1999-2025 was reported! "},
         {"/D", 2015, 6, 15, "  --[ WARNING: BIOS date NOT within acceptable parameters: June 15, 2015",
          "  --[      A date other than the years 1999-2030 was reported! "},
+        // A corrupt hardware clock: beyond the day numbers, named all the same.
+        {"", 2100, 1, 1, "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2100",
+         "  --[      A date other than the years 1999-2030 was reported! "},
+        {"", 1800, 12, 31, "  --[ WARNING: BIOS date NOT within acceptable parameters: December 31, 1800",
+         "  --[      A date other than the years 1999-2030 was reported! "},
+        {"/U:2050", 2150, 6, 1, "  --[ WARNING: BIOS date NOT within acceptable parameters: June  1, 2150",
+         "  --[      A date other than the years 1999-2050 was reported! "},
     };
     for (const Case& c : cases) {
         SimulatedPlatform machine;

@@ -265,6 +265,19 @@ TEST(DateCorrection, DemonstrationModeOpensByTheYearOfToday) {
         {"/L: above this year", "/D /L:2020", 2015, 6, 15, 1,
          {testing::TwoToneHigh, testing::TwoToneLow, testing::ShortTone}, "Demonstration Mode", demoNote,
          "Explain: Demo Mode", demoExplanation, "  /  /    ", demoStatus, true},
+        // A clock beyond the day numbers: judged by its year and named as the day it is. A day
+        // that cannot be typed opens no date in the field.
+        {"a clock at 1800", "/D", 1800, 12, 31, 0,
+         {testing::TwoToneHigh, testing::TwoToneLow, testing::TwoToneHigh, testing::TwoToneLow},
+         "WARNING: Date Error!",
+         {"WARNING:  Demonstration Mode was selected by \"/D\",", "but the system date is INVALID: December 31, 1800!",
+          "Please correct the date prior to exiting CALWARD."},
+         "Explain: Date Error!",
+         "Even though this program was started in demonstration mode, the date was still checked and found to be "
+         "INVALID (any year prior to 1999.",
+         "  /  /    ", demoStatus, true},
+        {"a clock at 2100", "/D", 2100, 1, 1, 0, {testing::ShortTone, testing::ShortTone}, "Demonstration Mode",
+         demoNote, "Explain: Demo Mode", demoExplanation, "  /  /    ", demoStatus, false},
     };
     for (const Case& c : cases) {
         SimulatedPlatform machine;
@@ -311,6 +324,55 @@ TEST(DateCorrection, DemonstrationModeOpensByTheYearOfToday) {
         EXPECT_EQ(machine.exitCode, std::optional<int>(0)) << c.name;
         EXPECT_EQ(machine.pendingSteps(), 0u) << c.name;
         EXPECT_TRUE(machine.dateSettings.empty()) << c.name;
+    }
+}
+
+// A corrupt hardware clock beyond the day numbers: the note, the screen and the dialogs name
+// its day as they name any other, and Exit judges it by its year (only a year below the lower
+// limit holds the user back).
+TEST(DateCorrection, AClockBeyondTheDayNumbersIsShownAsTheDayItIs) {
+    struct Case {
+        int year, month, day;
+        std::string noteTitle;
+        std::string currentDate;  // beside "Current BIOS date:"
+        std::string exitDialog;
+        std::string exitLine;
+    };
+    const Case cases[] = {
+        {2100, 1, 1, "Date Error: January  1, 2100", " 1/01/2100", "Change System Time?",
+         "Current system time is: 12:00 (12:00PM)"},
+        {1800, 12, 31, "Date Error: December 31, 1800", "12/31/1800", "WARNING! INVALID DATE!",
+         "The system date is INVALID: December 31, 1800"},
+    };
+    for (const Case& c : cases) {
+        SimulatedPlatform machine;
+        start(machine, "", c.year, c.month, c.day);
+        // A clock that takes a setting and keeps its own date.
+        machine.alterDateSetting = [&c](platform::CalendarDate) {
+            return platform::CalendarDate{c.year, c.month, c.day};
+        };
+        Script script(machine);
+        script.toCorrectionScreen().note();
+        script.type("10/05/1999").press(Key::Enter);
+        script.press(Key::Enter);   // "Set Date?": yes
+        script.press(Key::Enter);   // "ERROR!": continue
+        script.press(Key::Enter);   // "Try again?": yes
+        script.press(Key::alt('X'));
+        script.press(Key::Escape);  // no to the first question of the Exit road
+        script.press(Key::Escape);  // and to the second, if any
+        runProgram();
+
+        const std::string name = std::to_string(c.year);
+        const Names names = script.names();
+        ASSERT_GE(names.size(), 5u) << name;
+        EXPECT_EQ(names[1], c.noteTitle) << name;
+        EXPECT_EQ(textIn(script.seen()[4], 10, 26, 10), c.currentDate) << name;
+        const View* failure = script.find("ERROR!");
+        ASSERT_NE(failure, nullptr) << name;
+        EXPECT_EQ(failure->lines[2], "Attempted: 10/05/1999, Prior: " + c.currentDate) << name;
+        const View* exit = script.find(c.exitDialog);
+        ASSERT_NE(exit, nullptr) << name;
+        EXPECT_EQ(exit->lines[0], c.exitLine) << name;
     }
 }
 

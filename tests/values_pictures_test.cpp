@@ -77,6 +77,43 @@ TEST(FormatDateTest, LongFormWritesTheNameThenPadsToTwentyOne) {
     }
 }
 
+// A day the clock reports beyond the day numbers is shown in the same forms as every other;
+// fields that are no real day of years 1..9999 show no digits, never a wrapped year.
+TEST(FormatDateTest, CalendarFieldsAreShownAsTheDayTheyAre) {
+    struct Case {
+        CivilDate date;
+        std::string shortForm;
+        std::string longForm;
+    };
+    const std::vector<Case> cases{
+        {{2100, 1, 1}, " 1/01/2100", "January  1, 2100     "},
+        {{1800, 12, 31}, "12/31/1800", "December 31, 1800    "},
+        {{2100, 2, 28}, " 2/28/2100", "February 28, 2100    "},
+        {{2400, 2, 29}, " 2/29/2400", "February 29, 2400    "},
+        {{9999, 12, 31}, "12/31/9999", "December 31, 9999    "},
+        {{1, 1, 1}, " 1/01/0001", "January  1, 0001     "},
+        {{1999, 10, 5}, "10/05/1999", "October  5, 1999     "},
+        {{2100, 2, 29}, "  /  /    ", "   ,                 "},  // 2100 is no leap year
+        {{1800, 2, 29}, "  /  /    ", "   ,                 "},
+        {{2099, 13, 1}, "  /  /    ", "   ,                 "},
+        {{2099, 4, 31}, "  /  /    ", "   ,                 "},
+        {{0, 0, 0}, "  /  /    ", "   ,                 "},
+        {{0, 1, 1}, "  /  /    ", "   ,                 "},
+        {{-5, 1, 1}, "  /  /    ", "   ,                 "},
+        {{10000, 1, 1}, "  /  /    ", "   ,                 "},
+        {{12345, 6, 7}, "  /  /    ", "   ,                 "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatDate(c.date, "d2"), c.shortForm) << c.date.year << '-' << +c.date.month << '-' << +c.date.day;
+        EXPECT_EQ(formatDate(c.date, "D4"), c.longForm) << c.date.year << '-' << +c.date.month << '-' << +c.date.day;
+    }
+    // Inside 1801..2099 both kinds of date give the same form.
+    for (DayNumber day : {FirstDay, makeDate(2, 29, 2000), LastDay}) {
+        EXPECT_EQ(formatDate(splitDate(day), "D4"), formatDate(day, "D4")) << day;
+        EXPECT_EQ(formatDate(splitDate(day), "d2"), formatDate(day, "d2")) << day;
+    }
+}
+
 TEST(FormatDateTest, PicturesThatAreNoDateGiveNoDigits) {
     EXPECT_EQ(formatDate(72687, "t1"), "     ");
     EXPECT_EQ(formatDate(72687, "s4"), "    ");

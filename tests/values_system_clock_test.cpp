@@ -80,6 +80,28 @@ TEST_F(SystemClockTest, YearsTheCalendarCannotHoldReadAsImpossible) {
     EXPECT_EQ(readSystemDate(), -1);
 }
 
+// Today as the clock reports it, also where the day numbers end: the day it is, or no day at
+// all; never a wrapped or narrowed year.
+TEST_F(SystemClockTest, TheClocksDateIsKeptAsItsFieldsWhateverTheYear) {
+    struct Case {
+        platform::CalendarDate reported;
+        CivilDate read;
+    };
+    constexpr int Most = std::numeric_limits<int>::max();
+    const std::vector<Case> cases{
+        {{2100, 1, 1}, {2100, 1, 1}},   {{1800, 12, 31}, {1800, 12, 31}}, {{2150, 6, 1}, {2150, 6, 1}},
+        {{1970, 1, 1}, {1970, 1, 1}},   {{99, 10, 5}, {99, 10, 5}},       {{9999, 12, 31}, {9999, 12, 31}},
+        {{2100, 2, 29}, {}},            {{10000, 1, 1}, {}},              {{65536 + 2000, 1, 1}, {}},
+        {{0, 0, 0}, {}},                {{1999, 13, 1}, {}},              {{Most, 1, 1}, {}},
+        {{2000, 1, 256 + 1}, {}},
+    };
+    useFieldClock();
+    for (const Case& c : cases) {
+        fields.date = c.reported;
+        EXPECT_EQ(readClockDate(), c.read) << c.reported.year << '-' << c.reported.month << '-' << c.reported.day;
+    }
+}
+
 // A board without a clock battery starts at 1970: a real day of the calendar, shown as it is
 // and far below any lower year limit.
 TEST_F(SystemClockTest, TheUnixEpochReadsAsItsRealDay) {

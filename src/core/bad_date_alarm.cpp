@@ -47,7 +47,7 @@ bool windowsActive() { return !clip(platform::system().environment("windir")).em
 std::array<std::string, 5> alarmLines() {
     const ProgramSettingsRecord& s = ProgramSettings;
     return {
-        "  --[ WARNING: BIOS date NOT within acceptable parameters: " + clip(formatDate(readSystemDate(), "D4")),
+        "  --[ WARNING: BIOS date NOT within acceptable parameters: " + clip(formatDate(readClockDate(), "D4")),
         "  --[      A date other than the years " + s.LowerYearLimit + "-" + s.UpperYearLimit + " was reported! ",
         "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...",
         "",
@@ -130,7 +130,7 @@ void ShowDateErrorNote() {
     DialogLine1 = "This program was started by a system date error!";
     DialogLine2 = "The date may be invalid.  CALWARD will provide";
     DialogLine3 = "possible explanations, and help you reset the date.";
-    showMessage("", true, "Date Error: " + clip(formatDate(readSystemDate(), "D4")));
+    showMessage("", true, "Date Error: " + clip(formatDate(readClockDate(), "D4")));
 }
 
 void ShowNavigationNote() {

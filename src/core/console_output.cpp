@@ -108,7 +108,7 @@ void writeInformationListing() {
 
 void writeListingClosingLines() {
     writeConsoleLine("  -------[ BIOS date within acceptable parameters: " +
-                     clip(formatDate(readSystemDate(), "D4")) + " ]-------");
+                     clip(formatDate(readClockDate(), "D4")) + " ]-------");
     writeEmptyConsoleLines(3);
     pauseForKey();
     writeClosingBox();

@@ -26,7 +26,7 @@ platform::CalendarDate judgedDate() { return platform::clock().readDate(); }
 void Main() {
     MainLocals locals;
     locals.MouseNotice.clear();
-    TodayText = substring(formatDate(readSystemDate(), "D4"), 1, 18);
+    TodayText = substring(formatDate(readClockDate(), "D4"), 1, 18);
     ProgramSettings.InfoPage = "1";
     ProgramSettings.InfoPageCount = "7";
 

@@ -26,8 +26,8 @@ void alarmTones() {
 // Demonstration mode is told apart from a real error by the compile year, not by the limit.
 void showDemonstrationNotice() {
     const ProgramSettingsRecord& s = ProgramSettings;
-    DayNumber today = readSystemDate();
-    if (textToNumber(s.CompileYear) <= yearOf(today)) {
+    CivilDate today = readClockDate();
+    if (textToNumber(s.CompileYear) <= today.year) {
         sound(800, 25);
         if (askExplainOrContinue("NOTE:  Demonstration Mode selected.",
                                  "Started by \"/D\" on command line, NOT A DATE ERROR.",
@@ -65,7 +65,7 @@ void DateCorrection() {
     FixedText<19> StatusLine1;
     FixedText<19> StatusLine2;
     FixedText<19> StatusLine3;
-    DayNumber CurrentBiosDate = 0;
+    CivilDate CurrentBiosDate{};  // the clock's day, which may lie beyond the day numbers
     DayNumber EnteredDate = 0;
     bool InfoShown = false;
 
@@ -73,14 +73,15 @@ void DateCorrection() {
     bindVariables(screen, {TextRef(s.LowerYearLimit), TextRef(s.UpperYearLimit), TextRef(StatusLine1), &CurrentBiosDate,
                            TextRef(StatusLine2), TextRef(StatusLine3), &EnteredDate});
 
-    DayNumber today = readSystemDate();
-    if (s.DemoMode == 1 && textToNumber(s.LowerYearLimit) <= yearOf(today)) {
+    CivilDate today = readClockDate();
+    if (s.DemoMode == 1 && textToNumber(s.LowerYearLimit) <= today.year) {
         sound(800, 25);
-        EnteredDate = today;  // the entry field opens filled in
+        // The entry field opens filled in; a day that cannot be typed (no day number) leaves it empty.
+        EnteredDate = dayNumberOf(today);
     } else {
         alarmTones();
     }
-    CurrentBiosDate = readSystemDate();
+    CurrentBiosDate = readClockDate();
     enableBlink();
     if (s.DemoMode == 1) showDemonstrationNotice();
     offerInformationPages();

@@ -114,7 +114,8 @@ CorrectionOutcome DateSetFailure(DayNumber EnteredDate, platform::SetOutcome out
     // The blanks at the start of the second line do not show: the dialog centres trimmed lines.
     if (askExplainOrContinue("ERROR: Date did not set correctly! You may need to",
                              "       shut down and set the date from BIOS SETUP",
-                             "Attempted: " + shown(EnteredDate) + ", Prior: " + shown(readSystemDate()), "ERROR!")) {
+                             "Attempted: " + shown(EnteredDate) + ", Prior: " + formatDate(readClockDate(), "d2"),
+                             "ERROR!")) {
         showMessage("An attempt to store the date, retrieve it, then compare the two failed.  The dates did not match, "
                     "indicating a problem.",
                     false, "Explain: Date Setting Error");

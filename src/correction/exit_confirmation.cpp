@@ -14,7 +14,7 @@
 namespace calward {
 namespace {
 
-CorrectionOutcome confirmLeavingWithABadDate(DayNumber today) {
+CorrectionOutcome confirmLeavingWithABadDate(const CivilDate& today) {
     sound(800, 50);
     sound(400, 50);
     std::string warning = "The system date is INVALID: " + clip(formatDate(today, "D4")) +
@@ -51,9 +51,9 @@ CorrectionOutcome offerTimeChangeAndQuit() {
 }  // namespace
 
 CorrectionOutcome ConfirmExit() {
-    DayNumber today = readSystemDate();
+    CivilDate today = readClockDate();
     // Only the lower limit matters here: a year beyond the upper one may leave like a good one.
-    if (yearOf(today) < textToNumber(ProgramSettings.LowerYearLimit)) return confirmLeavingWithABadDate(today);
+    if (today.year < textToNumber(ProgramSettings.LowerYearLimit)) return confirmLeavingWithABadDate(today);
     return offerTimeChangeAndQuit();
 }
 

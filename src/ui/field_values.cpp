@@ -31,6 +31,9 @@ std::string fieldText(const EntryField& field, const std::optional<Binding>& bin
             if (DayNumber* const* day = std::get_if<DayNumber*>(&*binding); day && *day) {
                 return fitted(formatDate(**day, field.picture), picture.width);
             }
+            if (CivilDate* const* date = std::get_if<CivilDate*>(&*binding); date && *date) {
+                return fitted(formatDate(**date, field.picture), picture.width);
+            }
             break;
         case PictureKind::Time24:
         case PictureKind::Time12:
@@ -57,6 +60,10 @@ void storeFieldText(const EntryField& field, const std::optional<Binding>& bindi
         case PictureKind::LongDate:
             if (DayNumber* const* day = std::get_if<DayNumber*>(&*binding); day && *day) {
                 **day = parseDate(typed, field.picture);
+            }
+            // Typed dates follow the entry rules: only days with a day number can be typed.
+            if (CivilDate* const* date = std::get_if<CivilDate*>(&*binding); date && *date) {
+                **date = splitDate(parseDate(typed, field.picture));
             }
             break;
         case PictureKind::Time24:

@@ -18,8 +18,9 @@
 
 namespace calward {
 
-// What a field, a caption or a repeat index is bound to.
-using Binding = std::variant<TextRef, DayNumber*, PackedTime*, std::uint8_t*>;
+// What a field, a caption or a repeat index is bound to. A date field shows a day number or
+// calendar fields (a day the clock reported, which may lie beyond the day numbers).
+using Binding = std::variant<TextRef, DayNumber*, CivilDate*, PackedTime*, std::uint8_t*>;
 
 struct ScreenInstance;
 struct ScreenInstanceDeleter {

@@ -6,7 +6,7 @@ namespace calward {
 namespace {
 
 // Unchecked: month 1..12 and a day within it, year 1801..2099.
-DayNumber dayNumberOf(int month, int day, int year) {
+DayNumber countDays(int month, int day, int year) {
     static constexpr std::array<int, 12> DaysBefore{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     // year x 1461 / 4 counts the days of whole four-year cycles; 1801 starts at 0.
     int result = (year * 1461 - 2631261) / 4 + DaysBefore[static_cast<std::size_t>(month - 1)] + day + 3;
@@ -17,7 +17,7 @@ DayNumber dayNumberOf(int month, int day, int year) {
 
 }  // namespace
 
-bool isLeapYear(int year) { return year % 4 == 0 && year != 1900; }
+bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 int monthLength(int month, int year) {
     static constexpr std::array<int, 12> Lengths{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -31,7 +31,7 @@ DayNumber makeDate(int month, int day, int year) {
     if (year < FirstYear || year > LastYear) return -1;
     if (month < 1 || month > 12) return -1;
     if (day < 1 || day > monthLength(month, year)) return -1;
-    return dayNumberOf(month, day, year);
+    return countDays(month, day, year);
 }
 
 CivilDate splitDate(DayNumber day) {
@@ -58,6 +58,15 @@ CivilDate splitDate(DayNumber day) {
 }
 
 std::int32_t yearOf(DayNumber day) { return splitDate(day).year; }
+
+bool isCalendarDay(int year, int month, int day) {
+    return year >= FirstShownYear && year <= LastShownYear && day >= 1 && day <= monthLength(month, year);
+}
+
+DayNumber dayNumberOf(CivilDate date) {
+    if (date.year < FirstYear || date.year > LastYear || !isCalendarDay(date.year, date.month, date.day)) return -1;
+    return countDays(date.month, date.day, date.year);
+}
 
 TimeParts splitTime(ClockTime time) {
     if (time < 1 || time > LastTime) return TimeParts{};

@@ -31,12 +31,23 @@ struct PackedTime {
     friend bool operator==(const PackedTime&, const PackedTime&) = default;
 };
 
-// Divisible by 4, except 1900: the Gregorian rule over the calendar's years 1801..2099.
+// The Gregorian rule; over the day numbers' years 1801..2099: divisible by 4, except 1900.
 bool isLeapYear(int year);
 int monthLength(int month, int year);  // 0 for a month outside 1..12
 DayNumber makeDate(int month, int day, int year);
 CivilDate splitDate(DayNumber day);  // all fields 0 when outside 4..109211
 std::int32_t yearOf(DayNumber day);   // 0 for an invalid date
+
+// Years a clock may report and a four-digit picture can show. A day outside 1801..2099 has no
+// day number; the clock's date is carried as its calendar fields so it is still judged by its
+// year and shown as the day it is.
+constexpr int FirstShownYear = 1;
+constexpr int LastShownYear = 9999;
+// A real day of the Gregorian calendar within the years above.
+bool isCalendarDay(int year, int month, int day);
+// The day number of a calendar date, taken as it is (no two-digit years): -1 when it is not a
+// real day or lies outside 1801..2099.
+DayNumber dayNumberOf(CivilDate date);
 
 // The four parts of a time; all 0 for a value outside 1..8640000.
 struct TimeParts {

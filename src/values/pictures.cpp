@@ -211,15 +211,16 @@ std::optional<Picture> readPicture(std::string_view picture) {
     return std::nullopt;
 }
 
-std::string formatDate(DayNumber day, std::string_view picture) {
+std::string formatDate(DayNumber day, std::string_view picture) { return formatDate(splitDate(day), picture); }
+
+std::string formatDate(const CivilDate& date, std::string_view picture) {
     std::optional<Picture> form = readPicture(picture);
     if (!form) return {};
     if (form->kind != PictureKind::Date && form->kind != PictureKind::LongDate) {
         return std::string(static_cast<std::size_t>(form->width), ' ');
     }
-    CivilDate date = splitDate(day);
     FieldValues values;
-    values.known = date.year != 0;
+    values.known = isCalendarDay(date.year, date.month, date.day);
     values.month = date.month;
     values.day = date.day;
     values.year = date.year;

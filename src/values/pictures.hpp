@@ -20,6 +20,9 @@ struct Picture {
 std::optional<Picture> readPicture(std::string_view picture);
 
 std::string formatDate(DayNumber day, std::string_view picture);
+// The same form for calendar fields, so a day beyond the day numbers is shown as it is; no
+// digits when the fields are no real day of years 1..9999.
+std::string formatDate(const CivilDate& date, std::string_view picture);
 DayNumber parseDate(std::string_view text, std::string_view picture);
 std::string formatTime(ClockTime time, std::string_view picture);
 ClockTime parseTime(std::string_view text, std::string_view picture);

@@ -4,12 +4,15 @@
 
 namespace calward {
 
-DayNumber readSystemDate() {
+DayNumber readSystemDate() { return dayNumberOf(readClockDate()); }
+
+CivilDate readClockDate() {
     platform::CalendarDate today = platform::clock().readDate();
-    // A Linux clock can say 1970 or a year past 2099; such a day has no number. The range is
-    // checked before anything is computed, so no field of any size can overflow.
-    if (today.year < FirstYear || today.year > LastYear) return -1;
-    return makeDate(today.month, today.day, today.year);
+    // A corrupt hardware clock can say 2100 or 1800. The fields are checked before they are
+    // narrowed, so no value of any size can overflow or wrap.
+    if (!isCalendarDay(today.year, today.month, today.day)) return CivilDate{};
+    return CivilDate{static_cast<std::int16_t>(today.year), static_cast<std::uint8_t>(today.month),
+                     static_cast<std::uint8_t>(today.day)};
 }
 
 platform::SetOutcome setSystemDate(DayNumber day) {

@@ -106,6 +106,47 @@ TEST(Alarm, BlinkingLightRedLineAndFourRedLinesAtTheBottomThenEscapeEndsWithTheC
     expectTerminalGivenBack(s);
 }
 
+// A rehearsal of a corrupt hardware clock: years beyond 1801..2099 are named in the alarm, the
+// note and the screen like any other day.
+TEST(Alarm, AClockBeyondTheDayNumbersIsNamedOnTheConsoleAndTheScreens) {
+    struct Case {
+        const char* start;
+        std::string_view alarm;
+        std::string_view note;
+        std::string_view current;
+        bool belowTheLimits;  // Exit then warns twice
+    };
+    const Case cases[] = {
+        {"--simulate-date=2100-01-01", "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2100",
+         "Date Error: January  1, 2100", " 1/01/2100", false},
+        {"--simulate-date=1800-12-31", "  --[ WARNING: BIOS date NOT within acceptable parameters: December 31, 1800",
+         "Date Error: December 31, 1800", "12/31/1800", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        Session s({c.start});
+        ASSERT_TRUE(alarmWaiting(s));
+        EXPECT_TRUE(cellsAre(s, 20, 1, static_cast<int>(c.alarm.size()), 0x8C, c.alarm));
+        ASSERT_TRUE(toCorrectionScreen(s, {c.note, "Navigation Note:"}));
+        EXPECT_EQ(s.text(10, 26, 10), c.current);
+
+        s.pressAlt('x');
+        if (c.belowTheLimits) {
+            ASSERT_TRUE(waitingWith(s, "WARNING! INVALID DATE!"));
+            EXPECT_EQ(messageRows(s)[0], described({"The system date is INVALID: ", c.note.substr(12)}));
+            s.pressAlt('o');
+            ASSERT_TRUE(waitingWith(s, "FINAL WARNING! INVALID DATE!"));
+            s.pressAlt('o');
+        } else {
+            ASSERT_TRUE(answer(s, "Change System Time?", Key::Escape));
+            ASSERT_TRUE(waitingWith(s, "Quit Program?"));
+            s.press(Key::Enter);
+        }
+        EXPECT_GE(s.waitForExit(), 0);
+        expectTerminalGivenBack(s);
+    }
+}
+
 TEST(CorrectionScreen, OpensWithItsFrameWarningStatusDateFieldAndButtons) {
     Session s({"--simulate-date=1980-01-01"});
     ASSERT_TRUE(toCorrectionScreen(s));

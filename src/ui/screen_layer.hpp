@@ -55,8 +55,10 @@ void hideFields(int first, int last);
 // Tab, Shift+Tab, Up and Down move the focus (wrapping); Left and Right move the cursor in an
 // entry field and the focus between buttons. The focused entry field opens with the cursor at
 // its start, and the first typed character replaces its content (an editing key first keeps
-// it). Enter completes the entry field, converting what it shows into the variable; leaving
-// it by Tab, an arrow, a click or a button keeps the typed text but completes nothing.
+// it); a full field is typed over, and a character the field cannot take (its picture refuses
+// it, or no place is left) sounds the low tone. Enter completes the entry field, converting
+// what it shows into the variable; leaving it by Tab, an arrow, a click or a button keeps the
+// typed text but completes nothing.
 // Enter or Space presses the focused button, Alt+hot letter presses a button from anywhere
 // (the hot letter alone while a button has the focus), a left click selects an entry field or
 // presses a button, and a button's associated key (other than Enter) presses it.

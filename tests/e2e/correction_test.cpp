@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e/calward_roads.hpp"
 #include "e2e/vterm_harness.hpp"
@@ -110,21 +111,27 @@ TEST(Alarm, BlinkingLightRedLineAndFourRedLinesAtTheBottomThenEscapeEndsWithTheC
 // note and the screen like any other day.
 TEST(Alarm, AClockBeyondTheDayNumbersIsNamedOnTheConsoleAndTheScreens) {
     struct Case {
-        const char* start;
+        std::vector<std::string> start;
         std::string_view alarm;
         std::string_view note;
         std::string_view current;
         bool belowTheLimits;  // Exit then warns twice
     };
     const Case cases[] = {
-        {"--simulate-date=2100-01-01", "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2100",
-         "Date Error: January  1, 2100", " 1/01/2100", false},
-        {"--simulate-date=1800-12-31", "  --[ WARNING: BIOS date NOT within acceptable parameters: December 31, 1800",
+        {{"--simulate-date=2100-01-01"},
+         "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2100", "Date Error: January  1, 2100",
+         " 1/01/2100", false},
+        {{"--simulate-date=1800-12-31"},
+         "  --[ WARNING: BIOS date NOT within acceptable parameters: December 31, 1800",
          "Date Error: December 31, 1800", "12/31/1800", true},
+        // The hardware clock is the one judged: its year is the one named.
+        {{"--simulate-date=2026-12-24", "--simulate-rtc-date=2100-01-01"},
+         "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2100", "Date Error: January  1, 2100",
+         " 1/01/2100", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.start);
-        Session s({c.start});
+        SCOPED_TRACE(c.start.back());
+        Session s(c.start);
         ASSERT_TRUE(alarmWaiting(s));
         EXPECT_TRUE(cellsAre(s, 20, 1, static_cast<int>(c.alarm.size()), 0x8C, c.alarm));
         ASSERT_TRUE(toCorrectionScreen(s, {c.note, "Navigation Note:"}));

@@ -82,6 +82,21 @@ TEST(OverrideValues, AreTheFourCharactersAfterTheMarkerInArgumentsOneToFour) {
         {"/P/L:2001", 1, "2001", 0, "    "},
         {"x/L:1/L:2", 1, "1/L:", 0, "    "},
     };
+    struct RunOnCase {
+        const char* tail;
+        const char* lowerRunOn;
+        const char* upperRunOn;
+    };
+    const RunOnCase runOns[] = {
+        {"/L:200012", "12", ""}, {"/L:2000/U:20300", "", "0"}, {"/L:2000x5", "", ""}, {"/L:20X05", "", ""},
+    };
+    for (const RunOnCase& c : runOns) {
+        SimulatedPlatform machine;
+        testing::resetProgramState(machine);
+        machine.tail = c.tail;
+        EXPECT_EQ(findOverrideValue("/L:", "/l:").runOn, c.lowerRunOn) << c.tail;
+        EXPECT_EQ(findOverrideValue("/U:", "/u:").runOn, c.upperRunOn) << c.tail;
+    }
     for (const OverrideCase& c : cases) {
         SimulatedPlatform machine;
         testing::resetProgramState(machine);
@@ -135,6 +150,20 @@ TEST(YearLimits, SettleLowerFirstAndJudgeUpperAgainstIt) {
         {"/U:0000", 0, "1999", 0, "2030"},
         {"/U:2026", 0, "1999", 5, "2026"},
         {"/U:1998", 0, "1999", 1, "2030"},
+        // A value is four digits or it is refused with the notice its number calls for.
+        {"/L:201", 1, "1999", 0, "2030"},
+        {"/L:20", 1, "1999", 0, "2030"},
+        {"/L:20.5", 1, "1999", 0, "2030"},
+        {"/L:+201", 1, "1999", 0, "2030"},
+        {"/L:20001", 2, "1999", 0, "2030"},
+        {"/L:200012", 2, "1999", 0, "2030"},
+        {"/L:2000/U:2030", 3, "2000", 3, "2030"},
+        {"/L:2000x", 3, "2000", 0, "2030"},
+        {"/U:203", 0, "1999", 1, "2030"},
+        {"/U:20.5", 0, "1999", 1, "2030"},
+        {"/U:20300", 0, "1999", 2, "2030"},
+        {"/U:00005", 0, "1999", 1, "2030"},
+        {"/L:2000 /U:203", 3, "2000", 1, "2030"},
     };
     for (const LimitCase& c : cases) {
         SimulatedPlatform machine;

@@ -31,6 +31,8 @@ struct Recorded {
     int upperCase = 0;
     std::string noticePause = "3";
     platform::CalendarDate today{1999, 10, 5};
+    std::string lowerRunOn = "";
+    std::string upperRunOn = "";
 };
 
 class OverrideNotices : public ::testing::Test {
@@ -44,6 +46,8 @@ protected:
         ProgramSettings.UpperYearLimit = r.upperLimit;
         ProgramSettings.UpperOverrideCase = static_cast<std::uint8_t>(r.upperCase);
         ProgramSettings.NoticePause = r.noticePause;
+        LowerOverrideRunOn = r.lowerRunOn;
+        UpperOverrideRunOn = r.upperRunOn;
         machine.setNow(r.today.year, r.today.month, r.today.day);
     }
     SimulatedPlatform machine;
@@ -160,7 +164,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "CALWARD Program: Upper Year Limit Override value (2000), specified by command line: CALWARD "
                    "/U:2000, will cause a date error in 366 days when the new year arrives. See Program Information "
                    "for details. (CALWARD /?) ",
-                   "CALWARD Message: Upper Year Limit = Current Year", 30, true}),
+                   "CALWARD Message: Upper Year Limit = Current Year", 30, true},
+        NoticeCase{"LowerWithAFifthDigitQuotesEveryDigitTyped",
+                   {.lowerText = "2000", .lowerCase = 2, .lowerRunOn = "1"},
+                   false,
+                   "CALWARD Error: The Lower Year Limit override value \"20001\" (specified by command line: CALWARD "
+                   "/L:20001) is too high (beyond 2079).  Using default Lower Year Limit of 1999.",
+                   LowerError, 0, false},
+        NoticeCase{"UpperWithAFifthDigitQuotesEveryDigitTyped",
+                   {.upperText = "2030", .upperCase = 2, .upperRunOn = "0"},
+                   true,
+                   "CALWARD Error: The Upper Year Limit Override value \"20300\" (specified by command line: CALWARD "
+                   "/U:20300) is too high (beyond 2079).  Using default Upper Year Limit of 2030.",
+                   UpperError, 0, false}),
     ByName{});
 
 TEST_F(OverrideNotices, NoOverrideShowsNothing) {

@@ -44,6 +44,14 @@ namespace {
 bool contains(std::string_view argument, std::string_view marker) { return findText(marker, argument, 1, 1) > 0; }
 }  // namespace
 
+bool isFourDigitYear(std::string_view value) {
+    if (value.size() != 4) return false;
+    for (char c : value) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
 void ReadModeSwitch() {
     std::string first = commandArgument(1);
     if (contains(first, "/?")) {
@@ -65,6 +73,12 @@ OverrideValue findOverrideValue(std::string_view upperMarker, std::string_view l
             if (position == 0) position = findText(lowerMarker, argument, 1, 1);
             found.valueStart = position + 3;
             found.value = substring(argument, found.valueStart, 4);
+            if (isFourDigitYear(found.value.view())) {
+                for (std::size_t i = static_cast<std::size_t>(found.valueStart) - 1 + 4; i < argument.size(); ++i) {
+                    if (argument[i] < '0' || argument[i] > '9') break;
+                    found.runOn.push_back(argument[i]);
+                }
+            }
             break;
         }
     }

@@ -24,7 +24,11 @@ struct OverrideValue {
     std::uint8_t argPosition = 0;  // 1..4, 0 when no argument carries the marker
     int valueStart = 0;            // position of the first character after the marker
     FixedText<4> value;            // the four characters after the marker, blank-filled
+    std::string runOn;             // digits typed straight after those four (a fifth digit, ...)
 };
+
+// Four characters, each a digit.
+bool isFourDigitYear(std::string_view value);
 
 // Looks in arguments 1 to 4 for upperMarker, then lowerMarker, and cuts out the value.
 OverrideValue findOverrideValue(std::string_view upperMarker, std::string_view lowerMarker);

@@ -27,9 +27,11 @@ void show(const std::optional<OverrideNotice>& notice) {
 std::optional<OverrideNotice> lowerOverrideNotice() {
     const ProgramSettingsRecord& s = ProgramSettings;
     if (s.LowerOverrideCase == 0) return std::nullopt;  // every good-date boot passes here
+    // The four characters as typed, and any digits typed after them.
+    const std::string typed = std::string(LowerOverrideText.view()) + LowerOverrideRunOn;
     const std::string errorTitle = "CALWARD Message: Lower Year Limit Error";
-    const std::string opening = "CALWARD Error: The Lower Year Limit override value " + DQ + LowerOverrideText + DQ +
-                                " (specified by command line: CALWARD /L:" + LowerOverrideText;
+    const std::string opening = "CALWARD Error: The Lower Year Limit override value " + DQ + typed + DQ +
+                                " (specified by command line: CALWARD /L:" + typed;
     switch (s.LowerOverrideCase) {
     case 1:
         return OverrideNotice{opening + ") is not greater than " + s.CompileYear +
@@ -41,8 +43,8 @@ std::optional<OverrideNotice> lowerOverrideNotice() {
                                   ").  Using default Lower Year Limit of " + s.CompileYear + ".",
                               errorTitle};
     case 3:
-        return OverrideNotice{"CALWARD Program: Lower Year Limit override value " + DQ + LowerOverrideText + DQ +
-                                  " is in effect,;specified by command line: CALWARD /L:" + LowerOverrideText +
+        return OverrideNotice{"CALWARD Program: Lower Year Limit override value " + DQ + typed + DQ +
+                                  " is in effect,;specified by command line: CALWARD /L:" + typed +
                                   " ;See Program Information for details. (CALWARD /?) ",
                               "CALWARD Message: Lower Year Limit Override = " + s.LowerYearLimit, noticePause()};
     case 4:
@@ -57,9 +59,10 @@ std::optional<OverrideNotice> lowerOverrideNotice() {
 std::optional<OverrideNotice> upperOverrideNotice() {
     const ProgramSettingsRecord& s = ProgramSettings;
     if (s.UpperOverrideCase == 0) return std::nullopt;
+    const std::string typed = std::string(UpperOverrideText.view()) + UpperOverrideRunOn;
     const std::string errorTitle = "CALWARD Message: Upper Year Limit Error";
-    const std::string opening = "CALWARD Error: The Upper Year Limit Override value " + DQ + UpperOverrideText + DQ +
-                                " (specified by command line: CALWARD /U:" + UpperOverrideText;
+    const std::string opening = "CALWARD Error: The Upper Year Limit Override value " + DQ + typed + DQ +
+                                " (specified by command line: CALWARD /U:" + typed;
     switch (s.UpperOverrideCase) {
     case 1:
         if (compareText(s.LowerYearLimit, s.CompileYear) == 0) {
@@ -78,8 +81,8 @@ std::optional<OverrideNotice> upperOverrideNotice() {
                                   ").  Using default Upper Year Limit of " + s.DefaultUpperYear + ".",
                               errorTitle};
     case 3:
-        return OverrideNotice{"CALWARD Program: Upper Year Limit Override value (" + UpperOverrideText +
-                                  ") is in effect,;specified by command line: CALWARD /U:" + UpperOverrideText +
+        return OverrideNotice{"CALWARD Program: Upper Year Limit Override value (" + typed +
+                                  ") is in effect,;specified by command line: CALWARD /U:" + typed +
                                   " ;See Program Information for details. (CALWARD /?) ",
                               "CALWARD Message: Upper Year Limit Override = " + s.UpperYearLimit, noticePause()};
     case 4:
@@ -90,8 +93,8 @@ std::optional<OverrideNotice> upperOverrideNotice() {
         // Days from today to 1 January after the limit, the day the alarm will first sound.
         const auto upper = static_cast<int>(numberToLong(textToNumber(s.UpperYearLimit)));
         const DayNumber days = makeDate(1, 1, upper + 1) - readSystemDate();
-        return OverrideNotice{"CALWARD Program: Upper Year Limit Override value (" + UpperOverrideText +
-                                  "), specified by command line: CALWARD /U:" + UpperOverrideText +
+        return OverrideNotice{"CALWARD Program: Upper Year Limit Override value (" + typed +
+                                  "), specified by command line: CALWARD /U:" + typed +
                                   ", will cause a date error in " + longToText(days) +
                                   " days when the new year arrives. See Program Information for details. (CALWARD /?) ",
                               "CALWARD Message: Upper Year Limit = Current Year", DayCountPause, true};

@@ -16,6 +16,8 @@ void InitializeProgram() {
     DialogLine3.clear();
     LowerOverrideText.clear();
     UpperOverrideText.clear();
+    LowerOverrideRunOn.clear();
+    UpperOverrideRunOn.clear();
     TodayText.clear();
 }
 

@@ -12,6 +12,7 @@ void ReadLowerOverride(MainLocals& locals) {
     locals.LowerArgPosition = found.argPosition;
     locals.ValueStart = found.valueStart;
     LowerOverrideText = found.value.view();
+    LowerOverrideRunOn = found.runOn;
     ProgramSettings.LowerYearLimit = found.value.view();
 
     auto fallBack = [](std::uint8_t overrideCase) {
@@ -19,9 +20,16 @@ void ReadLowerOverride(MainLocals& locals) {
         ProgramSettings.LowerOverrideCase = overrideCase;
     };
     std::string_view value = LowerOverrideText.view();
+    const double number = textToNumber(std::string(value) + found.runOn);
     if (found.argPosition == 0 || clip(value).empty()) return fallBack(0);
     if (isNumeric(value) == 0) return fallBack(4);
-    if (textToNumber(value) <= 0) return fallBack(0);
+    if (number <= 0) return fallBack(0);
+    if (!isFourDigitYear(value) || !found.runOn.empty()) {
+        // "201", "20.5", "20001": a typo must not move the limit, nor pass as a year by its text.
+        if (number <= textToNumber(ProgramSettings.CompileYear)) return fallBack(1);
+        if (number >= textToNumber(ProgramSettings.AbsoluteUpperYear)) return fallBack(2);
+        return fallBack(4);
+    }
     if (compareText(value, ProgramSettings.CompileYear) <= 0) return fallBack(1);
     if (compareText(value, ProgramSettings.AbsoluteUpperYear) >= 0) return fallBack(2);
     ProgramSettings.LowerOverrideCase = 3;
@@ -32,6 +40,7 @@ void ReadUpperOverride(MainLocals& locals) {
     locals.UpperArgPosition = found.argPosition;
     locals.ValueStart = found.valueStart;
     UpperOverrideText = found.value.view();
+    UpperOverrideRunOn = found.runOn;
     ProgramSettings.UpperYearLimit = found.value.view();
 
     auto fallBack = [](std::uint8_t overrideCase) {
@@ -39,10 +48,16 @@ void ReadUpperOverride(MainLocals& locals) {
         ProgramSettings.UpperOverrideCase = overrideCase;
     };
     std::string_view value = UpperOverrideText.view();
-    double number = textToNumber(value);
+    const double number = textToNumber(std::string(value) + found.runOn);
     if (found.argPosition == 0 || number == 0) return fallBack(0);
     if (isNumeric(value) == 0) return fallBack(4);
     if (number < 0) return fallBack(0);
+    if (!isFourDigitYear(value) || !found.runOn.empty()) {
+        // "203" would sort above "1999" as text and sound the alarm at every boot.
+        if (number < textToNumber(ProgramSettings.LowerYearLimit)) return fallBack(1);
+        if (number >= textToNumber(ProgramSettings.AbsoluteUpperYear)) return fallBack(2);
+        return fallBack(4);
+    }
     if (compareText(value, ProgramSettings.LowerYearLimit) < 0) return fallBack(1);
     if (number >= textToNumber(ProgramSettings.AbsoluteUpperYear)) return fallBack(2);
     ProgramSettings.UpperOverrideCase = number == yearOf(readSystemDate()) ? 5 : 3;

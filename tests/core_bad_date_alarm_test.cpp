@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,6 +174,44 @@ TEST(BadDateAlarm, AnAlarmTimeoutEndsTheWaitAsEscapeDoesAndSaysSo) {
     }
 }
 
+TEST(BadDateAlarm, TheExitCodeSaysWhetherTheDateIsGoodInTheEnd) {
+    struct Case {
+        const char* name;
+        const char* tail;
+        int year;
+        bool windows;
+        std::function<void(Script&)> keys;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"corrected", "", 1980, false,
+         [](Script& s) {
+             s.toCorrectionScreen().type("10/05/1999").press(Key::Enter).press(Key::Enter).press(Key::Enter);
+             s.exitWithGoodDate();
+         },
+         0},
+        {"left through both warnings", "", 1980, false, [](Script& s) { s.toCorrectionScreen().exitWithBadDate(); },
+         1},
+        {"terminal gone at the correction screen", "", 1980, false, [](Script& s) { s.toCorrectionScreen(); }, 1},
+        {"Windows, Ok/Yes with a bad date", "", 1980, true,
+         [](Script& s) { s.press(Key::Enter).press(Key::Enter, 3); }, 1},
+        {"Windows, Ok/Yes in a demonstration with a good date", "/D", 2015, true,
+         [](Script& s) { s.press(Key::Enter).press(Key::Enter, 3); }, 0},
+        {"demonstration with a good date, left", "/D", 2015, false,
+         [](Script& s) { s.toCorrectionScreen(0, 1).exitWithGoodDate(); }, 0},
+        {"demonstration, Escape at the alarm", "/D", 2015, false, [](Script& s) { s.press(Key::Escape); }, 1},
+    };
+    for (const Case& c : cases) {
+        SimulatedPlatform machine;
+        start(machine, c.tail, c.year, 6, 15);
+        if (c.windows) machine.env["windir"] = "C:\\WINDOWS";
+        Script script(machine);
+        c.keys(script);
+        runProgram();
+        EXPECT_EQ(machine.exitCode, std::optional<int>(c.exitCode)) << c.name;
+    }
+}
+
 TEST(BadDateAlarm, ColoursTheLinesWithControlSequencesOnlyOnATerminal) {
     const std::string line1 = "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980";
     const std::string line2 = "  --[      A date other than the years 1999-2030 was reported! ";
@@ -219,7 +258,7 @@ TEST(BadDateAlarm, TheCorrectionPathEndsOnAClearedConsoleWithoutColour) {
 
     const std::string afterAlarm = machine.out.substr(machine.out.find(Line5) + Line5.size());
     EXPECT_EQ(afterAlarm, "\x1b[K\x1b[0m\r\n\x1b[0m\x1b[H\x1b[2J\r\n\r");
-    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));  // the date is still bad
 }
 
 }  // namespace

@@ -321,7 +321,7 @@ TEST(DateCorrection, DemonstrationModeOpensByTheYearOfToday) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(textIn(screen, 9 + i, 56, 19), c.status[static_cast<std::size_t>(i)]) << c.name;
         }
-        EXPECT_EQ(machine.exitCode, std::optional<int>(0)) << c.name;
+        EXPECT_EQ(machine.exitCode, std::optional<int>(c.dateStaysBad ? 1 : 0)) << c.name;
         EXPECT_EQ(machine.pendingSteps(), 0u) << c.name;
         EXPECT_TRUE(machine.dateSettings.empty()) << c.name;
     }
@@ -512,7 +512,7 @@ TEST(DateCorrection, TheInfoButtonF1AndTheOpeningQuestionShowTheSamePages) {
             << c.name;
         EXPECT_EQ(testing::nameOf(script.seen()[script.seen().size() - 4]), "<correction screen>") << c.name;
         EXPECT_EQ(machine.pendingSteps(), 0u) << c.name;
-        EXPECT_EQ(machine.exitCode, std::optional<int>(0)) << c.name;
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1)) << c.name;  // the date is still bad
     }
 }
 
@@ -555,7 +555,7 @@ TEST(DateCorrection, ATerminalThatGoesAwayEndsTheCorrection) {
     script.toCorrectionScreen();  // then nothing more: every wait finds the input gone
     runProgram();
 
-    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));  // the date is still bad
     EXPECT_TRUE(machine.dateSettings.empty());
     EXPECT_FALSE(machine.fullScreen);
 }
@@ -583,7 +583,7 @@ TEST(CorrectionPath, UnderWindowsOkYesEndsWithoutCorrecting) {
                                                 testing::TwoToneLow}));
     EXPECT_FALSE(mouseEnabled());
     EXPECT_TRUE(machine.dateSettings.empty());
-    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));  // the date is still bad
     EXPECT_EQ(machine.out.substr(machine.out.size() - 3), "\r\n\r");
     EXPECT_FALSE(machine.fullScreen);
 }
@@ -633,7 +633,7 @@ TEST(CorrectionPath, UnderWindowsCancelNoShowsTheCopiesNoteThenTheCorrection) {
                               51));
         }
         EXPECT_EQ(machine.pendingSteps(), 0u);
-        EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1));  // the date is still bad
     }
 }
 
@@ -650,7 +650,7 @@ TEST(CorrectionPath, OverrideNoticesWaitForOkBeforeTheNotes) {
     EXPECT_EQ(names[2], "CALWARD Message: Upper Year Limit Override = 2040");
     EXPECT_EQ(names[3], "Date Error: January  1, 1980");
     EXPECT_EQ(machine.pendingSteps(), 0u);
-    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));  // the date is still bad
 }
 
 }  // namespace

@@ -254,7 +254,8 @@ TEST(EnteredDate, ADateThatDoesNotReadBackAsSetIsReported) {
             EXPECT_EQ(again->lines, (Lines{"Do you want to try setting the date again?", c.cause, ""}));
             EXPECT_EQ(again->buttons, "Ok/Yes|Cancel/No");
             // "Try again?" answered no ends the correction at once: no exit questions.
-            EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+            // Taken wrongly, the clock still took a year within the limits.
+            EXPECT_EQ(machine.exitCode, std::optional<int>(c.refuse ? 1 : 0));
             EXPECT_EQ(machine.dateSettings.size(), 1u);
             EXPECT_EQ(testing::countTones(machine, testing::TwoToneHigh), 3u) << "alarm, opening, failure";
             EXPECT_EQ(machine.pendingSteps(), 0u);
@@ -289,7 +290,7 @@ TEST(EnteredDate, TryAgainYesReturnsToTheDateFieldForAnotherAttempt) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->kind, View::Kind::CorrectionScreen);
     EXPECT_EQ(back->frame.at(17, 26).attribute, 0x0F) << "the date field has the focus again";
-    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));  // the date is still bad
     EXPECT_EQ(machine.pendingSteps(), 0u);
 }
 

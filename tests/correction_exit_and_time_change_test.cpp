@@ -58,7 +58,7 @@ TEST(ExitConfirmation, WithABadDateWarnsTwiceWithTheFocusOnCancel) {
                                                       "1999.  Continuing may cause", "DATA LOSS!  Exit anyway?"}));
     // The alarm, the correction screen's opening, and each Exit with the bad date.
     EXPECT_EQ(testing::countTones(machine, testing::TwoToneHigh), 4u);
-    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));  // the date is still bad
     EXPECT_TRUE(machine.dateSettings.empty());
     EXPECT_TRUE(machine.timeSettings.empty()) << "no time is offered with a bad date";
     EXPECT_EQ(script.find("Change System Time?"), nullptr);
@@ -78,7 +78,7 @@ TEST(ExitConfirmation, TheFinalWarningNamesALowerOverrideWithoutALineBreak) {
     EXPECT_EQ(testing::trimmed(joined),
               "LAST WARNING! System date may be INVALID: prior to Override Year 2001.  Continuing may cause DATA "
               "LOSS!  Exit anyway?");
-    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));  // the date is still bad
 }
 
 TEST(ExitConfirmation, AYearBeyondTheUpperLimitLeavesLikeAGoodOne) {
@@ -313,7 +313,7 @@ TEST(WholeBoot, ExitBeforeAnyCorrectionLeavesTheDateAlone) {
                                      "WARNING! INVALID DATE!", "FINAL WARNING! INVALID DATE!"}));
     EXPECT_TRUE(machine.dateSettings.empty());
     EXPECT_EQ(machine.date().year, 1980);
-    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));  // the date is still bad
     EXPECT_EQ(machine.out.substr(machine.out.size() - 3), "\r\n\r");
     EXPECT_FALSE(machine.fullScreen);
 }

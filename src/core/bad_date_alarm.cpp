@@ -7,6 +7,7 @@
 
 #include "core/console_lines.hpp"
 #include "core/console_output.hpp"
+#include "core/date_test.hpp"
 #include "core/override_notices.hpp"
 #include "core/program_settings.hpp"
 #include "core/run_record.hpp"
@@ -207,7 +208,8 @@ void runBadDateAlarm(MainLocals& locals, platform::CalendarDate judged) {
     }
     writeConsole("\r\n\r");
     recordRun(correct ? RunEnd::CorrectionLeft : RunEnd::WindowsLeft, judged);
-    platform::system().setExitCode(0);
+    // A boot script acts on this: success only when the date is good in the end.
+    platform::system().setExitCode(dateIsGood() ? 0 : 1);
 }
 
 }  // namespace calward

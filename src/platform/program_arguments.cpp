@@ -85,8 +85,8 @@ std::string usageText() {
            "Options that take a value also take it as the next argument (--simulate-date 1980-01-01);\n"
            "each may be given once.\n"
            "\n"
-           "Exit codes: 0 date good, information printed, or correction finished;\n"
-           "            1 alarm answered with Escape (or no terminal to answer it);\n"
+           "Exit codes: 0 the date is good in the end (or /P);\n"
+           "            1 the program ends with the date outside the limits, or Escape at the alarm;\n"
            "            2 invalid use of calward's own options.\n"
            "See calward(1).\n";
 }

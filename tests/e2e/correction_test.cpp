@@ -382,7 +382,7 @@ TEST(CorrectionRoad, ExitBeforeAnyCorrectionAfterBothWarningsAnsweredYes) {
     EXPECT_EQ(s.cell(15, 47).pcAttribute(), 0xC7) << s.attributeDump(15);
     s.pressAlt('o');
 
-    EXPECT_EQ(s.waitForExit(), 0);
+    EXPECT_EQ(s.waitForExit(), 1);  // the date is still bad
     expectTerminalGivenBack(s);
 }
 

@@ -283,7 +283,7 @@ TEST(Terminals, StandardOutputToAFileGetsOnlyTheConsoleTextWhileTheScreensShow) 
     s.pressAlt('o');
     ASSERT_TRUE(waitingWith(s, "FINAL WARNING! INVALID DATE!"));
     s.pressAlt('o');
-    EXPECT_EQ(s.waitForExit(), 0);
+    EXPECT_EQ(s.waitForExit(), 1);  // the date is still bad
 
     const std::string expected =
         "\r\n\r\n\r\n\r\n\r\n"

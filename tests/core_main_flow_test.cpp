@@ -149,6 +149,56 @@ TEST(MainFlow, ListingWithAGoodDateEndsWithTheClosingLines) {
     EXPECT_EQ(out.find(BannerTop), std::string::npos);
 }
 
+TEST(MainFlow, WithoutATerminalEachSkippedErrorOrWarningLeavesOneLineOnStandardError) {
+    struct Case {
+        const char* tail;
+        std::vector<std::string> lines;  // on standard error, in order
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"/L:2000", {}},  // in effect: nothing was refused
+        {"/L:1999",
+         {"calward: CALWARD Error: The Lower Year Limit override value \"1999\" (specified by command line: CALWARD "
+          "/L:1999) is not greater than 1999, the year this program was compiled. Using default Lower Year Limit of "
+          "1999."}},
+        {"/L:201 /U:2079",
+         {"calward: CALWARD Error: The Lower Year Limit override value \"201 \" (specified by command line: CALWARD "
+          "/L:201 ) is not greater than 1999, the year this program was compiled. Using default Lower Year Limit of "
+          "1999.",
+          "calward: CALWARD Error: The Upper Year Limit Override value \"2079\" (specified by command line: CALWARD "
+          "/U:2079) is too high (beyond 2079). Using default Upper Year Limit of 2030."}},
+        {"/U:2026",
+         {"calward: CALWARD Program: Upper Year Limit Override value (2026), specified by command line: CALWARD "
+          "/U:2026, will cause a date error in 214 days when the new year arrives. See Program Information for "
+          "details. (CALWARD /?)"}},
+        {"\"/L:\x1b[2J\"",
+         {"calward: CALWARD Error: The Lower Year Limit override value \"?[2J\" (specified by command line: CALWARD "
+          "/L:?[2J) is unusable since it is non-numeric. Using default Lower Year Limit of 1999."}},
+    };
+    for (const Case& c : cases) {
+        SimulatedPlatform machine;
+        start(machine, c.tail, {2026, 6, 1});
+        machine.terminalAvailable = false;
+        runProgram();
+        std::string expected;
+        for (const std::string& line : c.lines) expected += line + "\n";
+        EXPECT_EQ(machine.err, expected) << c.tail;
+        EXPECT_EQ(machine.exitCode, std::optional<int>(0)) << c.tail;
+        EXPECT_NE(machine.out.find(BannerTop), std::string::npos) << c.tail;
+        if (!c.lines.empty()) {
+            EXPECT_EQ(machine.framesPresented, 0) << c.tail << ": the line instead of the dialog";
+        }
+    }
+    // With a terminal the dialogs say it, and standard error stays quiet.
+    SimulatedPlatform machine;
+    start(machine, "/L:1999", {2026, 6, 1});
+    machine.pause(10);
+    machine.key(Key::Enter);
+    runProgram();
+    EXPECT_EQ(machine.err, "");
+    EXPECT_GT(machine.framesPresented, 0);
+}
+
 TEST(MainFlow, AnInEffectOverrideIsShownBeforeTheBanner) {
     SimulatedPlatform machine;
     start(machine, "/L:2000 /U:2030", {2005, 5, 5});

@@ -1,6 +1,7 @@
 #include "core/override_notices.hpp"
 
 #include "core/program_settings.hpp"
+#include "platform/platform.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/screen_layer.hpp"
 #include "values/date_time.hpp"
@@ -16,8 +17,25 @@ constexpr int DayCountPause = 30;
 // An in-effect notice stays up as long as the settings say; blank reads 0, a wait for Ok.
 int noticePause() { return static_cast<int>(numberToLong(textToNumber(ProgramSettings.NoticePause))); }
 
+// The notice as one line: its line breaks as blanks, typed bytes only as printable ASCII.
+std::string standardErrorLine(std::string_view message) {
+    std::string line = "calward: ";
+    for (char c : message) {
+        const char shown = c == ';' ? ' ' : (c >= 0x20 && c < 0x7F ? c : '?');
+        if (shown == ' ' && line.back() == ' ') continue;
+        line.push_back(shown);
+    }
+    while (line.back() == ' ') line.pop_back();
+    return line + "\n";
+}
+
 void show(const std::optional<OverrideNotice>& notice) {
     if (!notice) return;
+    if (!notice->inEffect && !platform::terminal().available()) {
+        // No dialog can be seen: an unattended boot still learns that a limit was refused.
+        platform::system().writeStandardError(standardErrorLine(notice->message));
+        return;
+    }
     if (notice->lowToneFirst) sound(150, 16);
     showWideMessage(notice->message, notice->title, notice->pauseSeconds);
 }
@@ -46,7 +64,8 @@ std::optional<OverrideNotice> lowerOverrideNotice() {
         return OverrideNotice{"CALWARD Program: Lower Year Limit override value " + DQ + typed + DQ +
                                   " is in effect,;specified by command line: CALWARD /L:" + typed +
                                   " ;See Program Information for details. (CALWARD /?) ",
-                              "CALWARD Message: Lower Year Limit Override = " + s.LowerYearLimit, noticePause()};
+                              "CALWARD Message: Lower Year Limit Override = " + s.LowerYearLimit, noticePause(), false,
+                              true};
     case 4:
         return OverrideNotice{opening + ") is unusable since it is non-numeric.;  Using default Lower Year Limit of " +
                                   s.CompileYear + ".",
@@ -84,7 +103,8 @@ std::optional<OverrideNotice> upperOverrideNotice() {
         return OverrideNotice{"CALWARD Program: Upper Year Limit Override value (" + typed +
                                   ") is in effect,;specified by command line: CALWARD /U:" + typed +
                                   " ;See Program Information for details. (CALWARD /?) ",
-                              "CALWARD Message: Upper Year Limit Override = " + s.UpperYearLimit, noticePause()};
+                              "CALWARD Message: Upper Year Limit Override = " + s.UpperYearLimit, noticePause(), false,
+                              true};
     case 4:
         return OverrideNotice{opening + ") is unusable since it is non-numeric.;  Using default Upper Year Limit of " +
                                   s.DefaultUpperYear + ".",

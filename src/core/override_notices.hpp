@@ -15,6 +15,7 @@ struct OverrideNotice {
     std::string title;
     int pauseSeconds = 0;  // 0: waits for Ok
     bool lowToneFirst = false;
+    bool inEffect = false;  // an accepted override, not an error or a warning
 };
 // Nothing for case 0.
 std::optional<OverrideNotice> lowerOverrideNotice();

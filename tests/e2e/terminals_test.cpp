@@ -306,13 +306,21 @@ TEST(Terminals, WithoutATerminalEveryRoadEndsAtOnceWithoutHanging) {
         int exitCode;
         std::string_view inOutput;
         bool saysWhy;  // a line on standard error: the alarm found nobody to answer it
+        std::string_view skipped = "";  // the line a notice nobody could see leaves instead
     };
     const Case cases[] = {
         {"bad date", {"--simulate-date=1980-01-01"}, 1, "End of CALWARD Program Information", true},
         {"demonstration", {"--simulate-date=2000-06-01", "/D"}, 1, "End of CALWARD Program Information", true},
         {"good date", {"--simulate-date=2000-06-01"}, 0, "BIOS date within acceptable parameters: June  1, 2000", false},
         {"listing", {"--simulate-date=2000-06-01", "/?"}, 0, "End of CALWARD Program Information", false},
-        {"timed notice", {"--simulate-date=2026-06-01", "/U:2026"}, 0, "( Year is in the range 1999 to 2026", false},
+        {"timed notice", {"--simulate-date=2026-06-01", "/U:2026"}, 0, "( Year is in the range 1999 to 2026", false,
+         "calward: CALWARD Program: Upper Year Limit Override value (2026), specified by command line: CALWARD "
+         "/U:2026, will cause a date error in 214 days when the new year arrives. See Program Information for "
+         "details. (CALWARD /?)\n"},
+        {"refused limit", {"--simulate-date=2026-06-01", "/L:201"}, 0, "BIOS date within acceptable parameters", false,
+         "calward: CALWARD Error: The Lower Year Limit override value \"201 \" (specified by command line: CALWARD "
+         "/L:201 ) is not greater than 1999, the year this program was compiled. Using default Lower Year Limit of "
+         "1999.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,7 +337,7 @@ TEST(Terminals, WithoutATerminalEveryRoadEndsAtOnceWithoutHanging) {
             EXPECT_EQ(err,
                       "calward: no terminal to answer the date alarm; ending as if Escape had been pressed\n");
         } else {
-            EXPECT_EQ(err, "");
+            EXPECT_EQ(err, c.skipped);
         }
     }
 }

@@ -12,7 +12,9 @@
 int main(int argc, char** argv) {
     using namespace calward::platform;
     ProgramArguments arguments = readProgramArguments(argc, argv);
-    LinuxSystem system(arguments.commandTail, arguments.alarmTimeoutSeconds);
+    // A rehearsal judges no clock of this machine: it leaves nothing in the machine's log.
+    const bool rehearsal = arguments.simulated || arguments.simulatedHardware;
+    LinuxSystem system(arguments.commandTail, arguments.alarmTimeoutSeconds, rehearsal ? "" : SystemLogSocket);
     if (arguments.help || arguments.version) {
         system.writeStandardOutput(arguments.help ? usageText() : versionText());
         return 0;
@@ -24,7 +26,7 @@ int main(int argc, char** argv) {
     LinuxClock realClock;
     std::unique_ptr<SimulatedClock> simulatedClock;
     Clock* clock = &realClock;
-    if (arguments.simulated || arguments.simulatedHardware) {
+    if (rehearsal) {
         simulatedClock = std::make_unique<SimulatedClock>(arguments.simulated.value_or(systemStart()),
                                                           arguments.simulatedHardware, realClock);
         clock = simulatedClock.get();

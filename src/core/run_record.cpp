@@ -1,7 +1,9 @@
 #include "core/run_record.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "core/date_test.hpp"
@@ -16,9 +18,9 @@ namespace {
 class Line {
 public:
     Line& operator<<(std::string_view text) {
-        for (char c : text) {
-            if (size_ < text_.size()) text_[size_++] = c;
-        }
+        const std::size_t count = std::min(text.size(), text_.size() - size_);
+        std::memcpy(text_.data() + size_, text.data(), count);
+        size_ += count;
         return *this;
     }
     Line& number(int value, int width) {
@@ -40,6 +42,9 @@ private:
     std::size_t size_ = 0;
 };
 
+// A limit without its trailing blanks.
+std::string_view clipView(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+
 bool sameDate(platform::CalendarDate a, platform::CalendarDate b) {
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }
@@ -47,8 +52,8 @@ bool sameDate(platform::CalendarDate a, platform::CalendarDate b) {
 // "system clock 1980-01-01 outside 1999-2030"
 void describeJudgedDate(Line& line, platform::CalendarDate judged, bool good) {
     line << platform::clock().judgedClockName() << " ";
-    line.date(judged) << (good ? " within " : " outside ") << clip(ProgramSettings.LowerYearLimit) << "-"
-                      << clip(ProgramSettings.UpperYearLimit);
+    line.date(judged) << (good ? " within " : " outside ") << clipView(ProgramSettings.LowerYearLimit.view()) << "-"
+                      << clipView(ProgramSettings.UpperYearLimit.view());
 }
 
 }  // namespace

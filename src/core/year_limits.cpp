@@ -20,8 +20,8 @@ void ReadLowerOverride(MainLocals& locals) {
         ProgramSettings.LowerOverrideCase = overrideCase;
     };
     std::string_view value = LowerOverrideText.view();
-    const double number = textToNumber(std::string(value) + found.runOn);
     if (found.argPosition == 0 || clip(value).empty()) return fallBack(0);
+    const double number = (found.runOn.empty() ? textToNumber(value) : textToNumber(std::string(value) + found.runOn));
     if (isNumeric(value) == 0) return fallBack(4);
     if (number <= 0) return fallBack(0);
     if (!isFourDigitYear(value) || !found.runOn.empty()) {
@@ -48,7 +48,7 @@ void ReadUpperOverride(MainLocals& locals) {
         ProgramSettings.UpperOverrideCase = overrideCase;
     };
     std::string_view value = UpperOverrideText.view();
-    const double number = textToNumber(std::string(value) + found.runOn);
+    const double number = (found.runOn.empty() ? textToNumber(value) : textToNumber(std::string(value) + found.runOn));
     if (found.argPosition == 0 || number == 0) return fallBack(0);
     if (isNumeric(value) == 0) return fallBack(4);
     if (number < 0) return fallBack(0);

@@ -11,7 +11,7 @@ namespace calward::platform {
 class LinuxSystem final : public System {
 public:
     explicit LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds = std::nullopt,
-                         std::string logSocket = SystemLogSocket);
+                         std::string logSocket = SystemLogSocket);  // empty: no system log
     OsVersion osVersion() override;
     std::string commandTail() override;
     std::string environment(std::string_view name) override;

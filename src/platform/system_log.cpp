@@ -4,6 +4,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -14,6 +15,12 @@ constexpr int UserFacility = 1 << 3;
 // Written by hand rather than through syslog(): nothing is opened for the rest of the run,
 // and the good-date road pays only for the three calls it needs.
 constexpr std::size_t LongestLine = 480;
+
+char* appendLiteral(char* out, const char* end, std::string_view text) {
+    const auto count = std::min(text.size(), static_cast<std::size_t>(end - out));
+    std::memcpy(out, text.data(), count);
+    return out + count;
+}
 
 char* append(char* out, const char* end, std::string_view text) {
     for (char c : text) {
@@ -36,9 +43,9 @@ void sendSystemLogLine(const char* socketPath, LogPriority priority, std::string
     char* out = line.data();
     *out++ = '<';
     out = std::to_chars(out, end, UserFacility + static_cast<int>(priority)).ptr;
-    out = append(out, end, ">calward[");
+    out = appendLiteral(out, end, ">calward[");
     out = std::to_chars(out, end, ::getpid()).ptr;
-    out = append(out, end, "]: ");
+    out = appendLiteral(out, end, "]: ");
     out = append(out, end, text);
 
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

@@ -321,7 +321,10 @@ TEST(DateCorrection, DemonstrationModeOpensByTheYearOfToday) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(textIn(screen, 9 + i, 56, 19), c.status[static_cast<std::size_t>(i)]) << c.name;
         }
-        EXPECT_EQ(machine.exitCode, std::optional<int>(c.dateStaysBad ? 1 : 0)) << c.name;
+        // A clock past the upper limit leaves by the quit question (the exit holds only for the lower
+        // limit), yet the date is still outside the limits.
+        const bool goodInTheEnd = !c.dateStaysBad && c.year <= 2030;
+        EXPECT_EQ(machine.exitCode, std::optional<int>(goodInTheEnd ? 0 : 1)) << c.name;
         EXPECT_EQ(machine.pendingSteps(), 0u) << c.name;
         EXPECT_TRUE(machine.dateSettings.empty()) << c.name;
     }

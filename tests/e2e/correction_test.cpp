@@ -394,6 +394,15 @@ namespace {
 
 // The hardware clock at 1980, the system clock moved on since boot: the hardware clock is the
 // one named and corrected, and the time kept and offered is its own.
+TEST(CorrectionRoad, AHangUpWithSighupIgnoredEndsWithOneWhileTheDateIsBad) {
+    SessionOptions options;
+    options.hangUpIgnored = true;  // as under nohup: the hang-up reaches the program as a closed terminal
+    Session s({"--simulate-date=1980-01-01"}, options);
+    ASSERT_TRUE(toCorrectionScreen(s));
+    s.hangUp();
+    EXPECT_EQ(s.waitForExit(), 1);
+}
+
 TEST(HardwareClock, IsTheClockJudgedAndTheCorrectionEndsWithBothClocksGood) {
     Session s({"--simulate-date=2026-04-27T14:37", "--simulate-rtc-date=1980-01-01T09:00"});
     ASSERT_TRUE(alarmWaiting(s));

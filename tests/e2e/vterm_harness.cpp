@@ -425,6 +425,7 @@ void Session::start(std::vector<std::string> args) {
         if (report[1] > 3) ::close_range(3, static_cast<unsigned>(report[1]) - 1, 0);
         ::close_range(static_cast<unsigned>(report[1]) + 1, ~0U, 0);
         resetSignals();
+        if (options_.hangUpIgnored) ::signal(SIGHUP, SIG_IGN);
         // Tests end programs with SIGQUIT and crash signals; no core files in the work tree.
         rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
@@ -753,6 +754,14 @@ void Session::click(int row, int col) {
 bool Session::sendSignal(int signal) {
     if (pid_ <= 0 || exitStatus_) return false;
     return ::kill(pid_, signal) == 0;
+}
+
+void Session::hangUp() {
+    readAvailable(Milliseconds(0));
+    for (int* fd : {&master_, &slave_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
 }
 
 bool Session::resize(int rows, int cols) {

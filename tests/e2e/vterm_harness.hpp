@@ -114,6 +114,8 @@ struct SessionOptions {
     // the real clock by mistake; set this to run it on the real clock on purpose (never for a
     // test that answers "Set Date?").
     bool allowRealClock = false;
+    // The program starts with SIGHUP ignored, as under nohup.
+    bool hangUpIgnored = false;
 };
 
 // One run of a program in its own pseudo terminal. Starts in the constructor; the destructor
@@ -177,6 +179,9 @@ public:
     void pressAlt(char letter);             // ESC + letter
     void click(int row, int col);           // left button press and release, SGR encoded
     bool sendSignal(int signal);
+    // Closes this end of the terminal, as a dropped line or a closed window does: the program's
+    // terminal hangs up. Nothing more can be sent or read from the terminal afterwards.
+    void hangUp();
     // Gives the terminal a new size, as a window being resized does: the emulated screen takes
     // the size and the pseudo terminal's window size changes, which sends SIGWINCH to the program.
     bool resize(int rows, int cols);

@@ -229,7 +229,7 @@ TEST(BadDateAlarm, ColoursTheLinesWithControlSequencesOnlyOnATerminal) {
                                      rest + "\r\n" + red + rest + "\r\n" + red + Line5 + rest + "\r\n";
         const std::string plain = "\x1b[0m\x1b[2K" + line1 + "\r\n\x1b[0m\x1b[2K" + line2 + "\r\n\x1b[0m\x1b[2K" +
                                   Line3 + "\r\n\x1b[0m\x1b[2K\r\n\x1b[0m\x1b[2K" + Line5 + "\r\n";
-        // Five empty lines, five rows above the bottom as on the old 25-row screen, the coloured
+        // Five empty lines, five rows above the bottom (row 20 of 25), the coloured
         // alarm, then back up over it to write it once more plainly.
         std::string empties;
         for (int i = 0; i < 5; ++i) empties += "\r\n";

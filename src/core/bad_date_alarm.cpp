@@ -31,9 +31,9 @@ constexpr std::string_view LightRed = "\x1b[0;91;40m";
 constexpr std::string_view LineRestInColour = "\x1b[K\x1b[0m";
 constexpr std::string_view Uncoloured = "\x1b[0m\x1b[2K";
 constexpr std::string_view BackToFirstAlarmLine = "\r\x1b[5A";
-// Row 20 of 25 as the old screen had it: five rows above the bottom, whatever the height.
+// Row 20 of 25: five rows above the bottom, whatever the terminal's height.
 constexpr std::string_view FiveRowsAboveTheBottom = "\x1b[999;1H\x1b[5A";
-// The correction ends on a cleared console, as the old screen did.
+// The correction ends on a cleared console.
 constexpr std::string_view ClearedConsole = "\x1b[0m\x1b[H\x1b[2J";
 
 constexpr int MouseNoticeField = 2;

@@ -36,6 +36,16 @@ TEST(RunRecord, EachRunThatJudgesTheDateLeavesOneLineSayingHowItEnded) {
          [](SimulatedPlatform&, Script& s) { s.press(Key::Enter, 20); },
          {{LogPriority::Info, "system clock 2030-12-31 within 1999-2030"}}},
         {"printout", "/P", 1980, 1, 1, nothing, {}},
+        // The hardware clock judged: its date is the one named, and a correction sets it too.
+        {"hardware clock corrected", "", 2026, 12, 24,
+         [](SimulatedPlatform& m, Script& s) {
+             m.setHardwareClock(1980, 1, 1);
+             s.toCorrectionScreen().type("10/05/1999").press(Key::Enter).press(Key::Enter).press(Key::Enter);
+             s.exitWithGoodDate();
+         },
+         {{LogPriority::Warning, "hardware clock 1980-01-01 outside 1999-2030: corrected to 1999-10-05"}}},
+        {"hardware clock good", "", 1980, 1, 1, [](SimulatedPlatform& m, Script&) { m.setHardwareClock(2026, 12, 24); },
+         {{LogPriority::Info, "hardware clock 2026-12-24 within 1999-2030"}}},
         {"Escape at the alarm", "/L:2000", 1999, 12, 31, [](SimulatedPlatform&, Script& s) { s.press(Key::Escape); },
          {{LogPriority::Error, "system clock 1999-12-31 outside 2000-2030: left with Escape at the alarm"}}},
         {"alarm timed out", "", 1980, 1, 1, [](SimulatedPlatform& m, Script&) { m.alarmTimeout = 45; },

@@ -266,6 +266,21 @@ TEST_F(DateEntry, AnEditCutShortByAnAlertKeyGoesOnAtTheNextAccept) {
     }
 }
 
+// Escape after the interruption drops the whole edit, as it would have without one.
+TEST_F(DateEntry, EscapeAfterAnInterruptedEditGivesBackTheDateFromBeforeIt) {
+    entered = makeDate(10, 5, 1999);
+    displayFields(0, 0);
+    machine.keys("12/3");
+    machine.key(Key::F1);
+    accept();
+    machine.key(Key::Escape);
+    accept();
+    EXPECT_EQ(completedField(), 2);
+    EXPECT_EQ(lastKeyCode(), Key::Escape);
+    EXPECT_EQ(entered, makeDate(10, 5, 1999));
+    EXPECT_EQ(modelText(17, 26, 10), "10/05/1999");
+}
+
 TEST_F(DateEntry, EditingKeysWorkOnTheShownDate) {
     entered = makeDate(10, 5, 1999);
     displayFields(0, 0);

@@ -52,6 +52,7 @@ void removeAt(EntryEdit& edit, int place) {
 
 EntryEdit beginEdit(std::string shown, PictureKind kind, bool insert) {
     EntryEdit edit;
+    edit.original = shown;
     edit.text = std::move(shown);
     edit.kind = kind;
     edit.insert = insert;

@@ -82,6 +82,11 @@ void holdEdit(ScreenInstance& screen) {
 
 void discardEdit(ScreenInstance& screen) {
     if (!screen.edit) return;
+    // An edit held over an alert key was kept then: the variable goes back to where it began.
+    const FieldSlot& field = screen.fields[static_cast<std::size_t>(screen.selected - 1)];
+    if (fieldText(*field.entry, field.binding) != screen.edit->original) {
+        storeFieldText(*field.entry, field.binding, screen.edit->original);
+    }
     screen.edit.reset();
     drawField(screen, screen.selected - 1);
 }

@@ -133,7 +133,7 @@ void keepEdit(ScreenInstance& screen);     // typed text into the variable, show
 void completeEdit(ScreenInstance& screen);
 // An alert key: kept as by keepEdit, and held to go on with at the next accept on the field.
 void holdEdit(ScreenInstance& screen);
-void discardEdit(ScreenInstance& screen);  // the variable as it was
+void discardEdit(ScreenInstance& screen);  // the variable as it was when the edit began
 
 // --- input (keyboard.cpp) ---
 // The screens are shown and mouse reporting set as needed before every wait.

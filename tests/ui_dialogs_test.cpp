@@ -28,7 +28,6 @@ constexpr int TitleRow = 9;
 constexpr int FirstMessageRow = 11;
 constexpr int ButtonRow = 15;
 constexpr int NarrowMessageColumn = 15;  // window at column 12
-constexpr int WideMessageColumn = 5;     // window at column 2
 constexpr int LeftButtonColumn = 24;
 constexpr int RightButtonColumn = 46;
 constexpr int MessageButtonColumn = 34;  // both message dialogs

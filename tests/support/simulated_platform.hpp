@@ -74,8 +74,8 @@ public:
         platform::LogPriority priority;
         std::string text;
         friend bool operator==(const LogLine&, const LogLine&) = default;
-        friend void PrintTo(const LogLine& line, std::ostream* out) {
-            *out << "<" << static_cast<int>(line.priority) << "> " << line.text;
+        friend void PrintTo(const LogLine& line, std::ostream* stream) {
+            *stream << "<" << static_cast<int>(line.priority) << "> " << line.text;
         }
     };
     std::vector<LogLine> log;  // system log lines

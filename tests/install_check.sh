@@ -64,7 +64,7 @@ if command -v systemd-analyze >/dev/null; then
       || { echo "systemd-analyze verify $name failed: $report"; exit 1; }
     [ -z "$report" ] || { echo "systemd-analyze verify $name complained: $report"; exit 1; }
   done
-  # The sandbox rates 1.7 today; a lost protection shows here as a higher exposure.
+  # The sandbox rates 2.0 today; a lost protection shows here as a higher exposure.
   for name in calward.service calward@ttyS0.service; do
     rating="$(systemd-analyze security --offline=yes --root="$stage" "$name" 2>&1 \
       | sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\) .*/\1/p')"

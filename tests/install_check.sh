@@ -41,8 +41,9 @@ for file in "$unit" "$template"; do
               CapabilityBoundingSet=CAP_SYS_TIME DevicePolicy=closed "DeviceAllow=char-rtc rw"; do
     grep -qxF -- "$line" "$file" || { echo "$name lacks $line"; exit 1; }
   done
-  # Either would take away the clock or the RTC, which the unit exists to set.
-  for key in RemainAfterExit=yes ProtectClock= PrivateDevices=; do
+  # ProtectClock= and PrivateDevices= would take away the clocks the unit exists to set, and
+  # PrivateNetwork= the splash's abstract socket, so that plymouth quit could not reach it.
+  for key in RemainAfterExit=yes ProtectClock= PrivateDevices= PrivateNetwork=; do
     ! grep -q "^$key" "$file" || { echo "$name has $key"; exit 1; }
   done
   # Nothing that sets the clock from the network or a saved file may run first.

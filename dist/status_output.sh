@@ -5,6 +5,23 @@
 set -u
 state="${RUNTIME_DIRECTORY:-/run/calward}/status-output"
 
+# Whether the kernel command line asks for a quiet console (the last systemd.show_status= wins
+# over quiet, as in systemd).
+quiet_boot() {
+    local word words=() quiet=no
+    read -r -a words 2>/dev/null </proc/cmdline
+    for word in "${words[@]}"; do
+        case "$word" in
+        quiet) [ "$quiet" = no ] && quiet=yes ;;
+        systemd.show_status=0 | systemd.show_status=no | systemd.show_status=false | \
+            systemd.show_status=error | systemd.show_status=auto) quiet=forced ;;
+        systemd.show_status | systemd.show_status=1 | systemd.show_status=yes | systemd.show_status=true)
+            quiet=shown ;;
+        esac
+    done
+    [ "$quiet" = yes ] || [ "$quiet" = forced ]
+}
+
 case "${1:-}" in
 hold)
     # "yes" or "no": whether status lines reach the console now (quiet or
@@ -20,17 +37,15 @@ release)
     [ -r "$state" ] || exit 0  # never held
     read -r shown <"$state"
     rm -f "$state"
-    if [ "$shown" = yes ]; then
+    # On again only if it was on and the kernel command line does not ask for a quiet console: a
+    # splash switches status on while it shows, which is not the user's choice. There is no
+    # signal for quiet's errors-only mode, so with quiet errors too stay off the console (the
+    # journal has them). PID 1's own way back to its configuration is a D-Bus call on its
+    # private socket, which it may read only once the caller has gone, and then cannot answer.
+    if [ "$shown" = yes ] && ! quiet_boot; then
         kill -s RTMIN+20 1
-    elif command -v dbus-send >/dev/null; then
-        # Off before: quiet (errors only), systemd.show_status=0 or auto. Only the manager's own
-        # configuration says which, so it is asked to go back to it. The message is sent without
-        # waiting for a reply: PID 1 may read it only once the connection closes.
-        dbus-send --peer=unix:path=/run/systemd/private --type=method_call \
-            --dest=org.freedesktop.systemd1 /org/freedesktop/systemd1 \
-            org.freedesktop.systemd1.Manager.SetShowStatus string: >/dev/null 2>&1
     fi
-    # Without dbus-send status output stays off, as it was.
+    # Otherwise status output stays off, as it was.
     ;;
 *)
     echo "usage: $0 hold|release" >&2

@@ -1,42 +1,43 @@
 #!/usr/bin/env bash
 # Runs the units' status output helper against a stand-in service manager: PID 1 of a new PID
-# namespace records the on/off signals it is sent, and systemctl and dbus-send are stand-ins
-# that answer as the test says. Checks that the status output is off while held and back
-# after as it was, with quiet (status off before) left off.
+# namespace records the on/off signals it is sent, systemctl is a stand-in that reports the
+# status output as the case says, and the case's kernel command line is bound over /proc/cmdline.
+# Checks that status output is off while held and back after only where it was on and the boot
+# is not a quiet one.
 set -euo pipefail
 helper="$(cd "$(dirname "$0")/.." && pwd)/dist/status_output.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-namespace=(unshare --pid --fork)
-[ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-root-user --pid --fork)
+namespace=(unshare --pid --mount --fork)
+[ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-root-user --pid --mount --fork)
 if ! "${namespace[@]}" true 2>/dev/null; then
   echo "cannot make a PID namespace here (${namespace[*]}); helper not checked"
   exit 77
 fi
 
+# Only what the helper may use: the stand-in systemctl and rm.
 mkdir "$work/bin"
 cat >"$work/bin/systemctl" <<'EOF'
 #!/bin/bash
 [ "$*" = "show --property=ShowStatus --value" ] && [ -n "$SHOWN" ] || exit 1
 echo "$SHOWN"
 EOF
-cat >"$work/bin/dbus-send" <<'EOF'
-#!/bin/bash
-printf '%s\n' "$*" >>"$WORK/bus"
-exit "$BUS_EXIT"
-EOF
-chmod +x "$work/bin/systemctl" "$work/bin/dbus-send"
-for tool in rm cat; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
+chmod +x "$work/bin/systemctl"
+ln -s "$(command -v rm)" "$work/bin/rm"
+mount_tool="$(command -v mount)"
 
 # PID 1 notes each signal, runs the steps given, and says what it saw.
 manager() {
-  "${namespace[@]}" env PATH="$1" SHOWN="$2" BUS_EXIT="$3" WORK="$work" RUNTIME_DIRECTORY="$work/run" \
+  local shown="$1" cmdline="$2" steps="$3"
+  printf '%s\n' "$cmdline" >"$work/cmdline"
+  "${namespace[@]}" env PATH="$work/bin" SHOWN="$shown" WORK="$work" RUNTIME_DIRECTORY="$work/run" \
     "$BASH" -c '
+      "'"$mount_tool"'" --bind "$WORK/cmdline" /proc/cmdline || exit 1
       trap "signals+=\" on\"" RTMIN+20
       trap "signals+=\" off\"" RTMIN+21
       signals=
-      for step in '"$4"'; do
+      for step in '"$steps"'; do
         "'"$helper"'" "$step" &
         child=$!
         while kill -0 "$child" 2>/dev/null; do wait "$child" || true; done
@@ -47,37 +48,27 @@ manager() {
 
 failures=0
 check() {
-  local name="$1" path="$2" shown="$3" bus_exit="$4" steps="$5" expected="$6" expected_bus="$7"
-  rm -rf "$work/run" "$work/bus" && mkdir "$work/run"
-  local seen bus=""
-  seen="$(manager "$path" "$shown" "$bus_exit" "$steps")"
-  [ -f "$work/bus" ] && bus="$(cat "$work/bus")"
+  local name="$1" shown="$2" cmdline="$3" steps="$4" expected="$5" seen
+  rm -rf "$work/run" && mkdir "$work/run"
+  seen="$(manager "$shown" "$cmdline" "$steps")"
   if [ "$seen" != "$expected" ]; then
     echo "$name: signals '$seen', expected '$expected'"
     failures=$((failures + 1))
   fi
-  if [ "$bus" != "$expected_bus" ]; then
-    echo "$name: bus calls '$bus', expected '$expected_bus'"
-    failures=$((failures + 1))
-  fi
 }
 
-without_bus="$work/bin-nobus"
-mkdir "$without_bus"
-for tool in systemctl rm cat; do ln -s "$work/bin/$tool" "$without_bus/$tool"; done
-reset_call="--peer=unix:path=/run/systemd/private --type=method_call"
-reset_call+=" --dest=org.freedesktop.systemd1 /org/freedesktop/systemd1"
-reset_call+=" org.freedesktop.systemd1.Manager.SetShowStatus string:"
-
-#     name                                    PATH           shown bus  steps                signals (in order)            bus call
-check "shown before: off, then on"            "$without_bus" yes  0 "hold release"         "off hold on release"         ""
-check "shown before, bus there: on by signal" "$work/bin"    yes  0 "hold release"         "off hold on release"         ""
-check "quiet, bus there: back to the config"  "$work/bin"    no   0 "hold release"         "off hold release"            "$reset_call"
-check "quiet, bus refuses: stays off"         "$work/bin"    no   1 "hold release"         "off hold release"            "$reset_call"
-check "quiet, no bus: stays off"              "$without_bus" no   0 "hold release"         "off hold release"            ""
-check "no manager to ask: nothing touched"    "$without_bus" ""   0 "hold release"         "hold release"                ""
-check "release without hold: nothing"         "$work/bin"    yes  0 "release"              "release"                     ""
-check "a second release gives nothing more"   "$without_bus" yes  0 "hold release release" "off hold on release release" ""
+plain="root=/dev/sda1 ro"
+#     name                                   shown kernel command line                           steps                  signals (in order)
+check "shown before: off, then on"           yes  "$plain"                                      "hold release"         "off hold on release"
+check "off before: stays off"                no   "$plain"                                      "hold release"         "off hold release"
+check "shown by a splash, quiet: stays off"  yes  "$plain quiet splash"                         "hold release"         "off hold release"
+check "show_status=1 beats quiet: on"        yes  "quiet systemd.show_status=1"                 "hold release"         "off hold on release"
+check "show_status=1 before quiet: still on" yes  "systemd.show_status=1 quiet"                 "hold release"         "off hold on release"
+check "the last show_status= counts: on"     yes  "systemd.show_status=0 systemd.show_status"   "hold release"         "off hold on release"
+check "show_status=error: stays off"         yes  "$plain systemd.show_status=error"            "hold release"         "off hold release"
+check "no manager to ask: nothing touched"   ""   "$plain"                                      "hold release"         "hold release"
+check "release without hold: nothing"        yes  "$plain"                                      "release"              "release"
+check "a second release gives nothing more"  yes  "$plain"                                      "hold release release" "off hold on release release"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "status output helper check passed"

@@ -35,5 +35,57 @@ TEST(CodePage437, ConsoleTextKeepsLineEndsAndFormFeeds) {
     EXPECT_EQ(converted.substr(0, 3), "\u2550");
 }
 
+TEST(CodePage437, ConsoleTextInTheLocalesCharacterSet) {
+    struct Case {
+        Codeset codeset;
+        std::string text;
+        std::string expected;
+    };
+    const std::string box = "\xDA\xC4\xBF\xB3\xC0\xD9 \xC9\xCD\xBB\xBA\xC8\xBC";
+    const Case cases[] = {
+        {Codeset::Utf8, box, "\u250C\u2500\u2510\u2502\u2514\u2518 \u2554\u2550\u2557\u2551\u255A\u255D"},
+        {Codeset::CodePage437, box + "\x1b", box + "\x1b"},
+        // Boxes in the nearest characters an 8-bit set has.
+        {Codeset::Latin1, box, "+-+|++ +=+|++"},
+        {Codeset::Latin9, box, "+-+|++ +=+|++"},
+        {Codeset::Ascii, box, "+-+|++ +=+|++"},
+        {Codeset::Latin1, "\xC3\xC5\xCE\xB0\xB1\xB2\xDB\xDC", "+++:%###"},
+        // Letters and signs the set has are themselves; the rest their nearest ASCII.
+        {Codeset::Latin1, "\x82\x9C\xE1\xF8\xAB\xFF", "\xE9\xA3\xDF\xB0\xBD\xA0"},
+        {Codeset::Latin9, "\x82\x9C\xAB\xAC", "\xE9\xA3%%"},
+        {Codeset::Ascii, "\x82\x9C\xE1\xF8\xAB\xFF", "eLBo% "},
+        {Codeset::Latin1, "\xE0\xE3\xF7\xFB", "ap~v"},
+        // Line ends and form feeds pass; other control bytes show as something printable.
+        {Codeset::Latin1, "A\r\n\f\x1b\x07\x7F", "A\r\n\f<.^"},
+        {Codeset::Ascii, std::string("\0\x01\x18", 3), " o^"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(consoleText(c.text, c.codeset), c.expected) << static_cast<int>(c.codeset) << " " << c.text;
+    }
+}
+
+TEST(CodePage437, AnEightBitSetGetsOneByteForEveryByteAndNoControlByte) {
+    for (Codeset codeset : {Codeset::Latin1, Codeset::Latin9, Codeset::Ascii}) {
+        for (int byte = 0; byte < 256; ++byte) {
+            const std::string one = consoleText(std::string(1, static_cast<char>(byte)), codeset);
+            ASSERT_EQ(one.size(), 1u) << byte;
+            const auto out = static_cast<unsigned char>(one[0]);
+            const bool lineControl = byte == '\r' || byte == '\n' || byte == '\f';
+            if (lineControl) {
+                EXPECT_EQ(out, byte);
+                continue;
+            }
+            EXPECT_TRUE(out >= 0x20 && out != 0x7F && (out < 0x80 || out >= 0xA0)) << "a control byte for " << byte;
+            if (codeset == Codeset::Ascii) {
+                EXPECT_LT(out, 0x80) << byte;
+            }
+            // A byte above ASCII is the very glyph, never a different character.
+            if (out >= 0x80) {
+                EXPECT_EQ(char32_t{out}, cp437ToUnicode(static_cast<std::uint8_t>(byte))) << byte;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace calward::platform

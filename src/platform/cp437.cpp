@@ -77,6 +77,53 @@ std::string convert(std::string_view bytes, const std::array<Utf8Form, 256>& for
     out.resize(used);
     return out;
 }
+// The nearest ASCII character of each glyph, for a set that lacks the glyph: boxes as + - = |,
+// shades and blocks as : % #, letters without their accents.
+constexpr std::string_view AsciiBelowSpace = " oo****.#o#*****><|!PS-|^v><L-^v";
+constexpr std::string_view AsciiAbove127 =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>"
+    ":%#|" "++++++" "|" "+++++"
+    "++++" "-" "++++++++" "=" "++"
+    "+++++++++++" "#####"
+    "aBGpSsutFOOd8fen"
+    "=+><()/~o..vn2# ";
+
+constexpr char nearestAscii(std::size_t byte) {
+    if (byte < 0x20) return AsciiBelowSpace[byte];
+    if (byte == 0x7F) return '^';  // the house glyph
+    if (byte >= 0x80) return AsciiAbove127[byte - 0x80];
+    return static_cast<char>(byte);
+}
+
+// Latin-9 put other characters where Latin-1 has these.
+constexpr bool replacedInLatin9(char32_t c) {
+    return c == 0xA4 || c == 0xA6 || c == 0xA8 || c == 0xB4 || c == 0xB8 || c == 0xBC || c == 0xBD || c == 0xBE;
+}
+
+constexpr std::array<char, 256> makeEightBitForms(Codeset codeset) {
+    std::array<char, 256> forms{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        const char32_t glyph = Glyphs[i];
+        const bool latin = codeset == Codeset::Latin1 || codeset == Codeset::Latin9;
+        const bool inSet = latin && glyph >= 0xA0 && glyph <= 0xFF &&
+                           !(codeset == Codeset::Latin9 && replacedInLatin9(glyph));
+        forms[i] = inSet ? static_cast<char>(glyph) : nearestAscii(i);
+    }
+    for (char c : {'\r', '\n', '\f'}) forms[static_cast<unsigned char>(c)] = c;
+    return forms;
+}
+
+constexpr std::array<char, 256> Latin1Forms = makeEightBitForms(Codeset::Latin1);
+constexpr std::array<char, 256> Latin9Forms = makeEightBitForms(Codeset::Latin9);
+constexpr std::array<char, 256> AsciiForms = makeEightBitForms(Codeset::Ascii);
+
+std::string convertEightBit(std::string_view bytes, const std::array<char, 256>& forms) {
+    std::string out(bytes.size(), '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = forms[static_cast<unsigned char>(bytes[i])];
+    return out;
+}
 }  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t byte) { return Glyphs[byte]; }
@@ -89,5 +136,16 @@ void appendUtf8(std::string& out, std::uint8_t byte) {
 std::string cp437ToUtf8(std::string_view bytes) { return convert(bytes, GlyphForms); }
 
 std::string consoleTextToUtf8(std::string_view bytes) { return convert(bytes, ConsoleForms); }
+
+std::string consoleText(std::string_view bytes, Codeset codeset) {
+    switch (codeset) {
+        case Codeset::Utf8: return consoleTextToUtf8(bytes);
+        case Codeset::CodePage437: return std::string(bytes);
+        case Codeset::Latin1: return convertEightBit(bytes, Latin1Forms);
+        case Codeset::Latin9: return convertEightBit(bytes, Latin9Forms);
+        case Codeset::Ascii: return convertEightBit(bytes, AsciiForms);
+    }
+    return convertEightBit(bytes, AsciiForms);
+}
 
 }  // namespace calward::platform

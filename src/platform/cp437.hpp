@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/locale_codeset.hpp"
+
 namespace calward::platform {
 
 char32_t cp437ToUnicode(std::uint8_t byte);
@@ -13,5 +15,9 @@ void appendUtf8(std::string& out, std::uint8_t byte);
 std::string cp437ToUtf8(std::string_view bytes);
 // Console text: CR, LF and form feed pass unchanged, every other byte becomes its glyph.
 std::string consoleTextToUtf8(std::string_view bytes);
+// Console text in the locale's character set: UTF-8 as above, code page 437 unchanged, and in an
+// 8-bit set each byte as its glyph where the set has it, else the nearest ASCII character
+// (+ - = | for the boxes). CR, LF and form feed pass unchanged; no other control byte comes out.
+std::string consoleText(std::string_view bytes, Codeset codeset);
 
 }  // namespace calward::platform

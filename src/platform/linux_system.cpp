@@ -21,32 +21,15 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
-std::string currentLocale() {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return value;
-    }
-    return {};
-}
 }  // namespace
 
-bool localeIsCodePage437(std::string_view locale) {
-    std::size_t dot = locale.find('.');
-    if (dot == std::string_view::npos) return false;
-    std::string codeset;
-    for (char c : locale.substr(dot + 1)) {
-        if (c == '@') break;
-        if (c == '-' || c == '_') continue;
-        codeset.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
-    }
-    return codeset == "IBM437" || codeset == "CP437" || codeset == "437";
-}
+bool localeIsCodePage437(std::string_view locale) { return codesetOfLocale(locale) == Codeset::CodePage437; }
 
 LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds, std::string logSocket)
     : commandTail_(std::move(commandTail)),
       alarmTimeoutSeconds_(alarmTimeoutSeconds),
       logSocket_(std::move(logSocket)),
-      rawCodePage_(localeIsCodePage437(currentLocale())) {}
+      codeset_(codesetOfLocale(currentLocale())) {}
 
 OsVersion LinuxSystem::osVersion() {
     // Linux offers every service the program needs; report a version that has them all.
@@ -61,10 +44,10 @@ std::string LinuxSystem::environment(std::string_view name) {
 }
 
 void LinuxSystem::writeStandardOutput(std::string_view bytes) {
-    if (rawCodePage_) {
+    if (codeset_ == Codeset::CodePage437) {
         writeAll(STDOUT_FILENO, bytes);
     } else {
-        writeAll(STDOUT_FILENO, consoleTextToUtf8(bytes));
+        writeAll(STDOUT_FILENO, consoleText(bytes, codeset_));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/locale_codeset.hpp"
 #include "platform/platform.hpp"
 #include "platform/system_log.hpp"
 
@@ -29,7 +30,7 @@ private:
     std::optional<int> alarmTimeoutSeconds_;
     std::string logSocket_;
     int exitCode_ = 0;
-    bool rawCodePage_ = false;  // the locale itself is CP437: bytes pass unchanged
+    Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
 };
 
 // Whether a locale name (LC_ALL / LC_CTYPE / LANG) names code page 437.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/locale_codeset.hpp"
+
 namespace calward::platform {
 namespace {
 std::string lowerCase(std::string_view text) {
@@ -56,18 +58,7 @@ bool parseForcedProfile(std::string_view value, ColourModel& model) {
     return true;
 }
 
-bool localeIsUtf8(std::string_view locale) {
-    if (locale.empty() || locale == "C" || locale == "POSIX") return true;
-    std::size_t dot = locale.find('.');
-    if (dot == std::string_view::npos) return false;  // "en_US" alone is an 8-bit locale
-    std::string codeset;
-    for (char c : locale.substr(dot + 1)) {
-        if (c == '@') break;
-        if (c == '-' || c == '_') continue;
-        codeset.push_back(c);
-    }
-    return lowerCase(codeset) == "utf8";
-}
+bool localeIsUtf8(std::string_view locale) { return codesetOfLocale(locale) == Codeset::Utf8; }
 
 TerminalProfile detectProfile(const ProfileEnvironment& environment) {
     TerminalProfile profile;
@@ -83,10 +74,7 @@ ProfileEnvironment currentProfileEnvironment(int terminalFd) {
     environment.forced = environmentValue("CALWARD_TERMINAL");
     environment.term = environmentValue("TERM");
     environment.colorTerm = environmentValue("COLORTERM");
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        environment.locale = environmentValue(name);
-        if (!environment.locale.empty()) break;
-    }
+    environment.locale = currentLocale();
     char keyboardType = 0;
     environment.linuxConsole = terminalFd >= 0 && ::ioctl(terminalFd, KDGKBTYPE, &keyboardType) == 0;
     return environment;

@@ -2,6 +2,9 @@
 // resize, standard output redirected, and no terminal at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,6 +168,52 @@ TEST(Terminals, AltAsTheEighthBitPressesTheButtonsTheScreenNames) {
         EXPECT_EQ(s.text(17, 26, 10), "  /  /    ") << "nothing typed into the date field";
         s.sendKeys(c.altX);
         ASSERT_TRUE(waitingWith(s, "WARNING! INVALID DATE!"));
+    }
+}
+
+TEST(Terminals, ConsoleTextIsWrittenInTheLocalesCharacterSet) {
+    // The banner on the terminal and the listing's closing box in a file, as bytes.
+    struct Case {
+        const char* name;
+        std::optional<std::string> locale;
+        std::string bannerTop, bannerInner, closingBoxTop;
+        bool eightBitClean;  // not a byte above ASCII
+    };
+    auto line = [](std::string_view left, std::string_view middle, int count, std::string_view right) {
+        std::string out(left);
+        for (int i = 0; i < count; ++i) out += middle;
+        return out += right;
+    };
+    const Case cases[] = {
+        {"UTF-8", "C.UTF-8", line("┌", "─", 77, "┐"), line("│ ╔", "═", 73, "╗ │"), line(" ┌", "─", 76, "┐"), false},
+        {"no locale", std::nullopt, line("┌", "─", 77, "┐"), line("│ ╔", "═", 73, "╗ │"), line(" ┌", "─", 76, "┐"),
+         false},
+        {"Latin-1", "en_US.ISO-8859-1", line("+", "-", 77, "+"), line("| +", "=", 73, "+ |"), line(" +", "-", 76, "+"),
+         true},
+        {"KOI8-R", "ru_RU.KOI8-R", line("+", "-", 77, "+"), line("| +", "=", 73, "+ |"), line(" +", "-", 76, "+"), true},
+        {"code page 437", "en_US.IBM437", line("\xDA", "\xC4", 77, "\xBF"), line("\xB3 \xC9", "\xCD", 73, "\xBB \xB3"),
+         line(" \xDA", "\xC4", 76, "\xBF"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::map<std::string, std::optional<std::string>> env = {{"LANG", c.locale}};
+        Session banner({"--simulate-date=2000-06-01"}, withEnvironment(env));
+        ASSERT_EQ(banner.waitForExit(), 0);
+        const std::string& shown = banner.output();
+        EXPECT_NE(shown.find(c.bannerTop + "\r"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.bannerInner + "\r"), std::string::npos) << shown;
+
+        SessionOptions options = withEnvironment(env);
+        options.noTerminal = true;
+        Session listing({"--simulate-date=2000-06-01", "/?"}, options);
+        ASSERT_EQ(listing.waitForExit(), 0);
+        const std::string written = listing.standardOutput();
+        EXPECT_NE(written.find(c.closingBoxTop + "\r\n"), std::string::npos) << written;
+        if (c.eightBitClean) {
+            for (const std::string* text : {&shown, &written}) {
+                EXPECT_EQ(std::count_if(text->begin(), text->end(), [](char b) { return (b & 0x80) != 0; }), 0);
+            }
+        }
     }
 }
 

@@ -248,6 +248,46 @@ TEST(BadDateAlarm, ColoursTheLinesWithControlSequencesOnlyOnATerminal) {
     }
 }
 
+TEST(BadDateAlarm, AMonochromeTerminalKeepsTheBlinkAndTheBoldWithoutColour) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1);
+    machine.stdoutIsTerminal = true;
+    machine.stdoutTerminalStyle = platform::ConsoleStyle::Monochrome;
+    Script(machine).press(Key::Escape);
+    runProgram();
+
+    const std::string line1 = "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980";
+    EXPECT_NE(machine.out.find("\x1b[999;1H\x1b[5A\x1b[0;1;5m" + line1 + "\x1b[K\x1b[0m\r\n\x1b[0;1m"), std::string::npos)
+        << machine.out;
+    EXPECT_NE(machine.out.find("\x1b[0;1m" + Line5 + "\x1b[K\x1b[0m\r\n"), std::string::npos);
+    for (std::string_view colour : {"91", "40", ";3", ";4"}) {
+        EXPECT_EQ(machine.out.find(colour), std::string::npos) << "a colour field " << colour;
+    }
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+}
+
+TEST(BadDateAlarm, ATerminalThatCannotShowTheScreensEndsAsEscapeWithOneLineWhy) {
+    // TERM=dumb: keys come in, but neither colour nor the correction screen can be shown.
+    for (KeyCode key : {KeyCode{Key::Enter}, KeyCode{'x'}, KeyCode{Key::Escape}}) {
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.stdoutIsTerminal = true;
+        machine.stdoutTerminalStyle = platform::ConsoleStyle::Plain;
+        machine.terminalShowsScreens = false;
+        Script(machine).press(key);
+        runProgram();
+
+        EXPECT_EQ(machine.out.find('\x1b'), std::string::npos) << key << ": no escape sequence at all";
+        EXPECT_NE(machine.out.find(Line5 + "\r\n"), std::string::npos) << key;
+        EXPECT_NE(machine.out.find(BoxTop + "\r\n" + BoxMiddle + "\r\n" + BoxBottom + "\r\n"), std::string::npos) << key;
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1)) << key;
+        EXPECT_EQ(machine.framesPresented, 0) << key << ": no screen opened";
+        const std::string why =
+            key == Key::Escape ? "" : "calward: this terminal cannot show the correction screen; ending as if Escape had been pressed\n";
+        EXPECT_EQ(machine.err, why) << key;
+    }
+}
+
 TEST(BadDateAlarm, TheCorrectionPathEndsOnAClearedConsoleWithoutColour) {
     SimulatedPlatform machine;
     start(machine, "", 1980, 1, 1);

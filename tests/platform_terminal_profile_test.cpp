@@ -21,7 +21,21 @@ TEST(TerminalProfile, DetectedFromTheEnvironment) {
         {{"", "vt100", "", "C", false}, {ColourModel::Vt100, true}},
         {{"", "vt220", "", "de_DE.ISO-8859-1", false}, {ColourModel::Vt100, false}},
         {{"", "xterm-mono", "", "", false}, {ColourModel::Vt100, true}},
-        {{"", "dumb", "", "", false}, {ColourModel::Vt100, true}},
+        // Monochrome entries by name, whatever the device or COLORTERM say.
+        {{"", "linux-m", "", "", true}, {ColourModel::Vt100, true}},
+        {{"", "linux-m1", "truecolor", "", true}, {ColourModel::Vt100, true}},
+        {{"", "rxvt-m", "", "", false}, {ColourModel::Vt100, true}},
+        {{"", "vt52", "", "", false}, {ColourModel::Vt100, true}},
+        // Not monochrome: a VTE name and an entry with an "m" word after the dash.
+        {{"", "vte-256color", "", "", false}, {ColourModel::Ansi16, true}},
+        {{"", "xterm-mlterm", "", "", false}, {ColourModel::Ansi16, true}},
+        // No cursor addressing: no screens and no colour.
+        {{"", "dumb", "", "", false}, {ColourModel::Vt100, true, false}},
+        {{"", "DUMB", "", "en_US.ISO-8859-1", false}, {ColourModel::Vt100, false, false}},
+        {{"", "emacs", "", "", false}, {ColourModel::Vt100, true, false}},
+        {{"", "unknown", "", "", true}, {ColourModel::Vt100, true, false}},
+        {{"", "dumb-emacs-ansi", "", "", false}, {ColourModel::Vt100, true, false}},
+        {{"16", "dumb", "", "", false}, {ColourModel::Ansi16, true, true}},  // forced: the user says what it is
         // No TERM at all: the device decides.
         {{"", "", "", "", true}, {ColourModel::LinuxConsole, true}},
         {{"", "", "", "", false}, {ColourModel::Vt100, true}},

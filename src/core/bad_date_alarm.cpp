@@ -24,10 +24,16 @@
 namespace calward {
 namespace {
 
+using platform::ConsoleStyle;
+
 // The alarm's colours as a terminal shows them (PC 0x8C blinking light red, 0x0C light red,
-// both on black). Each line's remainder is erased in its colour, as the painted rows are.
-constexpr std::string_view BlinkingLightRed = "\x1b[0;5;91;40m";
-constexpr std::string_view LightRed = "\x1b[0;91;40m";
+// both on black); a monochrome one keeps the blink and shows the bright red as bold. Each
+// line's remainder is erased in its colour, as the painted rows are.
+struct AlarmColours {
+    std::string_view blinking, steady;
+};
+constexpr AlarmColours LightRedOnBlack{"\x1b[0;5;91;40m", "\x1b[0;91;40m"};
+constexpr AlarmColours BoldWithoutColour{"\x1b[0;1;5m", "\x1b[0;1m"};
 constexpr std::string_view LineRestInColour = "\x1b[K\x1b[0m";
 constexpr std::string_view Uncoloured = "\x1b[0m\x1b[2K";
 constexpr std::string_view BackToFirstAlarmLine = "\r\x1b[5A";
@@ -75,20 +81,25 @@ void takeColourOffAlarm(const std::array<std::string, 5>& lines, bool toTerminal
     }
 }
 
-enum class AlarmAnswer { AnyOtherKey, Escape, NoTerminal, TimedOut };
+enum class AlarmAnswer { AnyOtherKey, Escape, NoTerminal, TimedOut, NoScreens };
 
 // An unwatched machine may bound the wait; a key that answers in time counts as ever.
 AlarmAnswer waitForAlarmAnswer() {
     const std::optional<int> timeout = platform::system().alarmTimeoutSeconds();
     if (timeout && !waitForKeystroke(*timeout * 1000)) return AlarmAnswer::TimedOut;
     waitKey();
-    if (lastKeyCode() != Key::Escape) return AlarmAnswer::AnyOtherKey;
+    if (lastKeyCode() != Key::Escape) {
+        return platform::terminal().showsScreens() ? AlarmAnswer::AnyOtherKey : AlarmAnswer::NoScreens;
+    }
     return inputClosed() ? AlarmAnswer::NoTerminal : AlarmAnswer::Escape;
 }
 
-// True when the alarm was answered by a key other than Escape.
+// True when the alarm was answered by a key other than Escape and the correction can be shown.
 bool runConsoleAlarm(platform::CalendarDate judged) {
-    const bool toTerminal = platform::system().standardOutputIsTerminal();
+    // A file, a pipe or a terminal that cannot move its cursor gets the plain text alone.
+    const ConsoleStyle style = platform::system().standardOutputStyle();
+    const bool toTerminal = style != ConsoleStyle::Plain;
+    const AlarmColours& colours = style == ConsoleStyle::Colour ? LightRedOnBlack : BoldWithoutColour;
     const std::array<std::string, 5> lines = alarmLines();
 
     writeEmptyConsoleLines(5);  // scrolls the console up
@@ -99,8 +110,8 @@ bool runConsoleAlarm(platform::CalendarDate judged) {
     paintArea(21, 1, 4, 80);
     setCursor(20, 1);
     if (toTerminal) platform::system().writeStandardOutputControl(FiveRowsAboveTheBottom);
-    writeAlarmLine(lines[0], BlinkingLightRed, toTerminal);
-    for (std::size_t i = 1; i < lines.size(); ++i) writeAlarmLine(lines[i], LightRed, toTerminal);
+    writeAlarmLine(lines[0], colours.blinking, toTerminal);
+    for (std::size_t i = 1; i < lines.size(); ++i) writeAlarmLine(lines[i], colours.steady, toTerminal);
 
     FlushKeyboard();  // a key pressed before the alarm showed must not answer it
     alarmTones();
@@ -119,6 +130,10 @@ bool runConsoleAlarm(platform::CalendarDate judged) {
         platform::system().writeStandardError("calward: no key answered the date alarm within " + longToText(seconds) +
                                               (seconds == 1 ? " second" : " seconds") +
                                               "; ending as if Escape had been pressed\n");
+    } else if (answer == AlarmAnswer::NoScreens) {
+        recordRun(RunEnd::NoScreens, judged);
+        platform::system().writeStandardError(
+            "calward: this terminal cannot show the correction screen; ending as if Escape had been pressed\n");
     }
     takeColourOffAlarm(lines, toTerminal);
     writeClosingBox();
@@ -203,7 +218,7 @@ void runBadDateAlarm(MainLocals& locals, platform::CalendarDate judged) {
     closeScreen(mainScreen);
     releaseScreen(mainScreen);
     // After the screens are gone, so that it lands on the console and not on the full screen.
-    if (correct && platform::system().standardOutputIsTerminal()) {
+    if (correct && platform::system().standardOutputStyle() != ConsoleStyle::Plain) {
         platform::system().writeStandardOutputControl(ClearedConsole);
     }
     writeConsole("\r\n\r");

@@ -79,6 +79,7 @@ void recordRun(RunEnd end, platform::CalendarDate judged) {
         line.number(platform::system().alarmTimeoutSeconds().value_or(0), 1) << " s";
         break;
     case RunEnd::NoTerminal: line << "no terminal to answer the alarm"; break;
+    case RunEnd::NoScreens: line << "the terminal cannot show the correction screen"; break;
     case RunEnd::WindowsLeft: line << "left at the Windows warning without a correction"; break;
     case RunEnd::CorrectionLeft: {
         const platform::CalendarDate now = platform::clock().readDate();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/cp437.hpp"
+#include "platform/terminal_profile.hpp"
 
 namespace calward::platform {
 namespace {
@@ -52,6 +53,13 @@ void LinuxSystem::writeStandardOutput(std::string_view bytes) {
 }
 
 bool LinuxSystem::standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+ConsoleStyle LinuxSystem::standardOutputStyle() {
+    if (!standardOutputIsTerminal()) return ConsoleStyle::Plain;
+    const TerminalProfile profile = detectProfile(currentProfileEnvironment(STDOUT_FILENO));
+    if (!profile.cursorAddressing) return ConsoleStyle::Plain;
+    return profile.colours == ColourModel::Vt100 ? ConsoleStyle::Monochrome : ConsoleStyle::Colour;
+}
 
 void LinuxSystem::writeStandardOutputControl(std::string_view sequence) { writeAll(STDOUT_FILENO, sequence); }
 

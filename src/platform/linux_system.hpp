@@ -18,6 +18,7 @@ public:
     std::string environment(std::string_view name) override;
     void writeStandardOutput(std::string_view bytes) override;
     bool standardOutputIsTerminal() override;
+    ConsoleStyle standardOutputStyle() override;
     void writeStandardOutputControl(std::string_view sequence) override;
     void writeStandardError(std::string_view text) override;
     void setExitCode(int code) override;

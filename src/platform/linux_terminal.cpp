@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/key_codes.hpp"
 #include "platform/linux_system.hpp"
 
 namespace calward::platform {
@@ -266,6 +267,8 @@ LinuxTerminal::~LinuxTerminal() {
 
 bool LinuxTerminal::available() { return fd_ >= 0; }
 
+bool LinuxTerminal::showsScreens() { return fd_ >= 0 && profile_.cursorAddressing; }
+
 TerminalSize LinuxTerminal::querySize() const {
     struct winsize size {};
     if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return TerminalSize{};
@@ -316,6 +319,15 @@ void LinuxTerminal::leaveRawMode() {
 
 void LinuxTerminal::present(const Frame& frame) {
     if (fd_ < 0) return;
+    if (!profile_.cursorAddressing) {
+        // Not a byte of it would show as meant: the screen is answered as Escape instead.
+        if (!refusalSaid_) {
+            writeRaw(STDERR_FILENO,
+                     "calward: this terminal cannot show full screens; each is answered as if Escape had been pressed\n");
+        }
+        refused_ = refusalSaid_ = true;
+        return;
+    }
     std::string out;
     if (!fullScreen_) {
         enterRawMode();
@@ -333,6 +345,7 @@ void LinuxTerminal::present(const Frame& frame) {
 }
 
 void LinuxTerminal::leaveFullScreen() {
+    refused_ = false;
     if (fd_ < 0 || !fullScreen_) return;
     std::string out;
     if (mouseReporting_) out += MouseOffSequence;
@@ -405,6 +418,11 @@ std::optional<InputEvent> LinuxTerminal::takeEvent() {
 
 InputEvent LinuxTerminal::readInput(int timeoutMilliseconds) {
     if (fd_ < 0) return {InputEvent::Kind::Closed};
+    if (refused_) {
+        // A wait on the unseen screen is answered by Escape; a look finds nothing typed ahead.
+        if (timeoutMilliseconds == 0) return {InputEvent::Kind::Timeout};
+        return {InputEvent::Kind::Key, Key::Escape};
+    }
     if (std::optional<InputEvent> event = takeEvent()) return *event;
     if (closed_) return {InputEvent::Kind::Closed};
     enterRawMode();

@@ -33,6 +33,7 @@ public:
     LinuxTerminal& operator=(const LinuxTerminal&) = delete;
 
     bool available() override;
+    bool showsScreens() override;
     void present(const Frame& frame) override;
     void leaveFullScreen() override;
     InputEvent readInput(int timeoutMilliseconds) override;
@@ -59,6 +60,8 @@ private:
     bool mouseEnabled_ = false;
     bool mouseReporting_ = false;  // the terminal has been told to report clicks
     bool closed_ = false;  // end of input seen: nothing more will ever arrive
+    bool refused_ = false;  // a screen is up that this terminal cannot show (TERM=dumb)
+    bool refusalSaid_ = false;
     TerminalProfile profile_;
     TerminalSize size_;
     KeyParser parser_;

@@ -32,6 +32,13 @@ struct TimeOfDay {
 // Severities of the system log, numbered as syslog numbers them.
 enum class LogPriority { Error = 3, Warning = 4, Notice = 5, Info = 6 };
 
+// What standard output takes of the console alarm's control sequences.
+enum class ConsoleStyle {
+    Plain,       // a file, a pipe, or a terminal that cannot move its cursor (TERM=dumb)
+    Monochrome,  // cursor moves, bold and blink, no colour
+    Colour,
+};
+
 // Operating-system services other than the clock.
 class System {
 public:
@@ -44,8 +51,11 @@ public:
     // Raw bytes to standard output (CP437 text is converted by the implementation).
     virtual void writeStandardOutput(std::string_view bytes) = 0;
     virtual bool standardOutputIsTerminal() = 0;
+    virtual ConsoleStyle standardOutputStyle() {
+        return standardOutputIsTerminal() ? ConsoleStyle::Colour : ConsoleStyle::Plain;
+    }
     // Terminal control sequences (the console alarm's colours) to standard output, byte for byte,
-    // never converted like console text. Callers send them only when standard output is a terminal.
+    // never converted like console text. Callers send them only as far as standardOutputStyle allows.
     virtual void writeStandardOutputControl(std::string_view sequence) { writeStandardOutput(sequence); }
     // Standard error, for our own usage messages and notes (UTF-8/ASCII).
     virtual void writeStandardError(std::string_view text) = 0;
@@ -138,6 +148,8 @@ public:
     virtual ~Terminal() = default;
     // False when there is no terminal to show screens on.
     virtual bool available() = 0;
+    // The terminal can show the full screens (it can move its cursor); keys may come without.
+    virtual bool showsScreens() { return available(); }
     // Show the frame full-screen (entering full-screen mode on first use).
     virtual void present(const Frame& frame) = 0;
     // Leave full-screen mode and give the console back as it was.

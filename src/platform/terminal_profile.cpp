@@ -27,15 +27,34 @@ std::string_view environmentValue(const char* name) {
     return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
-ColourModel modelForTerm(std::string_view termName, std::string_view colorTerm, bool linuxConsole) {
-    std::string term = lowerCase(termName);
-    bool consoleSize = startsWith(term, "con") && term.size() > 3 && term[3] >= '0' && term[3] <= '9';  // con80x25
-    if (startsWith(term, "linux") || consoleSize) return ColourModel::LinuxConsole;
+// Entries that cannot move the cursor: Emacs shells and some serial set-ups say "dumb".
+bool withoutCursorAddressing(std::string_view term) {
+    constexpr std::string_view Names[] = {"dumb", "unknown", "emacs", "glasstty", "lpr", "printer",
+                                          "tty33", "tty35", "tty37", "tty43"};
+    for (std::string_view name : Names) {
+        if (term == name) return true;
+    }
+    return startsWith(term, "dumb-");
+}
+
+// Monochrome by the naming rule of the entries: a "-m" or "-mono" suffix (linux-m, xterm-mono,
+// rxvt-m, and linux-m1, linux-m2 with a digit after it), or a DEC VT model (vt52, vt100, vt220).
+bool monochrome(std::string_view term) {
+    if (endsWith(term, "-mono")) return true;
+    std::size_t dash = term.rfind("-m");
+    if (dash != std::string_view::npos) {
+        std::string_view after = term.substr(dash + 2);
+        if (after.empty() || (after[0] >= '0' && after[0] <= '9')) return true;
+    }
+    return startsWith(term, "vt") && term.size() > 2 && term[2] >= '0' && term[2] <= '9';
+}
+
+ColourModel modelForTerm(std::string_view term, std::string_view colorTerm, bool linuxConsole) {
     // No TERM at all (an initramfs, a bare init): trust the device, else assume the least.
     if (term.empty()) return linuxConsole ? ColourModel::LinuxConsole : ColourModel::Vt100;
-    if (startsWith(term, "vt") || term == "dumb" || endsWith(term, "-m") || endsWith(term, "-mono")) {
-        return ColourModel::Vt100;
-    }
+    if (monochrome(term) || withoutCursorAddressing(term)) return ColourModel::Vt100;
+    bool consoleSize = startsWith(term, "con") && term.size() > 3 && term[3] >= '0' && term[3] <= '9';  // con80x25
+    if (startsWith(term, "linux") || consoleSize) return ColourModel::LinuxConsole;
     std::string depth = lowerCase(colorTerm);
     if (depth == "truecolor" || depth == "24bit") return ColourModel::Truecolor;
     return ColourModel::Ansi16;
@@ -62,8 +81,11 @@ bool localeIsUtf8(std::string_view locale) { return codesetOfLocale(locale) == C
 
 TerminalProfile detectProfile(const ProfileEnvironment& environment) {
     TerminalProfile profile;
+    // A forced model says what the terminal is, cursor addressing included.
     if (!parseForcedProfile(environment.forced, profile.colours)) {
-        profile.colours = modelForTerm(environment.term, environment.colorTerm, environment.linuxConsole);
+        const std::string term = lowerCase(environment.term);
+        profile.colours = modelForTerm(term, environment.colorTerm, environment.linuxConsole);
+        profile.cursorAddressing = !withoutCursorAddressing(term);
     }
     profile.utf8 = localeIsUtf8(environment.locale);
     return profile;

@@ -1,5 +1,6 @@
-// What the terminal in front of us can show: its colour model and whether it takes UTF-8,
-// decided from the environment (CALWARD_TERMINAL forces the colour model).
+// What the terminal in front of us can show: its colour model, whether it takes UTF-8 and
+// whether it can move its cursor, decided from the environment without terminfo (which a boot
+// may not have); CALWARD_TERMINAL forces the colour model.
 #pragma once
 
 #include <string_view>
@@ -17,6 +18,8 @@ struct TerminalProfile {
     ColourModel colours = ColourModel::Ansi16;
     // Glyphs as UTF-8; otherwise ASCII with DEC line drawing for the boxes.
     bool utf8 = true;
+    // The terminal can move its cursor (TERM=dumb cannot): needed for any screen and for colour.
+    bool cursorAddressing = true;
     friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };
 

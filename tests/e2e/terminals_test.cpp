@@ -217,6 +217,73 @@ TEST(Terminals, ConsoleTextIsWrittenInTheLocalesCharacterSet) {
     }
 }
 
+TEST(Terminals, ADumbTerminalGetsPlainTextAndEveryScreenEndsAsEscape) {
+    constexpr std::string_view CannotShowCorrection =
+        "calward: this terminal cannot show the correction screen; ending as if Escape had been pressed\n";
+    constexpr std::string_view CannotShowScreens =
+        "calward: this terminal cannot show full screens; each is answered as if Escape had been pressed\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<Key> alarmKey;  // the key that answers the alarm, when there is one
+        int exitCode;
+        std::string_view inOutput;
+        std::string_view error;
+    };
+    const Case cases[] = {
+        {"bad date, a key", {"--simulate-date=1980-01-01"}, Key::Enter, 1, "End of CALWARD Program Information",
+         CannotShowCorrection},
+        {"bad date, Escape", {"--simulate-date=1980-01-01"}, Key::Escape, 1, "End of CALWARD Program Information", ""},
+        {"demonstration", {"--simulate-date=2000-06-01", "/D"}, Key::Tab, 1, "End of CALWARD Program Information",
+         CannotShowCorrection},
+        {"good date", {"--simulate-date=2000-06-01"}, std::nullopt, 0,
+         "BIOS date within acceptable parameters: June  1, 2000", ""},
+        // The current-year notice would stay up for 30 seconds: it is answered at once.
+        {"good date with a notice", {"--simulate-date=2026-06-01", "/U:2026"}, std::nullopt, 0,
+         "( Year is in the range 1999 to 2026", CannotShowScreens},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionOptions options = withEnvironment({{"TERM", "dumb"}});
+        options.captureStderr = true;
+        Session s(c.args, options);
+        if (c.alarmKey) {
+            ASSERT_TRUE(alarmWaiting(s));
+            s.press(*c.alarmKey);
+        }
+        ASSERT_EQ(s.waitForExit(), c.exitCode) << s.standardError();
+        EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "no escape sequence at all:\n" << s.output();
+        EXPECT_TRUE(s.screenContains(c.inOutput)) << s.screenDump();
+        EXPECT_EQ(s.standardError(), c.error);
+        EXPECT_TRUE(s.terminalSettingsRestored());
+    }
+}
+
+TEST(Terminals, MonochromeEntriesGetNoColourOnTheAlarmOrTheScreens) {
+    for (const char* term : {"linux-m", "xterm-mono", "vt220"}) {
+        SCOPED_TRACE(term);
+        Session s({"--simulate-date=1980-01-01"}, withEnvironment({{"TERM", term}}));
+        ASSERT_TRUE(alarmWaiting(s));
+        // The first alarm line still blinks and the red shows as bold.
+        const std::optional<ScreenPosition> warning = s.find("  --[ WARNING:");
+        ASSERT_TRUE(warning);
+        const Cell first = s.cell(warning->row, 3);
+        EXPECT_TRUE(first.blink);
+        EXPECT_TRUE(first.bold);
+        EXPECT_TRUE(first.fg.isDefault && first.bg.isDefault);
+        EXPECT_TRUE(s.cell(warning->row + 4, 2).bold) << "the prompt line";
+        EXPECT_FALSE(s.cell(warning->row + 4, 2).blink);
+        ASSERT_TRUE(toCorrectionScreen(s));
+        for (int row = 1; row <= 25; ++row) {
+            for (int col = 1; col <= 80; ++col) {
+                const Cell cell = s.cell(row, col);
+                ASSERT_TRUE(cell.fg.isDefault && cell.bg.isDefault) << ScreenPosition{row, col};
+            }
+        }
+        EXPECT_TRUE(s.cell(12, 5).reverse);
+    }
+}
+
 // From the waiting correction screen, the correction done to the end: typed date, Set Date?
 // yes, Date Set... continue, Exit, no time change, quit.
 void completeCorrection(Session& s) {

@@ -44,6 +44,9 @@ public:
     bool terminalAvailable = true;
     bool stdoutIsTerminal = false;
     std::optional<int> alarmTimeout;  // --alarm-timeout as given
+    // What the terminal on standard output takes, when it is one.
+    platform::ConsoleStyle stdoutTerminalStyle = platform::ConsoleStyle::Colour;
+    bool terminalShowsScreens = true;  // false: keys come, but no screen can be shown (TERM=dumb)
     bool refuseDateSetting = false;  // like a clock without the privilege
     bool refuseTimeSetting = false;
     bool refuseHardwareClockWrite = false;  // the system clock takes a setting, the hardware clock not
@@ -105,6 +108,9 @@ public:
     std::string environment(std::string_view name) override;
     void writeStandardOutput(std::string_view bytes) override { out.append(bytes); }
     bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
+    platform::ConsoleStyle standardOutputStyle() override {
+        return stdoutIsTerminal ? stdoutTerminalStyle : platform::ConsoleStyle::Plain;
+    }
     void writeStandardError(std::string_view text) override { err.append(text); }
     void setExitCode(int code) override { exitCode = code; }
     std::optional<int> alarmTimeoutSeconds() override { return alarmTimeout; }
@@ -123,6 +129,7 @@ public:
     std::string clockNotes() override { return clockNotesText; }
     // --- Terminal ---
     bool available() override { return terminalAvailable; }
+    bool showsScreens() override { return terminalAvailable && terminalShowsScreens; }
     void present(const platform::Frame& frame) override;
     void leaveFullScreen() override { fullScreen = false; }
     platform::InputEvent readInput(int timeoutMilliseconds) override;

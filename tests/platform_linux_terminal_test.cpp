@@ -167,6 +167,53 @@ TEST(LinuxTerminal, NoTerminalAnswersEveryWaitAtOnce) {
     }
 }
 
+TEST(LinuxTerminal, ATerminalThatCannotMoveItsCursorIsSentNoScreenAndItsWaitsAreEscape) {
+    Pty pty;
+    LinuxTerminalOptions options = on(pty);
+    options.profile = TerminalProfile{ColourModel::Vt100, true, false};  // TERM=dumb
+    LinuxTerminal terminal(options);
+    ASSERT_TRUE(terminal.available());
+    EXPECT_FALSE(terminal.showsScreens());
+
+    // What is said about it goes to standard error, caught here.
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    const int savedError = dup(STDERR_FILENO);
+    dup2(errors[1], STDERR_FILENO);
+
+    pty.type("a");
+    pty.waitArrived();
+    EXPECT_TRUE(sameEvent(terminal.readInput(1000), Kind::Key, 'a')) << "keys at the console as ever";
+    pty.drain();
+    pty.output.clear();  // the echo of a key typed before the terminal was raw
+    for (int screen = 0; screen < 2; ++screen) {
+        terminal.present(sampleFrame());
+        terminal.setMouseEnabled(true);
+        pty.type("b");
+        pty.waitArrived();
+        EXPECT_TRUE(sameEvent(terminal.readInput(0), Kind::Timeout)) << "a look finds nothing typed ahead";
+        // Answered at once (a wait with no limit would hang a broken build; this one has one).
+        const std::int64_t start = nowMilliseconds();
+        EXPECT_TRUE(sameEvent(terminal.readInput(3000), Kind::Key, Key::Escape));
+        EXPECT_TRUE(sameEvent(terminal.readInput(3000), Kind::Key, Key::Escape));
+        EXPECT_LT(nowMilliseconds() - start, 2500) << "not after the wait ran out";
+        terminal.setMouseEnabled(false);
+        terminal.leaveFullScreen();
+    }
+    EXPECT_TRUE(sameEvent(terminal.readInput(1000), Kind::Key, 'b')) << "what was typed meanwhile is still there";
+
+    dup2(savedError, STDERR_FILENO);
+    close(savedError);
+    close(errors[1]);
+    char said[512] = {};
+    ssize_t n = read(errors[0], said, sizeof said - 1);
+    close(errors[0]);
+    EXPECT_EQ(std::string(said, n > 0 ? static_cast<std::size_t>(n) : 0),
+              "calward: this terminal cannot show full screens; each is answered as if Escape had been pressed\n");
+    pty.drain();
+    EXPECT_EQ(pty.output, "") << "not a byte of a screen, a mouse switch or anything else";
+}
+
 TEST(LinuxTerminal, ReadsKeysWithTimeouts) {
     Pty pty;
     ASSERT_FALSE(pty.path.empty());

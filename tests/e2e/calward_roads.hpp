@@ -33,6 +33,15 @@ inline bool programAsleep(pid_t pid) {
     return name != std::string_view::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
 }
 
+// The program is asleep and all it wrote before falling asleep has been read in. Looked at in
+// this order, a screen judged after it is the one the program waits on: judged before, its last
+// bytes (an alarm's final line end) can still be unread while the program already sleeps.
+inline bool settled(Session& s) {
+    if (!programAsleep(s.pid())) return false;
+    s.readFor(1ms);
+    return true;
+}
+
 // Joins pieces (gcc 12 misjudges `"literal" + std::string` under -Werror=restrict).
 inline std::string described(std::initializer_list<std::string_view> pieces) {
     std::string out;
@@ -43,7 +52,7 @@ inline std::string described(std::initializer_list<std::string_view> pieces) {
 // The text is on the screen and the program waits.
 inline ::testing::AssertionResult waitingWith(Session& s, std::string_view text,
                                               Milliseconds timeout = DefaultTimeout) {
-    return s.waitUntil([&] { return s.screenContains(text) && programAsleep(s.pid()); },
+    return s.waitUntil([&] { return settled(s) && s.screenContains(text); },
                        described({"\"", text, "\" with the program waiting"}), timeout);
 }
 
@@ -56,7 +65,7 @@ inline ::testing::AssertionResult waitingAfter(Session& s, std::size_t mark, std
         std::size_t at = since.find(first);
         return at != std::string::npos && since.find(then, at + first.size()) != std::string::npos;
     };
-    return s.waitUntil([&] { return inOrder() && programAsleep(s.pid()); },
+    return s.waitUntil([&] { return settled(s) && inOrder(); },
                        described({"\"", first, "\" then \"", then, "\" in the output, with the program waiting"}),
                        timeout);
 }
@@ -74,9 +83,8 @@ inline ::testing::AssertionResult alarmWaiting(Session& s, Milliseconds timeout 
 inline ::testing::AssertionResult dateFieldWaiting(Session& s, Milliseconds timeout = DefaultTimeout) {
     return s.waitUntil(
         [&] {
-            return s.screenContains(CorrectionTitle) && !s.screenContains("Your Choice?") &&
-                   s.cursorVisible() && s.cursor().row == 17 && s.cursor().col >= 26 && s.cursor().col <= 35 &&
-                   programAsleep(s.pid());
+            return settled(s) && s.screenContains(CorrectionTitle) && !s.screenContains("Your Choice?") &&
+                   s.cursorVisible() && s.cursor().row == 17 && s.cursor().col >= 26 && s.cursor().col <= 35;
         },
         "the correction screen waiting in its date field", timeout);
 }

@@ -265,8 +265,8 @@ void readAllPages(Session& s, bool click) {
         const std::string number = std::to_string(page);
         ASSERT_TRUE(s.waitUntil(
             [&] {
-                return s.text(23, 53, 18) == "Information Screen" && s.text(23, 72, 1) == number &&
-                       s.screenContains(PageMarks[static_cast<std::size_t>(page - 1)]) && programAsleep(s.pid());
+                return settled(s) && s.text(23, 53, 18) == "Information Screen" && s.text(23, 72, 1) == number &&
+                       s.screenContains(PageMarks[static_cast<std::size_t>(page - 1)]);
             },
             "information page " + number));
         EXPECT_EQ(s.text(23, 74, 4), "of 7");
@@ -290,7 +290,7 @@ TEST(CorrectionRoad, InformationPagesOneToSevenThroughF1AndThroughAClickOnInfo) 
     ASSERT_TRUE(s.mouseReporting());
     s.click(17, 68);  // the Info button
     readAllPages(s, true);
-    ASSERT_TRUE(s.waitUntil([&] { return !s.screenContains("Information Screen") && programAsleep(s.pid()); },
+    ASSERT_TRUE(s.waitUntil([&] { return settled(s) && !s.screenContains("Information Screen"); },
                             "the correction screen back"));
     EXPECT_TRUE(s.screenContains(CorrectionTitle));
     EXPECT_EQ(s.text(10, 56, 19), "  INVALID DATE!    ");
@@ -302,7 +302,7 @@ TEST(CorrectionRoad, ADateTypedAfterF1OnTheExitButtonIsCheckedOnItsFirstEnter) {
     s.press(Key::Tab);  // the Exit button
     s.press(Key::F1);
     readAllPages(s, false);
-    ASSERT_TRUE(s.waitUntil([&] { return !s.screenContains("Information Screen") && programAsleep(s.pid()); },
+    ASSERT_TRUE(s.waitUntil([&] { return settled(s) && !s.screenContains("Information Screen"); },
                             "the correction screen back"));
     s.press(Key::Tab);  // Info
     s.press(Key::Tab);  // round to the date field
@@ -342,14 +342,14 @@ TEST(CorrectionRoad, TimeChangedTo2359OnTheTimeChangeScreen) {
     ASSERT_TRUE(s.waitForTextAt(14, 44, "23:59"));
     s.press(Key::Enter);
     // Set at once; the screen stays, showing the time read when it opened.
-    ASSERT_TRUE(s.waitUntil([&] { return programAsleep(s.pid()) && s.cursor() == ScreenPosition{14, 44}; },
+    ASSERT_TRUE(s.waitUntil([&] { return settled(s) && s.cursor() == ScreenPosition{14, 44}; },
                             "the time entry waiting again"));
     EXPECT_EQ(s.text(4, 44, 5), "10:15");
     s.pressAlt('x');
 
     // Not quitting yet: Exit again shows the clock now reading 23:59.
     ASSERT_TRUE(answer(s, "Quit Program?", Key::Escape));
-    ASSERT_TRUE(s.waitUntil([&] { return s.screenContains(CorrectionTitle) && programAsleep(s.pid()); },
+    ASSERT_TRUE(s.waitUntil([&] { return settled(s) && s.screenContains(CorrectionTitle); },
                             "the correction screen back"));
     s.pressAlt('x');
     ASSERT_TRUE(waitingWith(s, "Change System Time?"));

@@ -160,10 +160,10 @@ TEST(Terminals, AltAsTheEighthBitPressesTheButtonsTheScreenNames) {
         s.sendKeys(c.altI);
         for (char page = '1'; page <= '7'; ++page) {
             const std::string footer = std::string("Information Screen ") + page + " of 7";
-            ASSERT_TRUE(s.waitUntil([&] { return s.text(23, 53, 25) == footer && programAsleep(s.pid()); }, footer));
+            ASSERT_TRUE(s.waitUntil([&] { return settled(s) && s.text(23, 53, 25) == footer; }, footer));
             s.press(Key::Enter);
         }
-        ASSERT_TRUE(s.waitUntil([&] { return !s.screenContains("Information Screen") && programAsleep(s.pid()); },
+        ASSERT_TRUE(s.waitUntil([&] { return settled(s) && !s.screenContains("Information Screen"); },
                                 "the correction screen back"));
         EXPECT_EQ(s.text(17, 26, 10), "  /  /    ") << "nothing typed into the date field";
         s.sendKeys(c.altX);
@@ -386,7 +386,7 @@ TEST(Terminals, StandardOutputToAFileGetsOnlyTheConsoleTextWhileTheScreensShow) 
     Session s({"--simulate-date=1980-01-01"}, options);
     // The alarm goes to the file; its key still comes from the terminal.
     ASSERT_TRUE(s.waitUntil(
-        [&] { return s.standardOutput().find(AlarmPrompt) != std::string::npos && programAsleep(s.pid()); },
+        [&] { return settled(s) && s.standardOutput().find(AlarmPrompt) != std::string::npos; },
         "the alarm in the file"));
     EXPECT_FALSE(s.screenContains("WARNING: BIOS date NOT within")) << s.screenDump();
     // Leaving with the bad date: Exit and both warnings answered yes.

@@ -6,18 +6,21 @@
 #include "platform/linux_speaker.hpp"
 #include "platform/linux_system.hpp"
 #include "platform/linux_terminal.hpp"
+#include "platform/process_start.hpp"
 #include "platform/program_arguments.hpp"
 #include "platform/simulated_clock.hpp"
 
 int main(int argc, char** argv) {
     using namespace calward::platform;
+    openMissingStandardStreams();
+    ignoreBrokenPipes();
     ProgramArguments arguments = readProgramArguments(argc, argv);
     // A rehearsal judges no clock of this machine: it leaves nothing in the machine's log.
     const bool rehearsal = arguments.simulated || arguments.simulatedHardware;
     LinuxSystem system(arguments.commandTail, arguments.alarmTimeoutSeconds, rehearsal ? "" : SystemLogSocket);
     if (arguments.help || arguments.version) {
         system.writeStandardOutput(arguments.help ? usageText() : versionText());
-        return 0;
+        return system.finishRun();
     }
     if (!arguments.usageError.empty()) {
         system.writeStandardError(arguments.usageError);
@@ -31,9 +34,12 @@ int main(int argc, char** argv) {
                                                           arguments.simulatedHardware, realClock);
         clock = simulatedClock.get();
     }
-    LinuxTerminal terminal;
-    LinuxSpeaker speaker;
-    install(Platform{&system, clock, &terminal, &speaker});
-    calward::runProgram();
-    return system.exitCode();
+    {
+        // Given back before the run's last word on standard error.
+        LinuxTerminal terminal;
+        LinuxSpeaker speaker;
+        install(Platform{&system, clock, &terminal, &speaker});
+        calward::runProgram();
+    }
+    return system.finishRun();
 }

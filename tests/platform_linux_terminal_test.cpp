@@ -10,6 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -108,6 +110,7 @@ bool sameModes(const struct termios& a, const struct termios& b) {
 LinuxTerminalOptions on(const Pty& pty, bool signals = false) {
     LinuxTerminalOptions options;
     options.device = pty.path;
+    options.orStandardStreams = false;
     options.profile = Sixteen;
     options.handleSignals = signals;
     return options;
@@ -153,10 +156,23 @@ pid_t spawn(const std::function<int()>& body) {
     return pid;
 }
 
+// The same in a session of its own, without a controlling terminal to begin with.
+pid_t spawnInSession(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        struct rlimit noCore {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        if (setsid() < 0) _exit(30);
+        _exit(body());
+    }
+    return pid;
+}
+
 TEST(LinuxTerminal, NoTerminalAnswersEveryWaitAtOnce) {
     for (const char* device : {"/nonexistent/tty", "/dev/null"}) {
         LinuxTerminalOptions options;
         options.device = device;
+        options.orStandardStreams = false;
         LinuxTerminal terminal(options);
         EXPECT_FALSE(terminal.available()) << device;
         terminal.present(sampleFrame());
@@ -242,15 +258,17 @@ TEST(LinuxTerminal, ReadsKeysWithTimeouts) {
     EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, Key::Enter));
 }
 
-TEST(LinuxTerminal, RawModeKeepsCtrlCAndIsGivenBackAsFound) {
+// A terminal that is not our controlling one (here the test's pty, opened by name): its
+// Ctrl+C would signal whoever holds it, so it comes to us as a byte.
+TEST(LinuxTerminal, RawModeTakesCtrlCAsAByteOnATerminalNotOursAndIsGivenBackAsFound) {
     Pty pty;
     const struct termios found = pty.modes();
     {
         LinuxTerminal terminal(on(pty));
         EXPECT_TRUE(sameEvent(terminal.readInput(0), Kind::Timeout));
         struct termios raw = pty.modes();
-        EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
-        EXPECT_NE(raw.c_lflag & ISIG, 0u);
+        EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
+        EXPECT_NE(raw.c_lflag & NOFLSH, 0u);
         EXPECT_NE(raw.c_oflag & OPOST, 0u);
         EXPECT_EQ(raw.c_iflag & ICRNL, 0u);
     }
@@ -404,8 +422,12 @@ int waitingChild(const Pty& pty, int signalToRaise) {
 
 TEST(LinuxTerminal, EverySignalGivesTheTerminalBackAsFound) {
     const SignalCase cases[] = {
-        {SIGINT, true}, {SIGTERM, true}, {SIGHUP, true}, {SIGQUIT, true}, {SIGSEGV, true}, {SIGBUS, true},
-        {SIGFPE, true}, {SIGILL, true},  {SIGABRT, true}, {SIGSEGV, false}, {SIGABRT, false},
+        {SIGINT, true},    {SIGTERM, true},   {SIGHUP, true},     {SIGQUIT, true},    {SIGSEGV, true},
+        {SIGBUS, true},    {SIGFPE, true},    {SIGILL, true},     {SIGABRT, true},    {SIGSEGV, false},
+        {SIGABRT, false},  {SIGUSR1, true},   {SIGUSR2, true},    {SIGALRM, true},    {SIGPWR, true},
+        {SIGXCPU, true},   {SIGXFSZ, true},   {SIGVTALRM, true},  {SIGPROF, true},    {SIGSTKFLT, true},
+        {SIGSYS, true},    {SIGTRAP, true},   {SIGPOLL, true},    {SIGPIPE, true},    {SIGRTMIN, true},
+        {SIGRTMIN + 3, true}, {SIGRTMAX, true},
     };
     for (const SignalCase& c : cases) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -458,6 +480,124 @@ TEST(LinuxTerminal, CtrlCOnItsOwnTerminalEndsTheProgramRestored) {
     pty.drain();
     expectGivenBack(pty);
     EXPECT_TRUE(sameModes(pty.modes(), found));
+}
+
+// Ctrl+C and Ctrl+\, typed or sent to the process group: a key while the program takes them
+// as keys, else the end of the program, restored. On our own terminal they come as signals;
+// on one that is not ours as bytes.
+TEST(LinuxTerminal, InterruptsAreAKeyWhenAskedForElseTheyEndTheProgramRestored) {
+    struct Case {
+        const char* name;
+        bool ownTerminal;
+        bool interruptKeys;
+        std::string_view typed;  // empty: the signal goes to the process group
+        int groupSignal;
+        int endedBy;  // 0: read as Key::Interrupt
+    };
+    const Case cases[] = {
+        {"own terminal, Ctrl+C", true, true, "\x03", 0, 0},
+        {"own terminal, Ctrl+\\", true, true, "\x1c", 0, 0},
+        {"own terminal, SIGINT to the group", true, true, "", SIGINT, 0},
+        {"own terminal, SIGQUIT to the group", true, true, "", SIGQUIT, 0},
+        {"own terminal, Ctrl+\\ not taken", true, false, "\x1c", 0, SIGQUIT},
+        {"other terminal, Ctrl+C", false, true, "\x03", 0, 0},
+        {"other terminal, Ctrl+\\", false, true, "\x1c", 0, 0},
+        {"other terminal, SIGINT to the group", false, true, "", SIGINT, 0},
+        {"other terminal, Ctrl+C not taken", false, false, "\x03", 0, SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pty pty;
+        const struct termios found = pty.modes();
+        int master = pty.master;
+        pid_t child = spawnInSession([&pty, master, c] {
+            close(master);
+            alarm(10);
+            LinuxTerminalOptions options = on(pty, true);
+            if (c.ownTerminal) {
+                ioctl(pty.slave, TIOCSCTTY, 0);
+                options.device = "/dev/tty";
+            }
+            LinuxTerminal terminal(options);
+            terminal.setInterruptKeys(c.interruptKeys);
+            terminal.present(sampleFrame());
+            terminal.setMouseEnabled(true);
+            // Signals stay on only where they can reach us.
+            bool signalsOn = (pty.modes().c_lflag & ISIG) != 0;
+            if (signalsOn != c.ownTerminal) return 22;
+            InputEvent event = terminal.readInput(-1);
+            return sameEvent(event, Kind::Key, Key::Interrupt) ? 0 : 21;
+        });
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(pty.readUntil("\x1b[?1000h"));
+        if (c.typed.empty()) {
+            kill(-child, c.groupSignal);
+        } else {
+            pty.type(c.typed);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (c.endedBy == 0) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.endedBy) << "status " << status;
+        }
+        pty.drain();
+        expectGivenBack(pty);
+        EXPECT_TRUE(sameModes(pty.modes(), found));
+    }
+}
+
+// Started without a controlling terminal (an init script) on a terminal given as one of the
+// standard streams: that terminal is the program's, for the screens, the keys and the bell.
+TEST(LinuxTerminal, WithoutAControllingTerminalTheOneOnTheStandardStreamsIsUsed) {
+    struct Case {
+        const char* name;
+        int stream;
+        int access;  // how the stream was opened
+    };
+    const Case cases[] = {
+        {"standard input", STDIN_FILENO, O_RDONLY},
+        {"standard output, for writing only", STDOUT_FILENO, O_WRONLY},
+        {"standard error", STDERR_FILENO, O_RDWR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pty pty;
+        const struct termios found = pty.modes();
+        int master = pty.master;
+        pid_t child = spawnInSession([&pty, master, c] {
+            close(master);
+            alarm(10);
+            int nothing = open("/dev/null", O_RDWR);
+            for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(nothing, stream);
+            int onTerminal = open(pty.path.c_str(), c.access | O_NOCTTY);
+            dup2(onTerminal, c.stream);
+            close(pty.slave);
+            if (open("/dev/tty", O_RDWR) >= 0) return 12;  // the road is not the one meant
+            LinuxTerminalOptions options;
+            options.profile = Sixteen;
+            LinuxTerminal terminal(options);
+            if (!terminal.available()) return 10;
+            LinuxSpeakerOptions speakerOptions;
+            speakerOptions.console.clear();
+            LinuxSpeaker speaker(speakerOptions);
+            terminal.present(sampleFrame());
+            InputEvent event = terminal.readInput(-1);
+            speaker.tone(800, 1);
+            return sameEvent(event, Kind::Key, 'k') ? 0 : 11;
+        });
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(pty.readUntil("CALWARD"));
+        pty.type("k");
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        pty.drain();
+        EXPECT_NE(pty.output.find('\a'), std::string::npos) << "the bell on that terminal";
+        expectGivenBack(pty);
+        EXPECT_TRUE(sameModes(pty.modes(), found));
+    }
 }
 
 TEST(LinuxTerminal, StopRestoresAndContinueRedraws) {

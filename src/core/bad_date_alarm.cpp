@@ -62,33 +62,86 @@ std::array<std::string, 5> alarmLines() {
     };
 }
 
-void writeAlarmLine(std::string_view text, std::string_view colour, bool toTerminal) {
-    if (toTerminal) platform::system().writeStandardOutputControl(colour);
-    writeConsole(text);
-    if (toTerminal) platform::system().writeStandardOutputControl(LineRestInColour);
-    writeConsole("\r\n");
+// One place the alarm is written: standard output, or the terminal itself when standard output
+// is a file or a pipe, since the key is awaited there. Each takes as much of the colours and
+// cursor moves as it can show.
+struct AlarmDestination {
+    bool terminal = false;  // the terminal, not standard output
+    ConsoleStyle style = ConsoleStyle::Plain;
+
+    void control(std::string_view sequence) const {
+        if (style == ConsoleStyle::Plain) return;
+        if (terminal) {
+            platform::terminal().writeConsoleControl(sequence);
+        } else {
+            platform::system().writeStandardOutputControl(sequence);
+        }
+    }
+    void text(std::string_view line) const {
+        if (terminal) {
+            platform::terminal().writeConsoleText(line);
+        } else {
+            writeConsole(line);
+        }
+    }
+    const AlarmColours& colours() const { return style == ConsoleStyle::Colour ? LightRedOnBlack : BoldWithoutColour; }
+};
+
+struct AlarmOutput {
+    AlarmDestination standardOutput;
+    std::optional<AlarmDestination> mirror;
+
+    template <typename Write>
+    void each(Write write) const {
+        write(standardOutput);
+        if (mirror) write(*mirror);
+    }
+};
+
+AlarmOutput alarmOutput() {
+    AlarmOutput output;
+    output.standardOutput.style = platform::system().standardOutputStyle();
+    if (!platform::system().standardOutputIsTerminal() && platform::terminal().available()) {
+        output.mirror = AlarmDestination{true, platform::terminal().consoleStyle()};
+    }
+    return output;
+}
+
+void writeAlarmLines(const AlarmOutput& output, const std::array<std::string, 5>& lines) {
+    output.each([&](const AlarmDestination& to) {
+        to.control(FiveRowsAboveTheBottom);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            to.control(i == 0 ? to.colours().blinking : to.colours().steady);
+            to.text(lines[i]);
+            to.control(LineRestInColour);
+            to.text("\r\n");
+        }
+    });
 }
 
 // Escape: the red and the blinking go, the text stays.
-void takeColourOffAlarm(const std::array<std::string, 5>& lines, bool toTerminal) {
+void takeColourOffAlarm(const AlarmOutput& output, const std::array<std::string, 5>& lines) {
     setConsoleColour(0x07);
     paintArea(0, 0, 0, 0);
-    if (!toTerminal) return;
-    platform::system().writeStandardOutputControl(BackToFirstAlarmLine);
-    for (const std::string& line : lines) {
-        platform::system().writeStandardOutputControl(Uncoloured);
-        writeConsoleLine(line);
-    }
+    output.each([&](const AlarmDestination& to) {
+        if (to.style == ConsoleStyle::Plain) return;  // it holds the plain text already
+        to.control(BackToFirstAlarmLine);
+        for (const std::string& line : lines) {
+            to.control(Uncoloured);
+            to.text(line + "\r\n");
+        }
+    });
 }
 
 enum class AlarmAnswer { AnyOtherKey, Escape, NoTerminal, TimedOut, NoScreens };
 
-// An unwatched machine may bound the wait; a key that answers in time counts as ever.
+// An unwatched machine may bound the wait; a key that answers in time counts as ever. Ctrl+C
+// (or Ctrl+\) is Escape here.
 AlarmAnswer waitForAlarmAnswer() {
     const std::optional<int> timeout = platform::system().alarmTimeoutSeconds();
     if (timeout && !waitForKeystroke(*timeout * 1000)) return AlarmAnswer::TimedOut;
     waitKey();
-    if (lastKeyCode() != Key::Escape) {
+    if (lastKeyCode() != Key::Escape && lastKeyCode() != Key::Interrupt) {
         return platform::terminal().showsScreens() ? AlarmAnswer::AnyOtherKey : AlarmAnswer::NoScreens;
     }
     return inputClosed() ? AlarmAnswer::NoTerminal : AlarmAnswer::Escape;
@@ -96,22 +149,19 @@ AlarmAnswer waitForAlarmAnswer() {
 
 // True when the alarm was answered by a key other than Escape and the correction can be shown.
 bool runConsoleAlarm(platform::CalendarDate judged) {
-    // A file, a pipe or a terminal that cannot move its cursor gets the plain text alone.
-    const ConsoleStyle style = platform::system().standardOutputStyle();
-    const bool toTerminal = style != ConsoleStyle::Plain;
-    const AlarmColours& colours = style == ConsoleStyle::Colour ? LightRedOnBlack : BoldWithoutColour;
+    const AlarmOutput output = alarmOutput();
     const std::array<std::string, 5> lines = alarmLines();
+    takeInterruptsAsKeys();
 
     writeEmptyConsoleLines(5);  // scrolls the console up
+    if (output.mirror) output.mirror->text("\r\n\r\n\r\n\r\n\r\n");
     enableBlink();
     setConsoleColour(0x8C);
     paintArea(20, 1, 1, 80);
     setConsoleColour(0x0C);
     paintArea(21, 1, 4, 80);
     setCursor(20, 1);
-    if (toTerminal) platform::system().writeStandardOutputControl(FiveRowsAboveTheBottom);
-    writeAlarmLine(lines[0], colours.blinking, toTerminal);
-    for (std::size_t i = 1; i < lines.size(); ++i) writeAlarmLine(lines[i], colours.steady, toTerminal);
+    writeAlarmLines(output, lines);
 
     FlushKeyboard();  // a key pressed before the alarm showed must not answer it
     alarmTones();
@@ -135,7 +185,7 @@ bool runConsoleAlarm(platform::CalendarDate judged) {
         platform::system().writeStandardError(
             "calward: this terminal cannot show the correction screen; ending as if Escape had been pressed\n");
     }
-    takeColourOffAlarm(lines, toTerminal);
+    takeColourOffAlarm(output, lines);
     writeClosingBox();
     disableBlink();
     platform::system().setExitCode(1);

@@ -103,18 +103,23 @@ void DateCorrection() {
         // Only the step that F1 itself ended goes unchecked: a date typed after the pages, wherever
         // the focus was when F1 came, is checked on its first Enter.
         InfoShown = false;
-        accept();
-        // With the terminal gone nobody can answer: every step would end at once with Escape.
-        if (inputClosed()) break;
+        // Ctrl+C on any screen of the correction (the screens before it gave way) is Exit.
+        bool interrupted = takeInterrupt();
+        if (!interrupted) {
+            accept();
+            // With the terminal gone nobody can answer: every step would end at once with Escape.
+            if (inputClosed()) break;
+            interrupted = takeInterrupt();
+        }
         // The key that ended this step: the information pages run accept steps of their own.
-        const KeyCode ended = lastKeyCode();
+        const KeyCode ended = interrupted ? Key::Escape : lastKeyCode();
         if (ended == Key::F1) {
             InfoShown = true;
             showInformationPages();
         }
 
         CorrectionOutcome outcome = CorrectionOutcome::Continue;
-        switch (completedField()) {
+        switch (interrupted ? Field::Exit : completedField()) {
             case Field::EnteredDate:
                 if (ended == Key::Escape) continue;
                 // Keys typed ahead must not answer the dialogs that follow.
@@ -125,7 +130,10 @@ void DateCorrection() {
                 }
                 outcome = CheckEnteredDate(EnteredDate);
                 break;
-            case Field::Exit: outcome = ConfirmExit(); break;
+            case Field::Exit:
+                outcome = ConfirmExit();
+                takeInterrupt();  // one on the Exit road's own dialogs was answered there
+                break;
             case Field::Info: showInformationPages(); continue;
             default: continue;
         }

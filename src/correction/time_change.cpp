@@ -37,6 +37,7 @@ void TimeChange() {
     for (;;) {
         displayFields(0, 0);
         accept();
+        if (interruptPending()) break;  // Ctrl+C leaves as Exit does
         if (completedField() == 3) {
             if (lastKeyCode() == Key::Escape) {
                 if (inputClosed()) break;  // a terminal that has gone away cannot press Exit

@@ -31,6 +31,9 @@ constexpr KeyCode function(int n) { return static_cast<KeyCode>(0x0800 + n); }
 constexpr KeyCode alt(char upperLetter) { return static_cast<KeyCode>(0x0400 + upperLetter); }
 // Left click on the screen: not a key of the table, only a way to end a wait.
 constexpr KeyCode MouseClick = 0x0200;
+// Ctrl+C or Ctrl+\ (typed, or SIGINT/SIGQUIT while the screens take them as keys): a request
+// to leave, not a key of the table.
+constexpr KeyCode Interrupt = 0x0201;
 }  // namespace Key
 
 }  // namespace calward

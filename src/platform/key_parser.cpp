@@ -179,6 +179,9 @@ KeyParser::Step KeyParser::decode(std::string_view bytes) const {
         case 0x08:
         case 0x7F: return {Outcome::Event, 1, keyEvent(Key::Backspace)};
         case '\t': return {Outcome::Event, 1, keyEvent(Key::Tab)};
+        // They reach us as bytes only where the terminal sends us no signals for them.
+        case 0x03:
+        case 0x1C: return {Outcome::Event, 1, keyEvent(Key::Interrupt)};
         default: break;
     }
     if (b < 0x20) return {Outcome::Swallowed, 1};

@@ -9,20 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/terminal_device.hpp"
+
 namespace calward::platform {
 namespace {
 // The PC's timer clock; the speaker divides it down to the tone.
 constexpr long TimerHertz = 1193180;
 
-int openDevice(const std::string& path) {
-    if (path.empty()) return -1;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0 && ::isatty(fd) != 1) {
-        ::close(fd);
-        fd = -1;
-    }
-    return fd;
-}
 
 // A zero tone silences the speaker: harmless, and it says whether the device makes tones.
 bool makesTones(int fd) { return fd >= 0 && ::ioctl(fd, KDMKTONE, 0) == 0; }
@@ -44,12 +37,12 @@ void pause(long long milliseconds) {
 LinuxSpeaker::LinuxSpeaker() : LinuxSpeaker(LinuxSpeakerOptions{}) {}
 
 LinuxSpeaker::LinuxSpeaker(const LinuxSpeakerOptions& options) {
-    terminalFd_ = openDevice(options.device);
+    terminalFd_ = openProgramTerminal(options.device, options.orStandardStreams, O_WRONLY);
     if (makesTones(terminalFd_)) {
         toneFd_ = terminalFd_;
     } else if (terminalFd_ < 0) {
         // No terminal of our own; a remote terminal must never beep the machine's console.
-        int console = openDevice(options.console);
+        int console = openProgramTerminal(options.console, false, O_WRONLY);
         if (makesTones(console)) {
             toneFd_ = console;
             ownsToneFd_ = true;

@@ -10,6 +10,8 @@ namespace calward::platform {
 
 struct LinuxSpeakerOptions {
     std::string device = "/dev/tty";
+    // With no terminal at `device`, the one on the standard streams (as the screens use).
+    bool orStandardStreams = true;
     // Tried only when there is no terminal of our own (started by init, for instance).
     std::string console = "/dev/console";
 };

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/cp437.hpp"
@@ -11,15 +12,18 @@
 
 namespace calward::platform {
 namespace {
-void writeAll(int fd, std::string_view bytes) {
+// 0, or the errno of the write that failed.
+int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return;  // output is not verified: a closed or full target goes unnoticed
+            return errno;
         }
+        if (n == 0) return EIO;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return 0;
 }
 
 }  // namespace
@@ -44,11 +48,18 @@ std::string LinuxSystem::environment(std::string_view name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
+// After a failure nothing more is written: the rest would read as if it followed on.
+bool LinuxSystem::writeStandardOutputBytes(std::string_view bytes) {
+    if (standardOutputError_ != 0) return false;
+    standardOutputError_ = writeAll(STDOUT_FILENO, bytes);
+    return standardOutputError_ == 0;
+}
+
 void LinuxSystem::writeStandardOutput(std::string_view bytes) {
     if (codeset_ == Codeset::CodePage437) {
-        writeAll(STDOUT_FILENO, bytes);
+        writeStandardOutputBytes(bytes);
     } else {
-        writeAll(STDOUT_FILENO, consoleText(bytes, codeset_));
+        writeStandardOutputBytes(consoleText(bytes, codeset_));
     }
 }
 
@@ -61,7 +72,7 @@ ConsoleStyle LinuxSystem::standardOutputStyle() {
     return profile.colours == ColourModel::Vt100 ? ConsoleStyle::Monochrome : ConsoleStyle::Colour;
 }
 
-void LinuxSystem::writeStandardOutputControl(std::string_view sequence) { writeAll(STDOUT_FILENO, sequence); }
+void LinuxSystem::writeStandardOutputControl(std::string_view sequence) { writeStandardOutputBytes(sequence); }
 
 void LinuxSystem::writeStandardError(std::string_view text) { writeAll(STDERR_FILENO, text); }
 
@@ -69,6 +80,14 @@ void LinuxSystem::setExitCode(int code) { exitCode_ = code; }
 
 void LinuxSystem::writeSystemLog(LogPriority priority, std::string_view text) {
     sendSystemLogLine(logSocket_.c_str(), priority, text);
+}
+
+int LinuxSystem::finishRun() {
+    if (standardOutputError_ == 0) return exitCode_;
+    std::string line = "calward: standard output could not be written (";
+    line.append(std::strerror(standardOutputError_)).append("); what was sent there is incomplete\n");
+    writeAll(STDERR_FILENO, line);
+    return exitCode_ != 0 ? exitCode_ : 1;
 }
 
 }  // namespace calward::platform

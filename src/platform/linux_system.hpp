@@ -26,11 +26,18 @@ public:
     void writeSystemLog(LogPriority priority, std::string_view text) override;
     int exitCode() const { return exitCode_; }
 
+    // A write to standard output failed (a full disk, a reader gone): said once on standard
+    // error, and the run cannot end with success. Returns the code to exit with.
+    int finishRun();
+
 private:
+    bool writeStandardOutputBytes(std::string_view bytes);
+
     std::string commandTail_;
     std::optional<int> alarmTimeoutSeconds_;
     std::string logSocket_;
     int exitCode_ = 0;
+    int standardOutputError_ = 0;  // errno of the first failed write; later writes are dropped
     Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
 };
 

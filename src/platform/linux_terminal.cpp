@@ -13,196 +13,14 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/cp437.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/linux_system.hpp"
+#include "platform/terminal_device.hpp"
 
 namespace calward::platform {
 
-const std::string_view MouseOffSequence = "\x1b[?1006l\x1b[?1000l";
-// SGR reset, autowrap on, cursor shown; the screen is cleared before the main screen comes
-// back, so that a terminal without an alternate screen (the Linux console) is left clean.
-const std::string_view LeaveFullScreenSequence = "\x1b(B\x1b[0m\x1b[?7h\x1b[?25h\x1b[2J\x1b[H\x1b[?1049l";
-
 namespace {
-
-constexpr std::string_view MouseOnSequence = "\x1b[?1000h\x1b[?1006h";
-constexpr std::string_view EnterFullScreenSequence = "\x1b[?1049h\x1b[?7l\x1b[?25l";
-// CAN ends whatever sequence a write cut short left open.
-constexpr std::string_view CancelSequence = "\x18";
-
-// What the signal handlers need, kept where they can reach it without locks or allocation.
-struct SignalState {
-    volatile std::sig_atomic_t fd = -1;
-    volatile std::sig_atomic_t wakeFd = -1;
-    volatile std::sig_atomic_t rawMode = 0;
-    volatile std::sig_atomic_t fullScreen = 0;
-    volatile std::sig_atomic_t mouse = 0;
-    volatile std::sig_atomic_t resized = 0;
-    volatile std::sig_atomic_t continued = 0;
-    volatile std::sig_atomic_t stopping = 0;
-    struct termios original {};
-    struct termios raw {};
-};
-SignalState shared;
-int wakeReadFd = -1;
-bool exitHookInstalled = false;
-
-constexpr std::array TerminatingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::array OtherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
-
-struct SavedAction {
-    int signal = 0;
-    bool installed = false;
-    struct sigaction previous {};
-};
-std::array<SavedAction, TerminatingSignals.size() + CrashSignals.size() + OtherSignals.size()> savedActions;
-alignas(16) std::array<char, 65536> alternateStack;
-
-void writeRaw(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-// Async-signal-safe: write() and tcsetattr() only.
-void giveTerminalBack() {
-    int fd = shared.fd;
-    if (fd < 0) return;
-    if (shared.mouse || shared.fullScreen) writeRaw(fd, CancelSequence);
-    if (shared.mouse) writeRaw(fd, MouseOffSequence);
-    if (shared.fullScreen) writeRaw(fd, LeaveFullScreenSequence);
-    if (shared.rawMode) ::tcsetattr(fd, TCSANOW, &shared.original);
-}
-
-void takeTerminalAgain() {
-    int fd = shared.fd;
-    if (fd < 0) return;
-    if (shared.rawMode) ::tcsetattr(fd, TCSANOW, &shared.raw);
-    if (shared.fullScreen) writeRaw(fd, EnterFullScreenSequence);
-    if (shared.mouse) writeRaw(fd, MouseOnSequence);
-    shared.continued = 1;
-}
-
-void wake() {
-    int fd = shared.wakeFd;
-    if (fd >= 0) {
-        char byte = 1;
-        [[maybe_unused]] ssize_t ignored = ::write(fd, &byte, 1);
-    }
-}
-
-SavedAction* savedFor(int signal) {
-    for (SavedAction& saved : savedActions) {
-        if (saved.signal == signal) return &saved;
-    }
-    return nullptr;
-}
-
-void onTerminatingSignal(int signal) {
-    int savedErrno = errno;
-    giveTerminalBack();
-    shared.rawMode = 0;
-    shared.fullScreen = 0;
-    shared.mouse = 0;
-    // Die the way the signal would have killed us (or as whoever handled it before).
-    SavedAction* saved = savedFor(signal);
-    if (saved != nullptr) {
-        ::sigaction(signal, &saved->previous, nullptr);
-    } else {
-        ::signal(signal, SIG_DFL);
-    }
-    ::raise(signal);
-    errno = savedErrno;
-}
-
-void onStop(int) {
-    int savedErrno = errno;
-    shared.stopping = 1;
-    giveTerminalBack();
-    struct sigaction ours {};
-    ::sigaction(SIGTSTP, nullptr, &ours);
-    ::signal(SIGTSTP, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    ::raise(SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    // Here again: continued, or never stopped (a group with no shell to continue it).
-    ::sigaction(SIGTSTP, &ours, nullptr);
-    takeTerminalAgain();
-    shared.stopping = 0;
-    wake();
-    errno = savedErrno;
-}
-
-void onContinue(int) {
-    int savedErrno = errno;
-    // Stopped from outside (SIGSTOP): the screen may have been written over.
-    if (!shared.stopping) {
-        takeTerminalAgain();
-        wake();
-    }
-    errno = savedErrno;
-}
-
-void onResize(int) {
-    int savedErrno = errno;
-    shared.resized = 1;
-    wake();
-    errno = savedErrno;
-}
-
-void restoreAtExit() { giveTerminalBack(); }
-
-void install(int signal, void (*handler)(int), bool crash) {
-    SavedAction* saved = savedFor(signal);
-    if (saved == nullptr) return;
-    struct sigaction previous {};
-    if (::sigaction(signal, nullptr, &previous) != 0) return;
-    // An ignored signal (nohup, a background job) stays ignored.
-    if (previous.sa_handler == SIG_IGN && (previous.sa_flags & SA_SIGINFO) == 0) return;
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    if (handler == onTerminatingSignal) sigfillset(&action.sa_mask);
-    action.sa_flags = handler == onTerminatingSignal ? 0 : SA_RESTART;
-    if (crash) action.sa_flags |= SA_ONSTACK;
-    if (::sigaction(signal, &action, &saved->previous) == 0) saved->installed = true;
-}
-
-void installSignalHandlers() {
-    std::size_t i = 0;
-    for (int s : TerminatingSignals) savedActions[i++].signal = s;
-    for (int s : CrashSignals) savedActions[i++].signal = s;
-    for (int s : OtherSignals) savedActions[i++].signal = s;
-    // A crash from a full stack still needs a stack to restore the terminal on.
-    stack_t current {};
-    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
-        stack_t stack {};
-        stack.ss_sp = alternateStack.data();
-        stack.ss_size = alternateStack.size();
-        ::sigaltstack(&stack, nullptr);
-    }
-    for (int s : TerminatingSignals) install(s, onTerminatingSignal, false);
-    for (int s : CrashSignals) install(s, onTerminatingSignal, true);
-    install(SIGTSTP, onStop, false);
-    install(SIGCONT, onContinue, false);
-    install(SIGWINCH, onResize, false);
-    if (!exitHookInstalled) {
-        exitHookInstalled = std::atexit(restoreAtExit) == 0;
-    }
-}
-
-void removeSignalHandlers() {
-    for (SavedAction& saved : savedActions) {
-        if (saved.installed) ::sigaction(saved.signal, &saved.previous, nullptr);
-        saved.installed = false;
-    }
-}
 
 std::int64_t monotonicMilliseconds() {
     struct timespec now {};
@@ -210,15 +28,17 @@ std::int64_t monotonicMilliseconds() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-InputEncoding inputEncoding() {
-    std::string_view locale;
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            locale = value;
-            break;
-        }
+void writeStandardErrorLine(std::string_view line) {
+    while (!line.empty()) {
+        ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        line.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+InputEncoding inputEncoding() {
+    const std::string_view locale = currentLocale();
     if (localeIsUtf8(locale)) return InputEncoding::Utf8;
     return localeIsCodePage437(locale) ? InputEncoding::CodePage437 : InputEncoding::Latin1;
 }
@@ -227,47 +47,32 @@ InputEncoding inputEncoding() {
 
 LinuxTerminal::LinuxTerminal() : LinuxTerminal(LinuxTerminalOptions{}) {}
 
-LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options) : parser_(inputEncoding()) {
-    fd_ = ::open(options.device.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd_ >= 0 && ::isatty(fd_) != 1) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options)
+    : codeset_(codesetOfLocale(currentLocale())), parser_(inputEncoding()) {
+    fd_ = openProgramTerminal(options.device, options.orStandardStreams, O_RDWR);
     profile_ = options.profile ? *options.profile : detectProfile(currentProfileEnvironment(fd_));
     if (fd_ < 0) return;
+    controlling_ = isControllingTerminal(fd_);
     size_ = querySize();
-    if (options.handleSignals && shared.fd < 0) {
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) == 0) {
-            wakeReadFd = pipeFds[0];
-            shared.wakeFd = pipeFds[1];
-        }
-        shared.fd = fd_;
-        shared.resized = 0;
-        shared.continued = 0;
-        ownsSignals_ = true;
-        installSignalHandlers();
-    }
+    if (options.handleSignals) signals_.emplace(fd_);
 }
 
 LinuxTerminal::~LinuxTerminal() {
     if (fd_ < 0) return;
     leaveFullScreen();
     leaveRawMode();
-    if (ownsSignals_) {
-        removeSignalHandlers();
-        shared.fd = -1;
-        if (wakeReadFd >= 0) ::close(wakeReadFd);
-        if (shared.wakeFd >= 0) ::close(shared.wakeFd);
-        wakeReadFd = -1;
-        shared.wakeFd = -1;
-    }
+    signals_.reset();
     ::close(fd_);
 }
 
 bool LinuxTerminal::available() { return fd_ >= 0; }
 
 bool LinuxTerminal::showsScreens() { return fd_ >= 0 && profile_.cursorAddressing; }
+
+ConsoleStyle LinuxTerminal::consoleStyle() {
+    if (!showsScreens()) return ConsoleStyle::Plain;
+    return profile_.colours == ColourModel::Vt100 ? ConsoleStyle::Monochrome : ConsoleStyle::Colour;
+}
 
 TerminalSize LinuxTerminal::querySize() const {
     struct winsize size {};
@@ -289,30 +94,40 @@ void LinuxTerminal::send(std::string_view bytes) {
     }
 }
 
+struct termios LinuxTerminal::rawModesFrom(const struct termios& original) const {
+    struct termios raw = original;
+    // Keys arrive one by one and unechoed. Output processing stays: console text written
+    // meanwhile keeps its line ends.
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    // Ctrl+C stays a signal on our own terminal (so Ctrl+Z still stops us). On a terminal
+    // that is not ours its signals would go to whoever holds it: there it comes as a byte.
+    // A signal never flushes what is being drawn.
+    if (!controlling_) raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    raw.c_lflag |= NOFLSH;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
 void LinuxTerminal::enterRawMode() {
     if (rawMode_ || fd_ < 0) return;
     struct termios original {};
     if (::tcgetattr(fd_, &original) != 0) return;
-    struct termios raw = original;
-    // Keys arrive one by one and unechoed; ISIG stays, so Ctrl+C is still SIGINT.
-    // Output processing stays too: console text written meanwhile keeps its line ends.
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (ownsSignals_) {
-        shared.original = original;
-        shared.raw = raw;
-    }
+    struct termios raw = rawModesFrom(original);
     original_ = original;
-    if (::tcsetattr(fd_, TCSANOW, &raw) != 0) return;
+    // Noted first: a signal in between gives back modes that were never changed, harmlessly.
+    if (signals_) signals_->rawModeEntered(original, raw);
+    if (::tcsetattr(fd_, TCSANOW, &raw) != 0) {
+        if (signals_) signals_->rawModeLeft();
+        return;
+    }
     rawMode_ = true;
-    if (ownsSignals_) shared.rawMode = 1;
 }
 
 void LinuxTerminal::leaveRawMode() {
     if (!rawMode_) return;
-    if (ownsSignals_) shared.rawMode = 0;
+    if (signals_) signals_->rawModeLeft();
     ::tcsetattr(fd_, TCSANOW, &original_);
     rawMode_ = false;
 }
@@ -322,8 +137,8 @@ void LinuxTerminal::present(const Frame& frame) {
     if (!profile_.cursorAddressing) {
         // Not a byte of it would show as meant: the screen is answered as Escape instead.
         if (!refusalSaid_) {
-            writeRaw(STDERR_FILENO,
-                     "calward: this terminal cannot show full screens; each is answered as if Escape had been pressed\n");
+            writeStandardErrorLine(
+                "calward: this terminal cannot show full screens; each is answered as if Escape had been pressed\n");
         }
         refused_ = refusalSaid_ = true;
         return;
@@ -334,7 +149,7 @@ void LinuxTerminal::present(const Frame& frame) {
         size_ = querySize();
         out += "\x1b[?1049h";
         fullScreen_ = true;
-        if (ownsSignals_) shared.fullScreen = 1;
+        if (signals_) signals_->setFullScreen(true);
         shown_.reset();
     }
     takeSignalNotes();
@@ -352,9 +167,9 @@ void LinuxTerminal::leaveFullScreen() {
     mouseReporting_ = false;
     out += LeaveFullScreenSequence;
     send(out);
-    if (ownsSignals_) {
-        shared.mouse = 0;
-        shared.fullScreen = 0;
+    if (signals_) {
+        signals_->setMouseReporting(false);
+        signals_->setFullScreen(false);
     }
     fullScreen_ = false;
     shown_.reset();
@@ -372,32 +187,40 @@ void LinuxTerminal::setMouseEnabled(bool enabled) {
 void LinuxTerminal::switchMouseReporting(bool on) {
     if (on == mouseReporting_ || fd_ < 0) return;
     if (on) {
-        if (ownsSignals_) shared.mouse = 1;
+        if (signals_) signals_->setMouseReporting(true);
         send(MouseOnSequence);
     } else {
         send(MouseOffSequence);
-        if (ownsSignals_) shared.mouse = 0;
+        if (signals_) signals_->setMouseReporting(false);
     }
     mouseReporting_ = on;
 }
 
-// Size changes and stops noted by the handlers: the next draw is a whole one.
+void LinuxTerminal::setInterruptKeys(bool enabled) {
+    interruptKeys_ = enabled;
+    if (signals_) signals_->setInterruptsAsKeys(enabled);
+}
+
+void LinuxTerminal::writeConsoleText(std::string_view text) {
+    if (fd_ < 0) return;
+    send(codeset_ == Codeset::CodePage437 ? std::string(text) : consoleText(text, codeset_));
+}
+
+void LinuxTerminal::writeConsoleControl(std::string_view sequence) {
+    if (fd_ >= 0) send(sequence);
+}
+
+// Size changes, stops and interrupts noted by the handlers: after a stop or a size change the
+// next draw is a whole one.
 void LinuxTerminal::takeSignalNotes() {
-    if (!ownsSignals_) return;
-    if (wakeReadFd >= 0) {
-        char buffer[64];
-        while (::read(wakeReadFd, buffer, sizeof buffer) > 0) {
-        }
-    }
-    if (shared.resized) {
-        shared.resized = 0;
+    if (!signals_) return;
+    TerminalSignals::Notes notes = signals_->takeNotes();
+    if (notes.resized) {
         size_ = querySize();
         shown_.reset();
     }
-    if (shared.continued) {
-        shared.continued = 0;
-        shown_.reset();
-    }
+    if (notes.continued) shown_.reset();
+    if (notes.interrupted) interrupted_ = true;
 }
 
 void LinuxTerminal::redraw() {
@@ -408,7 +231,16 @@ void LinuxTerminal::redraw() {
 }
 
 std::optional<InputEvent> LinuxTerminal::takeEvent() {
+    if (interrupted_) {
+        interrupted_ = false;
+        return InputEvent{InputEvent::Kind::Key, Key::Interrupt};
+    }
     while (std::optional<InputEvent> event = parser_.next()) {
+        if (event->kind == InputEvent::Kind::Key && event->key == Key::Interrupt && !interruptKeys_) {
+            // Typed on a terminal that does not signal us: it means what it would have meant.
+            ::raise(SIGINT);
+            continue;
+        }
         if (event->kind != InputEvent::Kind::Click) return event;
         // A click counts only on a part of the screen the terminal shows.
         if (mouseEnabled_ && viewportFor(size_).shows(event->row, event->column)) return event;
@@ -459,8 +291,9 @@ InputEvent LinuxTerminal::waitForInput(int timeoutMilliseconds) {
             wait = static_cast<int>(std::max<std::int64_t>(deadline - now, 0));
         }
         looked = true;
-        std::array<struct pollfd, 2> fds{{{fd_, POLLIN, 0}, {wakeReadFd, POLLIN, 0}}};
-        nfds_t count = ownsSignals_ && wakeReadFd >= 0 ? 2 : 1;
+        const int wakeFd = signals_ ? signals_->wakeFd() : -1;
+        std::array<struct pollfd, 2> fds{{{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}}};
+        nfds_t count = wakeFd >= 0 ? 2 : 1;
         int ready = ::poll(fds.data(), count, wait);
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -470,6 +303,7 @@ InputEvent LinuxTerminal::waitForInput(int timeoutMilliseconds) {
         if (count == 2 && fds[1].revents != 0) {
             takeSignalNotes();
             redraw();
+            if (std::optional<InputEvent> event = takeEvent()) return *event;
         }
         if (fds[0].revents != 0) {
             char buffer[256];

@@ -150,6 +150,8 @@ public:
     virtual bool available() = 0;
     // The terminal can show the full screens (it can move its cursor); keys may come without.
     virtual bool showsScreens() { return available(); }
+    // How much of the console alarm's colours and cursor moves the terminal shows.
+    virtual ConsoleStyle consoleStyle() { return showsScreens() ? ConsoleStyle::Colour : ConsoleStyle::Plain; }
     // Show the frame full-screen (entering full-screen mode on first use).
     virtual void present(const Frame& frame) = 0;
     // Leave full-screen mode and give the console back as it was.
@@ -158,6 +160,13 @@ public:
     virtual InputEvent readInput(int timeoutMilliseconds) = 0;
     // Whether clicks may be reported while waiting for input.
     virtual void setMouseEnabled(bool enabled) = 0;
+    // On: Ctrl+C and Ctrl+\ (and SIGINT, SIGQUIT) arrive as Key::Interrupt. Off: they end the
+    // program, the terminal given back.
+    virtual void setInterruptKeys(bool enabled) = 0;
+    // Console text (code page 437, converted like standard output) and its control sequences,
+    // straight to the terminal: for what must be seen there while standard output goes elsewhere.
+    virtual void writeConsoleText(std::string_view text) = 0;
+    virtual void writeConsoleControl(std::string_view sequence) = 0;
 };
 
 // The PC speaker. Returns after the tone and its length have passed.

@@ -24,6 +24,9 @@ public:
             drawField(screen_, screen_.selected - 1);
             drawPromptsOf(screen_, screen_.selected - 1);
         }
+        // A Ctrl+C not yet answered: this screen gives way at once, as Escape, to the one that
+        // answers it.
+        if (layer().interruptPending) escape();
         while (!done_) {
             placeCursor(screen_);
             platform::InputEvent event = nextInputEvent();
@@ -121,6 +124,12 @@ private:
     }
 
     void key(KeyCode code) {
+        if (code == Key::Interrupt) {
+            // Answered as Escape here; whoever owns the screens decides where it leads.
+            layer().interruptPending = true;
+            escape();
+            return;
+        }
         if (isAlert(code)) {
             holdEdit(screen_);
             // An alert key presses nothing: a button with the focus is not completed by it.

@@ -59,6 +59,8 @@ void showInformationPages() {
     showInformationPage1();
     for (void (*page)() : {showInformationPage2, showInformationPage3, showInformationPage4, showInformationPage5,
                            showInformationPage6, showInformationPage7}) {
+        // Ctrl+C on a page: the rest give way to where it leads.
+        if (interruptPending()) return;
         nextInfoPage();
         page();
     }

@@ -104,4 +104,15 @@ void FlushKeyboard() {
 
 bool inputClosed() { return layer().inputClosed; }
 
+void takeInterruptsAsKeys() { platform::terminal().setInterruptKeys(true); }
+
+bool interruptPending() { return layer().interruptPending; }
+
+bool takeInterrupt() {
+    LayerState& state = layer();
+    const bool pending = state.interruptPending;
+    state.interruptPending = false;
+    return pending;
+}
+
 }  // namespace calward

@@ -81,6 +81,13 @@ void waitKey();
 void FlushKeyboard();
 // No terminal or end of input: every later wait ends at once with Escape.
 bool inputClosed();
+// From here on Ctrl+C and Ctrl+\ are read as Key::Interrupt (waitKey's lastKeyCode) instead of
+// ending the program. In accept they end the step as Escape does and leave a request to leave
+// pending; while it is pending every accept ends at once as Escape, so the screens give way
+// until the one that answers it takes it.
+void takeInterruptsAsKeys();
+bool interruptPending();
+bool takeInterrupt();  // true, once, when one is pending
 
 void enableBlink();
 void disableBlink();

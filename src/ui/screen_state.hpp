@@ -100,6 +100,7 @@ struct LayerState {
     KeyCode lastKey = Key::None;
     std::optional<platform::InputEvent> pending;  // looked at by keyWaiting, not yet consumed
     bool inputClosed = false;
+    bool interruptPending = false;  // Ctrl+C read in accept, not yet answered
     bool mouseEnabled = false;
     bool mouseReporting = false;
 };

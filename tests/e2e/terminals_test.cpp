@@ -384,11 +384,13 @@ TEST(Terminals, StandardOutputToAFileGetsOnlyTheConsoleTextWhileTheScreensShow) 
     SessionOptions options;
     options.captureStdout = true;
     Session s({"--simulate-date=1980-01-01"}, options);
-    // The alarm goes to the file; its key still comes from the terminal.
+    // The alarm goes to the file, and to the terminal, where its key is awaited.
     ASSERT_TRUE(s.waitUntil(
         [&] { return settled(s) && s.standardOutput().find(AlarmPrompt) != std::string::npos; },
         "the alarm in the file"));
-    EXPECT_FALSE(s.screenContains("WARNING: BIOS date NOT within")) << s.screenDump();
+    ASSERT_TRUE(alarmWaiting(s));
+    EXPECT_EQ(s.find("  --[ WARNING: BIOS date NOT within"), (ScreenPosition{20, 1})) << s.screenDump();
+    EXPECT_TRUE(s.cell(20, 10).blink) << s.attributeDump(20);
     // Leaving with the bad date: Exit and both warnings answered yes.
     s.press(Key::Enter);
     for (const char* title : {"Date Error:", "Navigation Note:"}) ASSERT_TRUE(answer(s, title, Key::Enter));
@@ -410,7 +412,6 @@ TEST(Terminals, StandardOutputToAFileGetsOnlyTheConsoleTextWhileTheScreensShow) 
         " Press any key to run CALWARD to correct the date, or press [ESC] to Exit...\r\n"
         "\r\n\r";
     EXPECT_EQ(s.standardOutput(), expected) << "the console text alone, without a control byte";
-    EXPECT_EQ(s.output().find("WARNING: BIOS date NOT within"), std::string::npos) << "no console text on the terminal";
     EXPECT_TRUE(s.terminalSettingsRestored());
     EXPECT_FALSE(s.altScreenActive());
 }

@@ -284,6 +284,7 @@ std::string keyBytes(Key key) {
         case Key::F12: return "\x1b[24~";
         case Key::F1LinuxConsole: return "\x1b[[A";
         case Key::CtrlC: return "\x03";
+        case Key::CtrlBackslash: return "\x1c";
     }
     return {};
 }
@@ -369,6 +370,15 @@ void Session::start(std::vector<std::string> args) {
     int stdoutFd = stdoutFile_.empty() ? -1 : openForChild(stdoutFile_, O_WRONLY | O_CREAT | O_TRUNC);
     int stderrFd = stderrFile_.empty() ? -1 : openForChild(stderrFile_, O_WRONLY | O_CREAT | O_TRUNC);
     int stdinFd = options_.noTerminal ? openForChild("/dev/null", O_RDONLY) : -1;
+    if (options_.stdoutToClosedPipe) {
+        std::array<int, 2> pipeFds{-1, -1};
+        if (::pipe2(pipeFds.data(), O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipe: " << std::strerror(errno);
+            return;
+        }
+        ::close(pipeFds[0]);
+        stdoutFd = pipeFds[1];
+    }
 
     if (!options_.noTerminal) {
         winsize size{};
@@ -414,13 +424,21 @@ void Session::start(std::vector<std::string> args) {
             (void)ignored;
             ::_exit(127);
         };
-        if (slave_ >= 0) {
+        if (slave_ >= 0 && options_.noControllingTerminal) {
+            if (::setsid() < 0) fail(ChildStage::Terminal);
+            for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+                if (::dup2(slave_, stream) < 0) fail(ChildStage::Terminal);
+            }
+        } else if (slave_ >= 0) {
             if (::login_tty(slave_) != 0) fail(ChildStage::Terminal);
         } else {
             if (::setsid() < 0 || ::dup2(stdinFd, STDIN_FILENO) < 0) fail(ChildStage::Terminal);
         }
         if (stdoutFd >= 0 && ::dup2(stdoutFd, STDOUT_FILENO) < 0) fail(ChildStage::Redirect);
         if (stderrFd >= 0 && ::dup2(stderrFd, STDERR_FILENO) < 0) fail(ChildStage::Redirect);
+        if (options_.standardStreamsClosed) {
+            for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::close(stream);
+        }
         // Nothing of this process leaks into the program but the report pipe, closed by exec.
         if (report[1] > 3) ::close_range(3, static_cast<unsigned>(report[1]) - 1, 0);
         ::close_range(static_cast<unsigned>(report[1]) + 1, ~0U, 0);
@@ -762,6 +780,11 @@ void Session::hangUp() {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;
     }
+}
+
+bool Session::sendSignalToGroup(int signal) {
+    if (pid_ <= 0 || exitStatus_) return false;
+    return ::kill(-::getpgid(pid_), signal) == 0;
 }
 
 bool Session::resize(int rows, int cols) {

@@ -85,6 +85,7 @@ enum class Key {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     F1LinuxConsole,  // ESC [ [ A
     CtrlC,
+    CtrlBackslash,
 };
 
 // The bytes an xterm sends for the key.
@@ -110,6 +111,13 @@ struct SessionOptions {
     // No terminal at all: no controlling tty (opening /dev/tty fails), standard input at end of
     // file, standard output and error captured to temporary files unless paths are given.
     bool noTerminal = false;
+    // The terminal on standard input, output and error but not the controlling terminal (a new
+    // session without one, as an init script runs): opening /dev/tty fails.
+    bool noControllingTerminal = false;
+    // Descriptors 0 to 2 closed when the program starts (the terminal stays the controlling one).
+    bool standardStreamsClosed = false;
+    // Standard output a pipe whose reader has already gone: every write to it fails.
+    bool stdoutToClosedPipe = false;
     // calward may only run with --simulate-date=... among its arguments, so no test can reach
     // the real clock by mistake; set this to run it on the real clock on purpose (never for a
     // test that answers "Set Date?").
@@ -182,6 +190,8 @@ public:
     // Closes this end of the terminal, as a dropped line or a closed window does: the program's
     // terminal hangs up. Nothing more can be sent or read from the terminal afterwards.
     void hangUp();
+    // To the program's whole process group, as a terminal's Ctrl+C or a `kill -INT -pgid` does.
+    bool sendSignalToGroup(int signal);
     // Gives the terminal a new size, as a window being resized does: the emulated screen takes
     // the size and the pseudo terminal's window size changes, which sends SIGWINCH to the program.
     bool resize(int rows, int cols);

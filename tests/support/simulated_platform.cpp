@@ -200,6 +200,10 @@ platform::InputEvent SimulatedPlatform::readInput(int timeoutMilliseconds) {
             continue;
         }
         script_.pop_front();
+        if (event.kind == Kind::Key && event.key == Key::Interrupt && !interruptKeys) {
+            ++interruptsThatWouldEndTheProgram;
+            continue;
+        }
         return event;
     }
     ++readsWhenScriptEmpty;

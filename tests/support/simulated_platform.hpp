@@ -91,6 +91,11 @@ public:
     bool fullScreen = false;
     bool mouseReporting = false;
     int readsWhenScriptEmpty = 0;  // waits that found nothing scripted (answered as Closed)
+    // Ctrl+C as a key (setInterruptKeys). A scripted Key::Interrupt read while it is off would
+    // have ended the real program: it is counted here and not delivered.
+    bool interruptKeys = false;
+    int interruptsThatWouldEndTheProgram = 0;
+    std::string terminalText;  // console text and control sequences written to the terminal itself
     // Text of a row of the last presented frame (1-based), characters as stored.
     std::string rowText(int row) const;
     std::string textAt(int row, int column, int width) const;
@@ -134,6 +139,9 @@ public:
     void leaveFullScreen() override { fullScreen = false; }
     platform::InputEvent readInput(int timeoutMilliseconds) override;
     void setMouseEnabled(bool enabled) override { mouseReporting = enabled; }
+    void setInterruptKeys(bool enabled) override { interruptKeys = enabled; }
+    void writeConsoleText(std::string_view text) override { terminalText.append(text); }
+    void writeConsoleControl(std::string_view sequence) override { terminalText.append(sequence); }
     // --- Speaker ---
     void tone(int frequency, int hundredths) override;
 

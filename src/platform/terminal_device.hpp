@@ -1,0 +1,16 @@
+// Finding the program's own terminal: the named device (/dev/tty), or, with no controlling
+// terminal (started from an init script), the terminal on standard input, output or error.
+#pragma once
+
+#include <string>
+
+namespace calward::platform {
+
+// A close-on-exec descriptor on a terminal opened with `access` (O_RDWR, O_WRONLY), never
+// becoming our controlling terminal; -1 when there is none.
+int openProgramTerminal(const std::string& device, bool orStandardStreams, int access);
+
+// Whether the terminal is our controlling terminal, whose keys can signal us.
+bool isControllingTerminal(int fd);
+
+}  // namespace calward::platform

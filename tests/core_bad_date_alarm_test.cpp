@@ -303,3 +303,120 @@ TEST(BadDateAlarm, TheCorrectionPathEndsOnAClearedConsoleWithoutColour) {
 
 }  // namespace
 }  // namespace calward
+
+namespace calward {
+namespace {
+
+// Standard output to a file or a pipe: the alarm is still written, in its colours, on the
+// terminal where its key is awaited, and its colours are taken off there on Escape.
+TEST(BadDateAlarm, ShownOnTheTerminalItselfWhenStandardOutputGoesElsewhere) {
+    struct Case {
+        const char* name;
+        bool stdoutIsTerminal;
+        bool terminalAvailable;
+        bool onTheTerminal;
+    };
+    const Case cases[] = {
+        {"standard output to a file", false, true, true},
+        {"standard output is the terminal", true, true, false},
+        {"no terminal at all", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.stdoutIsTerminal = c.stdoutIsTerminal;
+        machine.terminalAvailable = c.terminalAvailable;
+        std::string shownWhileWaiting;
+        machine.then([&] { shownWhileWaiting = machine.terminalText; });
+        Script(machine).press(Key::Escape);
+        runProgram();
+
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+        if (!c.onTheTerminal) {
+            EXPECT_EQ(machine.terminalText, "");
+            continue;
+        }
+        const std::string coloured = "\x1b[0;5;91;40m  --[ WARNING: BIOS date NOT within acceptable parameters: "
+                                     "January  1, 1980\x1b[K\x1b[0m\r\n";
+        EXPECT_EQ(shownWhileWaiting.rfind("\r\n\r\n\r\n\r\n\r\n\x1b[999;1H\x1b[5A" + coloured, 0), 0u)
+            << shownWhileWaiting;
+        EXPECT_NE(shownWhileWaiting.find("\x1b[0;91;40m" + Line5 + "\x1b[K\x1b[0m\r\n"), std::string::npos);
+        // Escape: back to the first line, each rewritten uncoloured; the closing box is standard
+        // output's alone.
+        const std::string after = machine.terminalText.substr(shownWhileWaiting.size());
+        EXPECT_EQ(after.rfind("\r\x1b[5A\x1b[0m\x1b[2K  --[ WARNING: BIOS date NOT within", 0), 0u) << after;
+        EXPECT_NE(after.find("\x1b[0m\x1b[2K" + Line5 + "\r\n"), std::string::npos) << after;
+        EXPECT_EQ(after.find("End of CALWARD"), std::string::npos);
+        EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
+        EXPECT_EQ(machine.out.find('\x1b'), std::string::npos) << "no colours into the file";
+    }
+}
+
+// Ctrl+C (or Ctrl+\) is Escape at the alarm, and on the screens the way to the Exit road:
+// whatever screen it is pressed on gives way, up to the exit warnings. On the Exit road's own
+// dialogs it answers as Escape.
+TEST(BadDateAlarm, CtrlCEndsTheAlarmAsEscapeAndOpensTheExitRoadFromAnyScreen) {
+    struct Case {
+        const char* name;
+        const char* tail;
+        int year;
+        std::function<void(Script&)> steps;  // Key::Interrupt pressed somewhere in them
+        std::vector<std::string> seen;
+        std::optional<int> exitCode;
+        int timeScreenView = -1;  // which of the views seen is the time screen
+    };
+    const std::string DateError = "Date Error: January  1, 1980";
+    const Case cases[] = {
+        {"at the alarm", "", 1980, [](Script& s) { s.press(Key::Interrupt); }, {"<console>"}, 1},
+        {"on the first note", "", 1980,
+         [](Script& s) { s.press(Key::Enter).press(Key::Interrupt).press(Key::alt('O')).press(Key::alt('O')); },
+         {"<console>", DateError, "WARNING! INVALID DATE!", "FINAL WARNING! INVALID DATE!"}, std::nullopt},
+        {"in the date field", "", 1980,
+         [](Script& s) { s.toCorrectionScreen().press(Key::Interrupt).press(Key::Escape).note(); },
+         {"<console>", DateError, "Navigation Note:", "View Program Information Now?", "<correction screen>",
+          "WARNING! INVALID DATE!", "<correction screen>"},
+         std::nullopt},
+        {"on the third information page", "", 1980,
+         [](Script& s) {
+             s.toCorrectionScreen().press(Key::F1).press(Key::Enter).press(Key::Enter).press(Key::Interrupt).note();
+         },
+         {"<console>", DateError, "Navigation Note:", "View Program Information Now?", "<correction screen>",
+          "<page 1 of 7>", "<page 2 of 7>", "<page 3 of 7>", "WARNING! INVALID DATE!"},
+         std::nullopt},
+        {"on the exit warning itself", "", 1980,
+         [](Script& s) { s.toCorrectionScreen().press(Key::Tab).press(Key::Enter).press(Key::Interrupt).note(); },
+         {"<console>", DateError, "Navigation Note:", "View Program Information Now?", "<correction screen>",
+          "<correction screen>", "WARNING! INVALID DATE!", "<correction screen>"},
+         std::nullopt},
+        {"on the time screen", "/D", 2000,
+         [](Script& s) {
+             s.toCorrectionScreen(0, 1).press(Key::Interrupt).press(Key::Enter).press(Key::Interrupt).note();
+         },
+         {"<console>", "Date Error: June  1, 2000", "Navigation Note:", "Demonstration Mode",
+          "View Program Information Now?", "<correction screen>", "Change System Time?",
+          "<main screen>",  // the time screen, which leaves the title bar showing
+          "<correction screen>"},
+         std::nullopt, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPlatform machine;
+        start(machine, c.tail, c.year, c.year == 2000 ? 6 : 1, 1);
+        Script script(machine);
+        c.steps(script);
+        runProgram();
+        EXPECT_EQ(script.names(), c.seen);
+        if (c.timeScreenView >= 0 && script.seen().size() == c.seen.size()) {
+            EXPECT_EQ(textIn(script.seen()[static_cast<std::size_t>(c.timeScreenView)], 14, 28, 15), "Enter New Time:");
+        }
+        EXPECT_EQ(machine.interruptsThatWouldEndTheProgram, 0);
+        if (c.exitCode) {
+            EXPECT_EQ(machine.exitCode, c.exitCode);
+            EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace calward

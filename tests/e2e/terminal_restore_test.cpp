@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include "e2e/calward_roads.hpp"
 #include "e2e/vterm_harness.hpp"
 
 namespace calward::e2e {
@@ -11,7 +12,8 @@ namespace {
 // The demonstration road up to the first note on the main screen, where the alternate screen,
 // the hidden cursor and mouse reporting are all in use.
 void openMainScreen(Session& s) {
-    ASSERT_TRUE(s.waitForText("Press any key"));
+    // Past the alarm's keyboard flush, so the key is not thrown away.
+    ASSERT_TRUE(alarmWaiting(s));
     s.press(Key::Enter);
     ASSERT_TRUE(s.waitForText("Date Error:"));
     ASSERT_TRUE(s.altScreenActive());
@@ -26,24 +28,24 @@ void expectTerminalAsFound(const Session& s) {
     EXPECT_NE(s.decMode(1006), true) << "SGR mouse reports left on";
 }
 
+// Every signal that ends the program (Ctrl+C and Ctrl+\ do not on the screens: they lead to
+// the Exit road) ends it by that signal, the terminal as found.
 TEST(TerminalRestore, SignalsWhileAScreenIsUpLeaveTheTerminalAsFound) {
     struct Case {
         const char* name;
-        int signal;  // 0: Ctrl+C typed at the keyboard
+        int signal;
     };
     const Case cases[] = {
-        {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}, {"SIGINT", SIGINT}, {"Ctrl+C", 0},
+        {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},       {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},
+        {"SIGALRM", SIGALRM}, {"SIGPWR", SIGPWR},       {"SIGXCPU", SIGXCPU},     {"SIGVTALRM", SIGVTALRM},
+        {"SIGPROF", SIGPROF}, {"SIGRTMIN", SIGRTMIN},   {"SIGRTMAX", SIGRTMAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Session s({"--simulate-date=2000-01-01", "/D"});
         openMainScreen(s);
-        if (c.signal == 0) {
-            s.press(Key::CtrlC);
-        } else {
-            ASSERT_TRUE(s.sendSignal(c.signal));
-        }
-        ASSERT_NE(s.waitForExit(), -1) << s.screenDump();
+        ASSERT_TRUE(s.sendSignal(c.signal));
+        EXPECT_EQ(s.waitForExit(), 128 + c.signal) << s.screenDump();
         expectTerminalAsFound(s);
     }
 }

@@ -37,8 +37,7 @@ void writeStandardErrorLine(std::string_view line) {
     }
 }
 
-InputEncoding inputEncoding() {
-    const std::string_view locale = currentLocale();
+InputEncoding inputEncoding(std::string_view locale) {
     if (localeIsUtf8(locale)) return InputEncoding::Utf8;
     return localeIsCodePage437(locale) ? InputEncoding::CodePage437 : InputEncoding::Latin1;
 }
@@ -47,8 +46,11 @@ InputEncoding inputEncoding() {
 
 LinuxTerminal::LinuxTerminal() : LinuxTerminal(LinuxTerminalOptions{}) {}
 
-LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options)
-    : codeset_(codesetOfLocale(currentLocale())), parser_(inputEncoding()) {
+LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options) : LinuxTerminal(options, currentLocale()) {}
+
+// The locale is read once: every run, a good-date boot too, builds the terminal.
+LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options, std::string_view locale)
+    : codeset_(codesetOfLocale(locale)), parser_(inputEncoding(locale)) {
     fd_ = openProgramTerminal(options.device, options.orStandardStreams, O_RDWR);
     profile_ = options.profile ? *options.profile : detectProfile(currentProfileEnvironment(fd_));
     if (fd_ < 0) return;

@@ -53,6 +53,7 @@ public:
     const TerminalProfile& profile() const { return profile_; }
 
 private:
+    LinuxTerminal(const LinuxTerminalOptions& options, std::string_view locale);
     void enterRawMode();
     struct termios rawModesFrom(const struct termios& original) const;
     void leaveRawMode();

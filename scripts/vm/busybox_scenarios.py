@@ -1,0 +1,243 @@
+"""The busybox guest: a kernel and a shell, the RTC at 1980, calward on tty1 as an init script
+would start it. Shows the alarm with its colours and tones on the real console, a correction
+typed on the keyboard reaching both clocks and surviving a reboot, the RTC kept in local time when
+/etc/adjtime says so, and Escape leaving both clocks alone."""
+
+import datetime
+import os
+import threading
+
+import guest
+
+RTC_START = "1980-01-01T09:00:00"
+APPEND = "console=ttyS0 loglevel=4"
+ALARM_WARNING = "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980"
+ALARM_RED = [
+    "  --[      A date other than the years 1999-2030 was reported! ",
+    "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...",
+    " Press any key to run CALWARD to correct the date, or press [ESC] to Exit...",
+]
+PROMPT = ALARM_RED[-1]
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September",
+          "October", "November", "December"]
+
+
+def long_date(day):
+    return f"{MONTHS[day.month - 1]} {day.day:>2}, {day.year}"
+
+
+def seconds_apart(a, b):
+    """How far apart two 'YYYY-MM-DD HH:MM:SS' readings are, or None when one is no reading."""
+    try:
+        return abs((datetime.datetime.fromisoformat(a) - datetime.datetime.fromisoformat(b)).total_seconds())
+    except ValueError:
+        return None
+
+
+def the_correct_date():
+    """Today as the host knows it, the date a user would type."""
+    today = datetime.datetime.now(datetime.timezone.utc).date()
+    return today if 1999 <= today.year <= 2030 else datetime.date(2030, 1, 1)
+
+
+def start_calward(g, name, environment="", controlling_terminal=True):
+    """Starts calward on tty1, its exit code to go to /tmp/rc.NAME. With a controlling terminal as
+    a getty gives one; without, as an init script runs it."""
+    g.run("printf '\\033[H\\033[2J' >/dev/tty1; rm -f /tmp/rc.%s" % name)
+    program = f"{environment} calward </dev/tty1 >/dev/tty1 2>&1; echo $? >/tmp/rc.{name}"
+    if controlling_terminal:
+        g.run(f"setsid -c sh -c '{program}' </dev/tty1 >/dev/tty1 2>&1 &")
+    else:
+        # A session leader that opens a terminal takes it as its controlling one: the shell that
+        # opens tty1 here is the leader's child, as in an init script.
+        g.run(f"setsid sh -c '({program}); :' </dev/null >/dev/null 2>&1 &")
+
+
+def exit_code(g, name, timeout=20):
+    """calward's exit code once it has ended, or None."""
+    g.run(f"i=0; while [ ! -s /tmp/rc.{name} ] && [ $i -lt {timeout * 5} ]; do sleep 0.2; i=$((i+1)); done")
+    rc = g.output(f"cat /tmp/rc.{name} 2>/dev/null")
+    return int(rc) if rc.isdigit() else None
+
+
+def attribute_map(screen):
+    return " ".join(f"{r}:" + ",".join(sorted(hex(a) for a in screen.attrs_of(r, 1, screen.cols)))
+                    for r in range(1, screen.rows + 1))
+
+
+def check_alarm(report, g, screen, label):
+    """The five alarm lines: the first blinking light red, the others red, none blinking."""
+    at = screen.find(ALARM_WARNING)
+    report.check(f"{label}: the alarm's first line", at is not None, screen.text())
+    if at is None:
+        return
+    row = at[0]
+    attrs = screen.attrs_of(row, 1, len(ALARM_WARNING))
+    report.check(f"{label}: the first line blinks light red (0x8C)", attrs == {0x8C},
+                 f"{sorted(hex(a) for a in attrs)}; attributes by row: {attribute_map(screen)}\n{screen.text()}")
+    rows = [row + 1, row + 2, row + 4]
+    for line, r in zip(ALARM_RED, rows):
+        text = screen.row(r)[: len(line)] if r <= screen.rows else ""
+        attrs = screen.attrs_of(r, 1, len(line)) if r <= screen.rows else set()
+        report.check(f"{label}: red line \"{line.strip()[:30]}...\" (0x0C)", text == line and attrs == {0x0C},
+                     f"{text!r} {sorted(hex(a) for a in attrs)}")
+
+
+def check_two_tones(report, g, marks, label):
+    """Between the two marks of the recording (read once QEMU has written it all)."""
+    found = guest.tones_since(g.speaker_wav, *marks)
+    # 800 Hz then 400 Hz, half a second each (the recording's own timing is loose under emulation).
+    high = [t for f, t in found if 750 <= f <= 850]
+    low = [t for f, t in found if 350 <= f <= 450]
+    report.check(f"{label}: the speaker sounds 800 Hz then 400 Hz", high and low and sum(high) >= 0.3 and sum(low) >= 0.3
+                 and found.index(next(x for x in found if 750 <= x[0] <= 850)) <
+                 found.index(next(x for x in found if 350 <= x[0] <= 450)), found)
+
+
+def correct_through_keyboard(report, g, day, label):
+    """From the waiting alarm down the correction road to the set date and out; True when each
+    screen came."""
+    typed = day.strftime("%m/%d/%Y")
+    g.press("ret")
+    for title in ["Date Error:", "Navigation Note:"]:
+        ok, screen = g.wait_for_screen(title)
+        if not report.check(f"{label}: \"{title}\" note", ok, screen.text()):
+            return False
+        g.press("ret")
+        g.wait_for_screen(title, gone=True, asleep=False)
+    ok, screen = g.wait_for_screen("View Program Information Now?")
+    if not report.check(f"{label}: information question", ok, screen.text()):
+        return False
+    g.press("esc")
+    ok, screen = g.wait_for_screen("Enter correct date:")
+    ok = ok and "Your Choice?" not in screen and screen.cursor[0] == 17
+    if not report.check(f"{label}: the correction screen waits in its date field", ok, screen.text()):
+        return False
+    g.type(typed)
+    ok, screen = g.wait_for_screen(typed)
+    if not report.check(f"{label}: the date typed shows in its field", ok, screen.text()):
+        return False
+    g.screendump("correction")
+    g.press("ret")
+    for title, key in [("Set Date?", "ret"), ("Date Set...", "ret")]:
+        ok, screen = g.wait_for_screen(title)
+        if not report.check(f"{label}: \"{title}\"", ok, screen.text()):
+            return False
+        if title == "Date Set...":
+            report.check(f"{label}: \"Date has been set to: {typed}\"", f"Date has been set to: {typed}" in screen,
+                         screen.text())
+        g.press(key)
+        g.wait_for_screen(title, gone=True, asleep=False)
+    ok, screen = g.wait_for_screen("Enter correct date:")
+    g.press("alt", "x")
+    for title, key in [("Change System Time?", "esc"), ("Quit Program?", "ret")]:
+        ok, screen = g.wait_for_screen(title)
+        if not report.check(f"{label}: \"{title}\"", ok, screen.text()):
+            return False
+        g.press(key)
+    return True
+
+
+def utc_clocks(report, g, day, label):
+    """The system clock and the RTC (in UTC) both on the day."""
+    system = g.output("date -u +%F")
+    rtc = g.rtc()
+    report.check(f"{label}: the system clock reads {day}", system == str(day), system)
+    report.check(f"{label}: the RTC reads {day}", rtc.startswith(str(day)), rtc)
+
+
+def machine_in_utc(report, out, kernel, initrd):
+    """Escape, the init-script road, then a correction, kept over a reboot."""
+    g = guest.Guest("busybox-utc", out, kernel, initrd, APPEND, RTC_START)
+    try:
+        g.wait_for_shell()
+        day = the_correct_date()
+
+        alarm_sound = [g.speaker_mark()]
+        start_calward(g, "escape")
+        ok, screen = g.wait_for_screen(PROMPT)
+        report.check("alarm waits on tty1", ok, screen.text())
+        check_alarm(report, g, screen, "alarm")
+        g.screendump("alarm")
+        g.press("esc")
+        rc = exit_code(g, "escape")
+        report.check("Escape ends with exit code 1", rc == 1, rc)
+        system, rtc = g.output("date -u +%F"), g.rtc()
+        report.check("Escape leaves the system clock and the RTC at 1980",
+                     system == "1980-01-01" and rtc.startswith("1980-01-01"), f"system {system}, RTC {rtc}")
+
+        alarm_sound.append(g.speaker_mark())
+        start_calward(g, "init", controlling_terminal=False)
+        ok, screen = g.wait_for_screen(PROMPT, asleep=False)
+        terminal = g.output("for p in $(pidof calward); do cut -d' ' -f7 /proc/$p/stat; done")
+        report.check("init-script road: calward runs with no controlling terminal", terminal in ("0", ""), terminal)
+        ok = ok and g.asleep()
+        alive = g.output("cat /tmp/rc.init 2>/dev/null") == ""
+        report.check("init-script road (no controlling terminal): the alarm waits on tty1", ok and alive,
+                     f"exit code {g.output('cat /tmp/rc.init 2>/dev/null')}; screen:\n{screen.text()}")
+        if alive:
+            g.press("esc")
+            rc = exit_code(g, "init")
+            report.check("init-script road: Escape ends with exit code 1", rc == 1, rc)
+
+        start_calward(g, "correction")
+        ok, screen = g.wait_for_screen(PROMPT)
+        report.check("second alarm waits", ok, screen.text())
+        if ok and correct_through_keyboard(report, g, day, "correction"):
+            rc = exit_code(g, "correction")
+            report.check("the correction ends with exit code 0", rc == 0, rc)
+            utc_clocks(report, g, day, "after the correction")
+
+        g.reboot()
+        utc_clocks(report, g, day, "after reboot -f")
+        start_calward(g, "banner")
+        rc = exit_code(g, "banner")
+        screen = g.screen()
+        wanted = f"BIOS date within acceptable parameters: {long_date(day)}"
+        report.check("after reboot -f: the banner, exit code 0", rc == 0 and wanted in screen,
+                     f"exit code {rc}; screen:\n{screen.text()}")
+    finally:
+        g.stop()
+    check_two_tones(report, g, alarm_sound, "alarm")
+
+
+def machine_in_local_time(report, out, kernel, initrd):
+    """/etc/adjtime says LOCAL and the zone is five hours west of UTC: the corrected RTC holds
+    local time."""
+    g = guest.Guest("busybox-local", out, kernel, initrd, APPEND, RTC_START)
+    try:
+        g.wait_for_shell()
+        day = the_correct_date()
+        g.run("printf '0.0 0 0.0\\n0\\nLOCAL\\n' >/etc/adjtime")
+        start_calward(g, "local", environment="TZ=EST5")
+        ok, screen = g.wait_for_screen(PROMPT)
+        report.check("local time: alarm waits", ok, screen.text())
+        if ok and correct_through_keyboard(report, g, day, "local time"):
+            rc = exit_code(g, "local")
+            report.check("local time: the correction ends with exit code 0", rc == 0, rc)
+            local = g.output("TZ=EST5 date '+%F %T'")
+            utc = g.output("date -u '+%F %T'")
+            rtc = g.rtc()
+            report.check("local time: the system clock reads the day", local.startswith(str(day)), local)
+            off = seconds_apart(rtc, local)
+            report.check("local time: the RTC holds local time, not UTC",
+                         off is not None and off <= 60 and seconds_apart(rtc, utc) >= 3600,
+                         f"RTC {rtc}, local {local}, UTC {utc}")
+    finally:
+        g.stop()
+
+
+def scenarios(kernel, initrd, out):
+    report = guest.Report("busybox")
+    machines = [machine_in_utc, machine_in_local_time]
+    threads = [threading.Thread(target=guest.guarded, args=(report, m, os.path.join(out, m.__name__), kernel, initrd))
+               for m in machines]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return report.exit_code()
+
+
+if __name__ == "__main__":
+    guest.main_of(scenarios)

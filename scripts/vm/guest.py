@@ -1,0 +1,356 @@
+"""Plumbing of the virtual-machine tests: a QEMU guest under software emulation whose RTC starts
+where the test says, keys typed on its VGA console through QMP, its screen, clocks and processes
+read back through a shell on a serial line, its PC speaker recorded, and checks reported as pass,
+fail or pending."""
+
+import base64
+import json
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+# Shown while a check runs; the last one tells where a guest hung.
+VERBOSE = os.environ.get("CALWARD_VM_VERBOSE") == "1"
+
+
+def note(text):
+    if VERBOSE:
+        print(f"  .. {text}", flush=True)
+
+
+class Report:
+    """Each check prints one line with what was seen; pending checks are shown but do not fail."""
+
+    def __init__(self, guest_name):
+        self.guest_name = guest_name
+        self.failed = []
+        self.lock = threading.Lock()
+
+    def check(self, name, ok, seen="", pending=None):
+        with self.lock:
+            return self._check(name, ok, seen, pending)
+
+    def _check(self, name, ok, seen, pending):
+        if ok:
+            print(f"pass: {self.guest_name}: {name}", flush=True)
+        elif pending:
+            print(f"pending: {self.guest_name}: {name} ({pending}); seen: {seen}", flush=True)
+        else:
+            print(f"FAIL: {self.guest_name}: {name}; seen: {seen}", flush=True)
+            self.failed.append(name)
+        return ok
+
+    def exit_code(self):
+        return 1 if self.failed else 0
+
+
+class Screen:
+    """The 80 x 25 text of a virtual console with its attribute bytes and cursor."""
+
+    def __init__(self, vcsa, vcsu):
+        self.rows, self.cols, x, y = vcsa[0], vcsa[1], vcsa[2], vcsa[3]
+        self.cursor = (y + 1, x + 1)
+        cells = self.rows * self.cols
+        self.attrs = [vcsa[4 + 2 * i + 1] for i in range(cells)]
+        codes = struct.unpack(f"<{cells}I", vcsu[: 4 * cells])
+        self.chars = "".join(chr(c) if c else " " for c in codes)
+
+    def row(self, row):
+        """Row `row` (from 1) as text."""
+        start = (row - 1) * self.cols
+        return self.chars[start : start + self.cols]
+
+    def text(self):
+        return "\n".join(self.row(r).rstrip() for r in range(1, self.rows + 1))
+
+    def find(self, wanted):
+        """(row, column) from 1 of the first place the text starts, or None."""
+        for r in range(1, self.rows + 1):
+            at = self.row(r).find(wanted)
+            if at >= 0:
+                return r, at + 1
+        return None
+
+    def attr(self, row, col):
+        return self.attrs[(row - 1) * self.cols + (col - 1)]
+
+    def attrs_of(self, row, col, length):
+        return {self.attr(row, c) for c in range(col, col + length)}
+
+    def __contains__(self, wanted):
+        return self.find(wanted) is not None
+
+
+# Keys by the character they type on a US keyboard, as QEMU names them.
+KEY_NAMES = {"/": "slash", " ": "spc", "-": "minus", ":": "shift-semicolon", ".": "dot"}
+
+
+class Guest:
+    """One QEMU process. The serial line ttyS0 carries the kernel's messages to a file, ttyS1 the
+    test's shell; the VGA console is the guest's tty1."""
+
+    def __init__(self, name, workdir, kernel, initrd, append, rtc_base, disk=None, memory="768M"):
+        self.name = name
+        self.workdir = workdir
+        shutil.rmtree(workdir, ignore_errors=True)
+        os.makedirs(workdir)
+        self.qmp_path = os.path.join(workdir, "qmp.sock")
+        self.agent_path = os.path.join(workdir, "agent.sock")
+        self.console_log = os.path.join(workdir, "console.log")
+        self.speaker_wav = os.path.join(workdir, "speaker.wav")
+        command = [
+            "qemu-system-x86_64", "-nodefaults", "-no-user-config", "-accel", "tcg",
+            "-machine", "pc,pcspk-audiodev=speaker", "-m", memory, "-smp", "1",
+            "-display", "none", "-vga", "std",
+            "-rtc", f"base={rtc_base},clock=host",
+            "-kernel", kernel, "-initrd", initrd, "-append", append,
+            "-audiodev", f"wav,id=speaker,path={self.speaker_wav}",
+            "-serial", f"file:{self.console_log}",
+            "-chardev", f"socket,id=agent,path={self.agent_path},server=on,wait=off",
+            "-device", "isa-serial,chardev=agent",
+            "-qmp", f"unix:{self.qmp_path},server=on,wait=off",
+        ]
+        if disk:
+            command += ["-drive", f"file={disk},format=raw,if=virtio,cache=unsafe"]
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                                        stdout=open(os.path.join(workdir, "qemu.log"), "wb"),
+                                        stderr=subprocess.STDOUT)
+        self.qmp = self._connect(self.qmp_path)
+        self.qmp_buffer = b""
+        self._qmp_read()  # greeting
+        self.qmp_command("qmp_capabilities")
+        self.agent = self._connect(self.agent_path)
+        self.agent_buffer = b""
+        self.next_id = 0
+
+    def _connect(self, path, timeout=20):
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                s.connect(path)
+                return s
+            except OSError:
+                s.close()
+                if self.process.poll() is not None or time.monotonic() > deadline:
+                    raise RuntimeError(f"{self.name}: qemu did not start: {self.qemu_log()}")
+                time.sleep(0.05)
+
+    def qemu_log(self):
+        try:
+            with open(os.path.join(self.workdir, "qemu.log"), errors="replace") as f:
+                return f.read()[-2000:]
+        except OSError:
+            return ""
+
+    # QMP
+
+    def _qmp_read(self):
+        while b"\n" not in self.qmp_buffer:
+            chunk = self.qmp.recv(65536)
+            if not chunk:
+                raise RuntimeError(f"{self.name}: qemu closed its monitor")
+            self.qmp_buffer += chunk
+        line, self.qmp_buffer = self.qmp_buffer.split(b"\n", 1)
+        return json.loads(line)
+
+    def qmp_command(self, command, **arguments):
+        message = {"execute": command}
+        if arguments:
+            message["arguments"] = arguments
+        self.qmp.sendall(json.dumps(message).encode() + b"\n")
+        while True:
+            answer = self._qmp_read()
+            if "return" in answer:
+                return answer["return"]
+            if "error" in answer:
+                raise RuntimeError(f"{self.name}: {command}: {answer['error']}")
+
+    def press(self, *names):
+        """Presses the named keys together (QEMU's names: esc, ret, alt, x, ...)."""
+        note(f"keys {'+'.join(names)}")
+        self.qmp_command("send-key", keys=[{"type": "qcode", "data": n} for n in names])
+        time.sleep(0.15)
+
+    def type(self, text):
+        for ch in text:
+            self.press(KEY_NAMES.get(ch, ch.lower()))
+
+    def screendump(self, name):
+        path = os.path.join(self.workdir, f"{name}.ppm")
+        self.qmp_command("screendump", filename=path)
+        return path
+
+    # The shell on ttyS1
+
+    def run(self, command, timeout=30):
+        """Runs a shell command in the guest: (exit code, output)."""
+        self.next_id += 1
+        tag = f"{os.getpid()}x{self.next_id}"
+        self.agent.sendall(f"{tag} {command}\n".encode())
+        begin, end = f"@@{tag}<\n".encode(), f"@@{tag}> ".encode()
+        deadline = time.monotonic() + timeout
+        while True:
+            at = self.agent_buffer.find(begin)
+            stop = self.agent_buffer.find(end, at) if at >= 0 else -1
+            line_end = self.agent_buffer.find(b"\n", stop) if stop >= 0 else -1
+            if line_end >= 0:
+                output = self.agent_buffer[at + len(begin) : stop]
+                rc = int(self.agent_buffer[stop + len(end) : line_end].strip() or b"-1")
+                self.agent_buffer = self.agent_buffer[line_end + 1 :]
+                return rc, output.decode(errors="replace")
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise TimeoutError(f"{self.name}: no answer to: {command}")
+            self.agent.settimeout(left)
+            try:
+                chunk = self.agent.recv(65536)
+            except socket.timeout:
+                continue
+            if not chunk:
+                raise RuntimeError(f"{self.name}: the serial line closed")
+            self.agent_buffer += chunk
+
+    def output(self, command, timeout=30):
+        return self.run(command, timeout)[1].strip()
+
+    def wait_for_shell(self, timeout=120):
+        """Waits until the guest's shell answers (after a boot or a reboot)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RuntimeError(f"{self.name}: qemu ended: {self.qemu_log()}")
+            try:
+                if self.output("echo ready", timeout=2).endswith("ready"):
+                    return True
+            except TimeoutError:
+                pass
+        raise TimeoutError(f"{self.name}: the guest's shell did not answer; console: {self.console_tail()}")
+
+    def reboot(self, timeout=180):
+        """`reboot -f` in the guest: the QEMU process, and so the RTC, carry on. Waits for the
+        shell of the next boot."""
+        before = self.output("cat /proc/sys/kernel/random/boot_id")
+        self.run("sync; (sleep 0.3; reboot -f) >/dev/null 2>&1 &")
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.wait_for_shell(timeout=max(1, deadline - time.monotonic()))
+            try:
+                if self.output("cat /proc/sys/kernel/random/boot_id", timeout=5) not in ("", before):
+                    return
+            except TimeoutError:
+                pass
+            time.sleep(0.5)
+        raise TimeoutError(f"{self.name}: the guest did not come back from reboot -f")
+
+    def console_tail(self, size=1500):
+        try:
+            with open(self.console_log, errors="replace") as f:
+                return f.read()[-size:]
+        except OSError:
+            return ""
+
+    def screen(self):
+        out = self.output("base64 /dev/vcsa1 | tr -d '\\n'; echo; base64 /dev/vcsu1 | tr -d '\\n'")
+        vcsa, vcsu = out.split("\n")[-2:]
+        return Screen(base64.b64decode(vcsa), base64.b64decode(vcsu))
+
+    def asleep(self, program="calward"):
+        """The program runs and is blocked (waiting for a key, a tone or a pause)."""
+        state = self.output(f"for p in $(pidof {program}); do sed 's/.*) //' /proc/$p/stat | cut -c1; done")
+        return state != "" and set(state.split()) == {"S"}
+
+    def wait_for_screen(self, wanted, timeout=60, asleep=True, gone=False):
+        """Waits until the text shows on tty1 (or has gone) with the program waiting. The screen
+        last read is returned either way; `ok` says whether it came."""
+        deadline = time.monotonic() + timeout
+        note(f"waiting for {'no ' if gone else ''}{wanted!r}")
+        while True:
+            screen = self.screen()
+            shown = (wanted in screen) != gone
+            if shown and (not asleep or self.asleep()):
+                # The attributes and the characters are two reads: take both again now that the
+                # program waits and its screen stands still.
+                return True, (self.screen() if asleep else screen)
+            if time.monotonic() > deadline:
+                return False, screen
+            time.sleep(0.3)
+
+    def speaker_mark(self):
+        """Where the recording of the speaker stands now, for tones_since."""
+        try:
+            return os.path.getsize(self.speaker_wav)
+        except OSError:
+            return 0
+
+    def rtc(self):
+        """The RTC as its registers hold it, 'YYYY-MM-DD HH:MM:SS'."""
+        return self.output("echo $(cat /sys/class/rtc/rtc0/date) $(cat /sys/class/rtc/rtc0/time)")
+
+    def stop(self):
+        if self.process.poll() is None:
+            try:
+                self.qmp_command("quit")
+            except (OSError, RuntimeError):
+                pass
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def tones_since(wav_path, mark=0, until=None):
+    """The tones recorded from the PC speaker between two sizes of the recording: a list of
+    (frequency in Hz, seconds), each frequency counted from the zero crossings of a run of sound.
+    QEMU writes the header's sizes only when it ends, so the samples are read as they lie."""
+    try:
+        with open(wav_path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return []
+    if len(data) < 44 or data[:4] != b"RIFF":
+        return []
+    channels, rate = struct.unpack("<HI", data[22:28])
+    width = struct.unpack("<H", data[34:36])[0]
+    if width != 16:
+        return []
+    body = data[max(44, mark) : until]
+    body = body[: len(body) - len(body) % (2 * channels)]
+    samples = struct.unpack(f"<{len(body) // 2}h", body)[::channels]
+    window = rate // 20  # 50 ms pieces
+    pieces = []
+    for start in range(0, len(samples) - window + 1, window):
+        chunk = samples[start : start + window]
+        mean = sum(chunk) / window
+        if max(chunk) - min(chunk) < 1000:
+            pieces.append(0)
+            continue
+        crossings = sum(1 for a, b in zip(chunk, chunk[1:]) if a - mean < 0 <= b - mean)
+        pieces.append(round(crossings * 20 / 50) * 50)  # to the nearest 50 Hz
+    runs = []
+    for frequency in pieces:
+        if runs and runs[-1][0] == frequency:
+            runs[-1][1] += 1
+        else:
+            runs.append([frequency, 1])
+    return [(f, n / 20) for f, n in runs if f > 0 and n >= 2]
+
+
+def guarded(report, machine, *arguments):
+    """Runs one machine's scenarios; a guest that hangs or dies is a failure, not a crash."""
+    try:
+        machine(report, *arguments)
+    except (OSError, RuntimeError, TimeoutError, ValueError) as problem:
+        report.check(f"{machine.__name__} ran to its end", False, problem)
+
+
+def main_of(scenarios):
+    """Entry point of a scenarios file: its arguments are passed as keywords."""
+    arguments = dict(arg.split("=", 1) for arg in sys.argv[1:])
+    sys.exit(scenarios(**arguments))

@@ -3,41 +3,15 @@ would start it. Shows the alarm with its colours and tones on the real console, 
 typed on the keyboard reaching both clocks and surviving a reboot, the RTC kept in local time when
 /etc/adjtime says so, and Escape leaving both clocks alone."""
 
-import datetime
 import os
 import threading
 
 import guest
+from calward_roads import (PROMPT, check_alarm, check_two_tones, correct_through_keyboard, long_date,
+                           seconds_apart, the_correct_date)
 
 RTC_START = "1980-01-01T09:00:00"
 APPEND = "console=ttyS0 loglevel=4"
-ALARM_WARNING = "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980"
-ALARM_RED = [
-    "  --[      A date other than the years 1999-2030 was reported! ",
-    "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...",
-    " Press any key to run CALWARD to correct the date, or press [ESC] to Exit...",
-]
-PROMPT = ALARM_RED[-1]
-MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September",
-          "October", "November", "December"]
-
-
-def long_date(day):
-    return f"{MONTHS[day.month - 1]} {day.day:>2}, {day.year}"
-
-
-def seconds_apart(a, b):
-    """How far apart two 'YYYY-MM-DD HH:MM:SS' readings are, or None when one is no reading."""
-    try:
-        return abs((datetime.datetime.fromisoformat(a) - datetime.datetime.fromisoformat(b)).total_seconds())
-    except ValueError:
-        return None
-
-
-def the_correct_date():
-    """Today as the host knows it, the date a user would type."""
-    today = datetime.datetime.now(datetime.timezone.utc).date()
-    return today if 1999 <= today.year <= 2030 else datetime.date(2030, 1, 1)
 
 
 def start_calward(g, name, environment="", controlling_terminal=True):
@@ -58,84 +32,6 @@ def exit_code(g, name, timeout=20):
     g.run(f"i=0; while [ ! -s /tmp/rc.{name} ] && [ $i -lt {timeout * 5} ]; do sleep 0.2; i=$((i+1)); done")
     rc = g.output(f"cat /tmp/rc.{name} 2>/dev/null")
     return int(rc) if rc.isdigit() else None
-
-
-def attribute_map(screen):
-    return " ".join(f"{r}:" + ",".join(sorted(hex(a) for a in screen.attrs_of(r, 1, screen.cols)))
-                    for r in range(1, screen.rows + 1))
-
-
-def check_alarm(report, g, screen, label):
-    """The five alarm lines: the first blinking light red, the others red, none blinking."""
-    at = screen.find(ALARM_WARNING)
-    report.check(f"{label}: the alarm's first line", at is not None, screen.text())
-    if at is None:
-        return
-    row = at[0]
-    attrs = screen.attrs_of(row, 1, len(ALARM_WARNING))
-    report.check(f"{label}: the first line blinks light red (0x8C)", attrs == {0x8C},
-                 f"{sorted(hex(a) for a in attrs)}; attributes by row: {attribute_map(screen)}\n{screen.text()}")
-    rows = [row + 1, row + 2, row + 4]
-    for line, r in zip(ALARM_RED, rows):
-        text = screen.row(r)[: len(line)] if r <= screen.rows else ""
-        attrs = screen.attrs_of(r, 1, len(line)) if r <= screen.rows else set()
-        report.check(f"{label}: red line \"{line.strip()[:30]}...\" (0x0C)", text == line and attrs == {0x0C},
-                     f"{text!r} {sorted(hex(a) for a in attrs)}")
-
-
-def check_two_tones(report, g, marks, label):
-    """Between the two marks of the recording (read once QEMU has written it all)."""
-    found = guest.tones_since(g.speaker_wav, *marks)
-    # 800 Hz then 400 Hz, half a second each (the recording's own timing is loose under emulation).
-    high = [t for f, t in found if 750 <= f <= 850]
-    low = [t for f, t in found if 350 <= f <= 450]
-    report.check(f"{label}: the speaker sounds 800 Hz then 400 Hz", high and low and sum(high) >= 0.3 and sum(low) >= 0.3
-                 and found.index(next(x for x in found if 750 <= x[0] <= 850)) <
-                 found.index(next(x for x in found if 350 <= x[0] <= 450)), found)
-
-
-def correct_through_keyboard(report, g, day, label):
-    """From the waiting alarm down the correction road to the set date and out; True when each
-    screen came."""
-    typed = day.strftime("%m/%d/%Y")
-    g.press("ret")
-    for title in ["Date Error:", "Navigation Note:"]:
-        ok, screen = g.wait_for_screen(title)
-        if not report.check(f"{label}: \"{title}\" note", ok, screen.text()):
-            return False
-        g.press("ret")
-        g.wait_for_screen(title, gone=True, asleep=False)
-    ok, screen = g.wait_for_screen("View Program Information Now?")
-    if not report.check(f"{label}: information question", ok, screen.text()):
-        return False
-    g.press("esc")
-    ok, screen = g.wait_for_screen("Enter correct date:")
-    ok = ok and "Your Choice?" not in screen and screen.cursor[0] == 17
-    if not report.check(f"{label}: the correction screen waits in its date field", ok, screen.text()):
-        return False
-    g.type(typed)
-    ok, screen = g.wait_for_screen(typed)
-    if not report.check(f"{label}: the date typed shows in its field", ok, screen.text()):
-        return False
-    g.screendump("correction")
-    g.press("ret")
-    for title, key in [("Set Date?", "ret"), ("Date Set...", "ret")]:
-        ok, screen = g.wait_for_screen(title)
-        if not report.check(f"{label}: \"{title}\"", ok, screen.text()):
-            return False
-        if title == "Date Set...":
-            report.check(f"{label}: \"Date has been set to: {typed}\"", f"Date has been set to: {typed}" in screen,
-                         screen.text())
-        g.press(key)
-        g.wait_for_screen(title, gone=True, asleep=False)
-    ok, screen = g.wait_for_screen("Enter correct date:")
-    g.press("alt", "x")
-    for title, key in [("Change System Time?", "esc"), ("Quit Program?", "ret")]:
-        ok, screen = g.wait_for_screen(title)
-        if not report.check(f"{label}: \"{title}\"", ok, screen.text()):
-            return False
-        g.press(key)
-    return True
 
 
 def utc_clocks(report, g, day, label):

@@ -94,7 +94,8 @@ class Guest:
     """One QEMU process. The serial line ttyS0 carries the kernel's messages to a file, ttyS1 the
     test's shell; the VGA console is the guest's tty1."""
 
-    def __init__(self, name, workdir, kernel, initrd, append, rtc_base, disk=None, memory="768M"):
+    def __init__(self, name, workdir, kernel, initrd, append, rtc_base, disk=None, snapshot=False,
+                 memory="768M", smp="1"):
         self.name = name
         self.workdir = workdir
         shutil.rmtree(workdir, ignore_errors=True)
@@ -105,7 +106,7 @@ class Guest:
         self.speaker_wav = os.path.join(workdir, "speaker.wav")
         command = [
             "qemu-system-x86_64", "-nodefaults", "-no-user-config", "-accel", "tcg",
-            "-machine", "pc,pcspk-audiodev=speaker", "-m", memory, "-smp", "1",
+            "-machine", "pc,pcspk-audiodev=speaker", "-m", memory, "-smp", smp,
             "-display", "none", "-vga", "std",
             "-rtc", f"base={rtc_base},clock=host",
             "-kernel", kernel, "-initrd", initrd, "-append", append,
@@ -117,6 +118,8 @@ class Guest:
         ]
         if disk:
             command += ["-drive", f"file={disk},format=raw,if=virtio,cache=unsafe"]
+            if snapshot:
+                command.append("-snapshot")  # the guest writes to a copy that ends with QEMU
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
                                         stdout=open(os.path.join(workdir, "qemu.log"), "wb"),
                                         stderr=subprocess.STDOUT)
@@ -266,13 +269,14 @@ class Guest:
         return state != "" and set(state.split()) == {"S"}
 
     def wait_for_screen(self, wanted, timeout=60, asleep=True, gone=False):
-        """Waits until the text shows on tty1 (or has gone) with the program waiting. The screen
-        last read is returned either way; `ok` says whether it came."""
+        """Waits until the text (or one of a tuple of texts) shows on tty1, or has gone, with the
+        program waiting. The screen last read is returned either way; `ok` says whether it came."""
         deadline = time.monotonic() + timeout
         note(f"waiting for {'no ' if gone else ''}{wanted!r}")
+        alternatives = wanted if isinstance(wanted, tuple) else (wanted,)
         while True:
             screen = self.screen()
-            shown = (wanted in screen) != gone
+            shown = any(text in screen for text in alternatives) != gone
             if shown and (not asleep or self.asleep()):
                 # The attributes and the characters are two reads: take both again now that the
                 # program waits and its screen stands still.

@@ -1,0 +1,119 @@
+"""The Debian 12 guest: systemd as init, calward installed and calward.service enabled. With the
+RTC at 1980 (systemd moves the system clock forward to its build date) the alarm must hold the
+boot on tty1; Escape lets the boot go on, a correction reaches the RTC and the next boot shows the
+banner. With a good date the unit finishes, status output is back on, the journal has calward's
+line; the unit's start-up time and systemd's rating of its hardening are printed as figures."""
+
+import os
+import re
+import threading
+
+import guest
+from calward_roads import PROMPT, correct_through_keyboard, long_date, the_correct_date
+
+APPEND = ("console=ttyS0 console=tty1 calward_vm_root=/dev/vda nomodeset loglevel=4 "
+          "systemd.getty_auto=0")
+BOOT_TIMEOUT = 240
+LOGIN = "debian-guest login:"
+JUDGED_CLOCK = "the hardware clock judged at start"
+
+
+def system_state(g):
+    return g.output("systemctl is-system-running; systemctl is-active getty@tty1.service; date -u '+%F %T'")
+
+
+def wait_for_banner(report, g, day, label):
+    """The banner shows on tty1 before the login prompt clears the console."""
+    wanted = f"BIOS date within acceptable parameters: {long_date(day)}"
+    ok, screen = g.wait_for_screen(wanted, timeout=BOOT_TIMEOUT, asleep=False)
+    report.check(f"{label}: the banner on tty1", ok, screen.text())
+
+
+def good_date_boot(report, g, label):
+    """After a boot with a good date: the unit, status output, the journal, and the figures."""
+    g.run("systemctl is-system-running --wait >/dev/null", timeout=BOOT_TIMEOUT)
+    unit = g.output("systemctl show -p ActiveState -p Result -p ExecMainStatus calward.service")
+    report.check(f"{label}: calward.service finished, exit code 0",
+                 "ActiveState=active" in unit and "Result=success" in unit and "ExecMainStatus=0" in unit, unit)
+    status = g.output("systemctl show -p ShowStatus")
+    report.check(f"{label}: status output on after the boot", status == "ShowStatus=yes", status,
+                 pending="status output given back right after calward")
+    journal = g.output("journalctl -b -o cat SYSLOG_IDENTIFIER=calward")
+    report.check(f"{label}: the journal holds calward's line", journal != "", journal or "no line",
+                 pending="the log line")
+    blame = g.output("systemd-analyze blame --no-pager")
+    times = {name: re.search(rf"^\s*(\S+) {re.escape(name)}$", blame, re.M) for name in
+             ("calward.service", "vm-trivial.service")}
+    print(f"figure: {label}: systemd-analyze blame: "
+          + ", ".join(f"{n} {m.group(1) if m else 'absent'}" for n, m in times.items()), flush=True)
+    security = g.output("systemd-analyze security --no-pager calward.service | tail -1")
+    print(f"figure: {label}: systemd-analyze security calward.service: {security}", flush=True)
+
+
+def machine_at_1980(report, out, kernel, initrd, disk):
+    g = guest.Guest("debian-1980", out, kernel, initrd, APPEND, "1980-01-01T09:00:00", disk=disk,
+                    snapshot=True, smp="2")
+    try:
+        day = the_correct_date()
+        g.wait_for_shell(timeout=BOOT_TIMEOUT)
+        ok, screen = g.wait_for_screen((PROMPT, LOGIN), timeout=BOOT_TIMEOUT, asleep=False)
+        ok = PROMPT in screen and g.asleep()
+        epoch = g.output("journalctl -b -o cat | grep -m1 'System time before build time' || true")
+        if not report.check("1980: the alarm holds the boot on tty1 despite systemd's clock epoch", ok,
+                            f"{epoch!r}; state {system_state(g)!r}; screen:\n{screen.text()}",
+                            pending=JUDGED_CLOCK):
+            return
+        state = system_state(g).split("\n")
+        report.check("1980: the boot waits (still starting, no getty on tty1)",
+                     state[:2] == ["starting", "inactive"], state)
+        status = g.output("systemctl show -p ShowStatus")
+        report.check("1980: no status output over the alarm", status == "ShowStatus=no", status)
+        g.screendump("alarm")
+        g.press("esc")
+        ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
+        report.check("1980: Escape lets the boot go on to the login prompt", ok, screen.text())
+
+        g.reboot(timeout=BOOT_TIMEOUT)
+        ok, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
+        report.check("1980, second boot: the alarm again (Escape left the RTC)", ok, screen.text())
+        if not (ok and correct_through_keyboard(report, g, day, "1980, second boot")):
+            return
+        ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
+        report.check("1980, second boot: after the correction the boot goes on to the login prompt", ok,
+                     screen.text())
+        rtc = g.rtc()
+        report.check(f"1980, second boot: the RTC reads {day}", rtc.startswith(str(day)), rtc)
+
+        # The banner shows until the login prompt clears tty1; the shell answers well before.
+        g.reboot(timeout=BOOT_TIMEOUT)
+        wait_for_banner(report, g, day, "1980, third boot")
+        good_date_boot(report, g, "1980, third boot")
+    finally:
+        g.stop()
+
+
+def machine_with_good_date(report, out, kernel, initrd, disk):
+    g = guest.Guest("debian-good", out, kernel, initrd, APPEND, "utc", disk=disk, snapshot=True, smp="2")
+    try:
+        g.wait_for_shell(timeout=BOOT_TIMEOUT)
+        wait_for_banner(report, g, the_correct_date(), "good date")
+        good_date_boot(report, g, "good date")
+    finally:
+        g.stop()
+
+
+def scenarios(kernel, initrd, disk, out):
+    report = guest.Report("debian")
+    machines = [machine_at_1980, machine_with_good_date]
+    threads = [threading.Thread(target=guest.guarded,
+                                args=(report, m, os.path.join(out, m.__name__), kernel, initrd, disk))
+               for m in machines]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return report.exit_code()
+
+
+if __name__ == "__main__":
+    guest.main_of(scenarios)

@@ -29,7 +29,13 @@ def wait_for_banner(report, g, day, label):
     report.check(f"{label}: the banner on tty1", ok, screen.text())
 
 
-def good_date_boot(report, g, label):
+def journal_holds(report, g, wanted, label):
+    """calward's line of this boot in the journal says what it should."""
+    journal = g.output("journalctl -b -o cat SYSLOG_IDENTIFIER=calward")
+    report.check(f"{label}: the journal holds \"{wanted}\"", wanted in journal, journal or "no line")
+
+
+def good_date_boot(report, g, day, label):
     """After a boot with a good date: the unit, status output, the journal, and the figures."""
     g.run("systemctl is-system-running --wait >/dev/null", timeout=BOOT_TIMEOUT)
     unit = g.output("systemctl show -p ActiveState -p Result -p ExecMainStatus calward.service")
@@ -38,9 +44,7 @@ def good_date_boot(report, g, label):
     status = g.output("systemctl show -p ShowStatus")
     report.check(f"{label}: status output on after the boot", status == "ShowStatus=yes", status,
                  pending="status output given back right after calward")
-    journal = g.output("journalctl -b -o cat SYSLOG_IDENTIFIER=calward")
-    report.check(f"{label}: the journal holds calward's line", journal != "", journal or "no line",
-                 pending="the log line")
+    journal_holds(report, g, f"{day} within 1999-2030", label)
     blame = g.output("systemd-analyze blame --no-pager")
     times = {name: re.search(rf"^\s*(\S+) {re.escape(name)}$", blame, re.M) for name in
              ("calward.service", "vm-trivial.service")}
@@ -72,6 +76,7 @@ def machine_at_1980(report, out, kernel, initrd, disk):
         g.press("esc")
         ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
         report.check("1980: Escape lets the boot go on to the login prompt", ok, screen.text())
+        journal_holds(report, g, "1980-01-01 outside 1999-2030: left with Escape at the alarm", "1980")
 
         g.reboot(timeout=BOOT_TIMEOUT)
         ok, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
@@ -83,11 +88,12 @@ def machine_at_1980(report, out, kernel, initrd, disk):
                      screen.text())
         rtc = g.rtc()
         report.check(f"1980, second boot: the RTC reads {day}", rtc.startswith(str(day)), rtc)
+        journal_holds(report, g, f"1980-01-01 outside 1999-2030: corrected to {day}", "1980, second boot")
 
         # The banner shows until the login prompt clears tty1; the shell answers well before.
         g.reboot(timeout=BOOT_TIMEOUT)
         wait_for_banner(report, g, day, "1980, third boot")
-        good_date_boot(report, g, "1980, third boot")
+        good_date_boot(report, g, day, "1980, third boot")
     finally:
         g.stop()
 
@@ -96,8 +102,9 @@ def machine_with_good_date(report, out, kernel, initrd, disk):
     g = guest.Guest("debian-good", out, kernel, initrd, APPEND, "utc", disk=disk, snapshot=True, smp="2")
     try:
         g.wait_for_shell(timeout=BOOT_TIMEOUT)
-        wait_for_banner(report, g, the_correct_date(), "good date")
-        good_date_boot(report, g, "good date")
+        day = the_correct_date()
+        wait_for_banner(report, g, day, "good date")
+        good_date_boot(report, g, day, "good date")
     finally:
         g.stop()
 

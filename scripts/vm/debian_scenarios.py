@@ -15,7 +15,6 @@ APPEND = ("console=ttyS0 console=tty1 calward_vm_root=/dev/vda nomodeset logleve
           "systemd.getty_auto=0")
 BOOT_TIMEOUT = 240
 LOGIN = "debian-guest login:"
-JUDGED_CLOCK = "the hardware clock judged at start"
 
 
 def system_state(g):
@@ -64,12 +63,11 @@ def machine_at_1980(report, out, kernel, initrd, disk):
         ok = PROMPT in screen and g.asleep()
         epoch = g.output("journalctl -b -o cat | grep -m1 'System time before build time' || true")
         if not report.check("1980: the alarm holds the boot on tty1 despite systemd's clock epoch", ok,
-                            f"{epoch!r}; state {system_state(g)!r}; screen:\n{screen.text()}",
-                            pending=JUDGED_CLOCK):
+                            f"{epoch!r}; state {system_state(g)!r}; screen:\n{screen.text()}"):
             return
         state = system_state(g).split("\n")
-        report.check("1980: the boot waits (still starting, no getty on tty1)",
-                     state[:2] == ["starting", "inactive"], state)
+        report.check("1980: the boot waits (not up yet, no getty on tty1)",
+                     state[0] in ("initializing", "starting") and state[1] == "inactive", state)
         status = g.output("systemctl show -p ShowStatus")
         report.check("1980: no status output over the alarm", status == "ShowStatus=no", status)
         g.screendump("alarm")

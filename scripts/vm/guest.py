@@ -11,6 +11,7 @@ import socket
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -100,8 +101,10 @@ class Guest:
         self.workdir = workdir
         shutil.rmtree(workdir, ignore_errors=True)
         os.makedirs(workdir)
-        self.qmp_path = os.path.join(workdir, "qmp.sock")
-        self.agent_path = os.path.join(workdir, "agent.sock")
+        # A socket's path has room for 107 bytes: the sockets live apart from the work tree.
+        self.socket_dir = tempfile.mkdtemp(prefix="calward-vm-")
+        self.qmp_path = os.path.join(self.socket_dir, "qmp")
+        self.agent_path = os.path.join(self.socket_dir, "agent")
         self.console_log = os.path.join(workdir, "console.log")
         self.speaker_wav = os.path.join(workdir, "speaker.wav")
         command = [
@@ -141,6 +144,7 @@ class Guest:
             except OSError:
                 s.close()
                 if self.process.poll() is not None or time.monotonic() > deadline:
+                    self.process.kill()
                     raise RuntimeError(f"{self.name}: qemu did not start: {self.qemu_log()}")
                 time.sleep(0.05)
 
@@ -307,6 +311,7 @@ class Guest:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        shutil.rmtree(self.socket_dir, ignore_errors=True)
 
 
 def tones_since(wav_path, mark=0, until=None):

@@ -35,11 +35,14 @@ def exit_code(g, name, timeout=20):
 
 
 def utc_clocks(report, g, day, label):
-    """The system clock and the RTC (in UTC) both on the day."""
-    system = g.output("date -u +%F")
+    """The system clock and the RTC (in UTC) both on the day, and at the same time of day."""
+    system = g.output("date -u '+%F %T'")
     rtc = g.rtc()
-    report.check(f"{label}: the system clock reads {day}", system == str(day), system)
+    report.check(f"{label}: the system clock reads {day}", system.startswith(str(day)), system)
     report.check(f"{label}: the RTC reads {day}", rtc.startswith(str(day)), rtc)
+    apart = seconds_apart(system, rtc)
+    report.check(f"{label}: the RTC within a second of the system clock", apart is not None and apart <= 1,
+                 f"system {system}, RTC {rtc}")
 
 
 def machine_in_utc(report, out, kernel, initrd):

@@ -38,11 +38,12 @@ def good_date_boot(report, g, day, label):
     """After a boot with a good date: the unit, status output, the journal, and the figures."""
     g.run("systemctl is-system-running --wait >/dev/null", timeout=BOOT_TIMEOUT)
     unit = g.output("systemctl show -p ActiveState -p Result -p ExecMainStatus calward.service")
+    fields = dict(line.split("=", 1) for line in unit.split("\n") if "=" in line)
     report.check(f"{label}: calward.service finished, exit code 0",
-                 "ActiveState=active" in unit and "Result=success" in unit and "ExecMainStatus=0" in unit, unit)
+                 fields.get("ActiveState") in ("active", "inactive") and fields.get("Result") == "success"
+                 and fields.get("ExecMainStatus") == "0", unit)
     status = g.output("systemctl show -p ShowStatus")
-    report.check(f"{label}: status output on after the boot", status == "ShowStatus=yes", status,
-                 pending="status output given back right after calward")
+    report.check(f"{label}: status output on after the boot", status == "ShowStatus=yes", status)
     journal_holds(report, g, f"{day} within 1999-2030", label)
     blame = g.output("systemd-analyze blame --no-pager")
     times = {name: re.search(rf"^\s*(\S+) {re.escape(name)}$", blame, re.M) for name in

@@ -3,6 +3,7 @@ would start it. Shows the alarm with its colours and tones on the real console, 
 typed on the keyboard reaching both clocks and surviving a reboot, the RTC kept in local time when
 /etc/adjtime says so, and Escape leaving both clocks alone."""
 
+import datetime
 import os
 import threading
 
@@ -34,15 +35,29 @@ def exit_code(g, name, timeout=20):
     return int(rc) if rc.isdigit() else None
 
 
+def reading(text):
+    """A clock's 'YYYY-MM-DD HH:MM:SS' as a time, or None when it is none."""
+    try:
+        return datetime.datetime.fromisoformat(text.strip())
+    except ValueError:
+        return None
+
+
 def utc_clocks(report, g, day, label):
     """The system clock and the RTC (in UTC) both on the day, and at the same time of day."""
-    system = g.output("date -u '+%F %T'")
-    rtc = g.rtc()
+    # The RTC read before and after the system clock, in one command: under emulation each
+    # program the shell starts takes a while.
+    rtc = "$(cat /sys/class/rtc/rtc0/date) $(cat /sys/class/rtc/rtc0/time)"
+    lines = g.output(f"echo \"{rtc}\"; date -u '+%F %T'; echo \"{rtc}\"").split("\n")
+    before, system, after = (lines + ["", "", ""])[:3]
     report.check(f"{label}: the system clock reads {day}", system.startswith(str(day)), system)
-    report.check(f"{label}: the RTC reads {day}", rtc.startswith(str(day)), rtc)
-    apart = seconds_apart(system, rtc)
-    report.check(f"{label}: the RTC within a second of the system clock", apart is not None and apart <= 1,
-                 f"system {system}, RTC {rtc}")
+    report.check(f"{label}: the RTC reads {day}", before.startswith(str(day)), before)
+    times = [reading(text) for text in (before, system, after)]
+    # Whole seconds on both clocks: one second either way is reading, not error.
+    in_step = None not in times and \
+        times[0] - datetime.timedelta(seconds=1) <= times[1] <= times[2] + datetime.timedelta(seconds=1)
+    report.check(f"{label}: the RTC at the system clock's time of day", in_step,
+                 f"RTC {before}, system {system}, RTC {after}")
 
 
 def machine_in_utc(report, out, kernel, initrd):

@@ -6,6 +6,7 @@ line; the unit's start-up time and systemd's rating of its hardening are printed
 
 import os
 import re
+import shlex
 import threading
 
 import guest
@@ -21,11 +22,44 @@ def system_state(g):
     return g.output("systemctl is-system-running; systemctl is-active getty@tty1.service; date -u '+%F %T'")
 
 
-def wait_for_banner(report, g, day, label):
-    """The banner shows on tty1 before the login prompt clears the console."""
+# tty1 as calward leaves it, before the status lines that follow and the login prompt cover it.
+# The unit's device policy keeps /dev/vcsa1 from its own processes: a watcher outside copies the
+# screen while the unit's last step waits for it.
+SCREEN_AT_EXIT = {
+    "/etc/systemd/system/calward.service.d/vm-screen.conf": [
+        "[Service]",
+        "ExecStartPost=-+/bin/sh -c 'touch /run/vm-calward-ended; i=0; "
+        "while [ ! -e /run/vm-tty1.done ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done'",
+    ],
+    "/etc/systemd/system/vm-screen.service": [
+        "[Unit]",
+        "DefaultDependencies=no",
+        "Before=calward.service",
+        "[Service]",
+        "ExecStart=/bin/sh -c 'while [ ! -e /run/vm-calward-ended ]; do sleep 0.1; done; "
+        "cat /dev/vcsa1 >/run/vm-tty1.vcsa; cat /dev/vcsu1 >/run/vm-tty1.vcsu; touch /run/vm-tty1.done'",
+        "[Install]",
+        "WantedBy=sysinit.target",
+    ],
+}
+
+
+def keep_screen_at_exit(g):
+    """From the next boot on, tty1 is copied once calward has ended. The unit's time grows by
+    the copy: the boots whose figures are printed do without it."""
+    for path, lines in SCREEN_AT_EXIT.items():
+        quoted = " ".join(shlex.quote(line) for line in lines)
+        g.run(f"mkdir -p {os.path.dirname(path)} && printf '%s\\n' {quoted} >{path}")
+    g.run("systemctl enable vm-screen.service >/dev/null 2>&1")
+
+
+def check_banner(report, g, day, label):
+    """The banner was on tty1 when calward ended."""
     wanted = f"BIOS date within acceptable parameters: {long_date(day)}"
-    ok, screen = g.wait_for_screen(wanted, timeout=BOOT_TIMEOUT, asleep=False)
-    report.check(f"{label}: the banner on tty1", ok, screen.text())
+    g.run("i=0; while [ ! -e /run/vm-tty1.done ] && [ $i -lt 300 ]; do sleep 0.2; i=$((i+1)); done",
+          timeout=BOOT_TIMEOUT)
+    screen = g.screen("/run/vm-tty1.vcsa", "/run/vm-tty1.vcsu")
+    report.check(f"{label}: the banner on tty1", wanted in screen, screen.text())
 
 
 def journal_holds(report, g, wanted, label):
@@ -34,7 +68,7 @@ def journal_holds(report, g, wanted, label):
     report.check(f"{label}: the journal holds \"{wanted}\"", wanted in journal, journal or "no line")
 
 
-def good_date_boot(report, g, day, label):
+def good_date_boot(report, g, day, label, figures=True):
     """After a boot with a good date: the unit, status output, the journal, and the figures."""
     g.run("systemctl is-system-running --wait >/dev/null", timeout=BOOT_TIMEOUT)
     unit = g.output("systemctl show -p ActiveState -p Result -p ExecMainStatus calward.service")
@@ -45,11 +79,25 @@ def good_date_boot(report, g, day, label):
     status = g.output("systemctl show -p ShowStatus")
     report.check(f"{label}: status output on after the boot", status == "ShowStatus=yes", status)
     journal_holds(report, g, f"{day} within 1999-2030", label)
+    if figures:
+        print_figures(g, label)
+
+
+def print_figures(g, label):
     blame = g.output("systemd-analyze blame --no-pager")
     times = {name: re.search(rf"^\s*(\S+) {re.escape(name)}$", blame, re.M) for name in
              ("calward.service", "vm-trivial.service")}
     print(f"figure: {label}: systemd-analyze blame: "
           + ", ".join(f"{n} {m.group(1) if m else 'absent'}" for n, m in times.items()), flush=True)
+    # How much of the unit's time is calward's own process.
+    stamps = g.output("systemctl show -p ExecMainStartTimestampMonotonic -p ExecMainExitTimestampMonotonic "
+                      "calward.service")
+    fields = dict(line.split("=", 1) for line in stamps.split("\n") if "=" in line)
+    try:
+        own = (int(fields["ExecMainExitTimestampMonotonic"]) - int(fields["ExecMainStartTimestampMonotonic"])) / 1000
+        print(f"figure: {label}: calward's own process in the unit: {own:.0f}ms", flush=True)
+    except (KeyError, ValueError):
+        print(f"figure: {label}: calward's own process in the unit: not known ({stamps})", flush=True)
     security = g.output("systemd-analyze security --no-pager calward.service | tail -1")
     print(f"figure: {label}: systemd-analyze security calward.service: {security}", flush=True)
 
@@ -89,10 +137,10 @@ def machine_at_1980(report, out, kernel, initrd, disk):
         report.check(f"1980, second boot: the RTC reads {day}", rtc.startswith(str(day)), rtc)
         journal_holds(report, g, f"1980-01-01 outside 1999-2030: corrected to {day}", "1980, second boot")
 
-        # The banner shows until the login prompt clears tty1; the shell answers well before.
+        keep_screen_at_exit(g)
         g.reboot(timeout=BOOT_TIMEOUT)
-        wait_for_banner(report, g, day, "1980, third boot")
-        good_date_boot(report, g, day, "1980, third boot")
+        check_banner(report, g, day, "1980, third boot")
+        good_date_boot(report, g, day, "1980, third boot", figures=False)
     finally:
         g.stop()
 
@@ -101,9 +149,7 @@ def machine_with_good_date(report, out, kernel, initrd, disk):
     g = guest.Guest("debian-good", out, kernel, initrd, APPEND, "utc", disk=disk, snapshot=True, smp="2")
     try:
         g.wait_for_shell(timeout=BOOT_TIMEOUT)
-        day = the_correct_date()
-        wait_for_banner(report, g, day, "good date")
-        good_date_boot(report, g, day, "good date")
+        good_date_boot(report, g, the_correct_date(), "good date")
     finally:
         g.stop()
 

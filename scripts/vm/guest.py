@@ -262,9 +262,13 @@ class Guest:
         except OSError:
             return ""
 
-    def screen(self):
-        out = self.output("base64 /dev/vcsa1 | tr -d '\\n'; echo; base64 /dev/vcsu1 | tr -d '\\n'")
-        vcsa, vcsu = out.split("\n")[-2:]
+    def screen(self, vcsa="/dev/vcsa1", vcsu="/dev/vcsu1"):
+        """tty1 now, or a copy of its two devices taken earlier."""
+        out = self.output(f"base64 {vcsa} | tr -d '\\n'; echo; base64 {vcsu} | tr -d '\\n'")
+        lines = out.split("\n")
+        if len(lines) < 2:
+            raise RuntimeError(f"{self.name}: no screen in {vcsa} and {vcsu}: {out[:200]}")
+        vcsa, vcsu = lines[-2:]
         return Screen(base64.b64decode(vcsa), base64.b64decode(vcsu))
 
     def asleep(self, program="calward"):

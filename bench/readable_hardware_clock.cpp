@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/startup.hpp"
-#include "platform/hardware_clock.hpp"
-#include "platform/linux_clock.hpp"
-#include "platform/linux_speaker.hpp"
-#include "platform/linux_system.hpp"
-#include "platform/linux_terminal.hpp"
+#include "flow/startup.hpp"
+#include "platform/linux/hardware_clock.hpp"
+#include "platform/linux/linux_clock.hpp"
+#include "platform/linux/linux_speaker.hpp"
+#include "platform/linux/linux_system.hpp"
+#include "platform/linux/linux_terminal.hpp"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Builds the real platform and runs the program on it.
 #include <memory>
 
-#include "core/startup.hpp"
-#include "platform/linux_clock.hpp"
-#include "platform/linux_speaker.hpp"
-#include "platform/linux_system.hpp"
-#include "platform/linux_terminal.hpp"
-#include "platform/process_start.hpp"
-#include "platform/program_arguments.hpp"
-#include "platform/simulated_clock.hpp"
+#include "flow/startup.hpp"
+#include "platform/linux/linux_clock.hpp"
+#include "platform/linux/linux_speaker.hpp"
+#include "platform/linux/linux_system.hpp"
+#include "platform/linux/linux_terminal.hpp"
+#include "platform/linux/process_start.hpp"
+#include "platform/linux/program_arguments.hpp"
+#include "platform/linux/simulated_clock.hpp"
 
 int main(int argc, char** argv) {
     using namespace calward::platform;

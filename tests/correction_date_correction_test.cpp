@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.hpp"
+#include "flow/startup.hpp"
 #include "support/console_text.hpp"
 #include "support/correction_run.hpp"
 #include "support/simulated_platform.hpp"

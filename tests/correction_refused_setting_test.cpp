@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.hpp"
+#include "flow/startup.hpp"
 #include "support/correction_run.hpp"
 #include "support/simulated_platform.hpp"
 #include "ui/key_codes.hpp"

@@ -1,6 +1,5 @@
 #include "platform/locale_codeset.hpp"
 
-#include <cstdlib>
 #include <string>
 
 namespace calward::platform {
@@ -31,14 +30,6 @@ Codeset codesetOfLocale(std::string_view locale) {
     if (codeset == "iso88591" || codeset == "latin1") return Codeset::Latin1;
     if (codeset == "iso885915" || codeset == "latin9") return Codeset::Latin9;
     return Codeset::Ascii;
-}
-
-std::string_view currentLocale() {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return value;
-    }
-    return {};
 }
 
 }  // namespace calward::platform

@@ -16,7 +16,4 @@ enum class Codeset {
 
 Codeset codesetOfLocale(std::string_view locale);
 
-// The locale that decides the character type: the first set of LC_ALL, LC_CTYPE and LANG.
-std::string_view currentLocale();
-
 }  // namespace calward::platform

@@ -1,9 +1,5 @@
 #include "platform/terminal_profile.hpp"
 
-#include <linux/kd.h>
-#include <sys/ioctl.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "platform/locale_codeset.hpp"
@@ -20,11 +16,6 @@ std::string lowerCase(std::string_view text) {
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-std::string_view environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
 // Entries that cannot move the cursor: Emacs shells and some serial set-ups say "dumb".
@@ -89,17 +80,6 @@ TerminalProfile detectProfile(const ProfileEnvironment& environment) {
     }
     profile.utf8 = localeIsUtf8(environment.locale);
     return profile;
-}
-
-ProfileEnvironment currentProfileEnvironment(int terminalFd) {
-    ProfileEnvironment environment;
-    environment.forced = environmentValue("CALWARD_TERMINAL");
-    environment.term = environmentValue("TERM");
-    environment.colorTerm = environmentValue("COLORTERM");
-    environment.locale = currentLocale();
-    char keyboardType = 0;
-    environment.linuxConsole = terminalFd >= 0 && ::ioctl(terminalFd, KDGKBTYPE, &keyboardType) == 0;
-    return environment;
 }
 
 }  // namespace calward::platform

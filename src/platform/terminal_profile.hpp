@@ -39,7 +39,4 @@ bool parseForcedProfile(std::string_view value, ColourModel& model);
 // A UTF-8 codeset, or no locale at all / C / POSIX (which today means a UTF-8 terminal).
 bool localeIsUtf8(std::string_view locale);
 
-// Reads the process environment (and asks the device whether it is a Linux console).
-ProfileEnvironment currentProfileEnvironment(int terminalFd);
-
 }  // namespace calward::platform

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "core/program_settings.hpp"
-#include "platform/linux_clock.hpp"
+#include "platform/clock_fields.hpp"
 #include "ui/dialog_lines.hpp"
 #include "ui/screen_layer.hpp"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux_clock.hpp"
-#include "platform/linux_speaker.hpp"
-#include "platform/linux_system.hpp"
-#include "platform/linux_terminal.hpp"
+#include "platform/linux/linux_clock.hpp"
+#include "platform/linux/linux_speaker.hpp"
+#include "platform/linux/linux_system.hpp"
+#include "platform/linux/linux_terminal.hpp"
 #include "ui/screen_layer.hpp"
 #include "values/pictures.hpp"
 

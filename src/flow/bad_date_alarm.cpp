@@ -1,0 +1,280 @@
+#include "flow/bad_date_alarm.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "flow/console_lines.hpp"
+#include "flow/console_output.hpp"
+#include "flow/date_test.hpp"
+#include "flow/override_notices.hpp"
+#include "core/program_settings.hpp"
+#include "flow/run_record.hpp"
+#include "correction/date_correction.hpp"
+#include "platform/platform.hpp"
+#include "ui/dialog_lines.hpp"
+#include "ui/dialogs.hpp"
+#include "ui/main_screen.hpp"
+#include "ui/screen_layer.hpp"
+#include "values/pictures.hpp"
+#include "values/system_clock.hpp"
+#include "values/text.hpp"
+
+namespace calward {
+namespace {
+
+using platform::ConsoleStyle;
+
+// The alarm's colours as a terminal shows them (PC 0x8C blinking light red, 0x0C light red,
+// both on black); a monochrome one keeps the blink and shows the bright red as bold. Each
+// line's remainder is erased in its colour, as the painted rows are.
+struct AlarmColours {
+    std::string_view blinking, steady;
+};
+constexpr AlarmColours LightRedOnBlack{"\x1b[0;5;91;40m", "\x1b[0;91;40m"};
+constexpr AlarmColours BoldWithoutColour{"\x1b[0;1;5m", "\x1b[0;1m"};
+constexpr std::string_view LineRestInColour = "\x1b[K\x1b[0m";
+constexpr std::string_view Uncoloured = "\x1b[0m\x1b[2K";
+constexpr std::string_view BackToFirstAlarmLine = "\r\x1b[5A";
+// Row 20 of 25: five rows above the bottom, whatever the terminal's height.
+constexpr std::string_view FiveRowsAboveTheBottom = "\x1b[999;1H\x1b[5A";
+// The correction ends on a cleared console.
+constexpr std::string_view ClearedConsole = "\x1b[0m\x1b[H\x1b[2J";
+
+constexpr int MouseNoticeField = 2;
+
+void alarmTones() {
+    sound(800, 50);
+    sound(400, 50);
+}
+
+bool windowsActive() { return !clip(platform::system().environment("windir")).empty(); }
+
+std::array<std::string, 5> alarmLines() {
+    const ProgramSettingsRecord& s = ProgramSettings;
+    return {
+        "  --[ WARNING: BIOS date NOT within acceptable parameters: " + clip(formatDate(readClockDate(), "D4")),
+        "  --[      A date other than the years " + s.LowerYearLimit + "-" + s.UpperYearLimit + " was reported! ",
+        "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...",
+        "",
+        " Press any key to run CALWARD to correct the date, or press [ESC] to Exit...",
+    };
+}
+
+// One place the alarm is written: standard output, or the terminal itself when standard output
+// is a file or a pipe, since the key is awaited there. Each takes as much of the colours and
+// cursor moves as it can show.
+struct AlarmDestination {
+    bool terminal = false;  // the terminal, not standard output
+    ConsoleStyle style = ConsoleStyle::Plain;
+
+    void control(std::string_view sequence) const {
+        if (style == ConsoleStyle::Plain) return;
+        if (terminal) {
+            platform::terminal().writeConsoleControl(sequence);
+        } else {
+            platform::system().writeStandardOutputControl(sequence);
+        }
+    }
+    void text(std::string_view line) const {
+        if (terminal) {
+            platform::terminal().writeConsoleText(line);
+        } else {
+            writeConsole(line);
+        }
+    }
+    const AlarmColours& colours() const { return style == ConsoleStyle::Colour ? LightRedOnBlack : BoldWithoutColour; }
+};
+
+struct AlarmOutput {
+    AlarmDestination standardOutput;
+    std::optional<AlarmDestination> mirror;
+
+    template <typename Write>
+    void each(Write write) const {
+        write(standardOutput);
+        if (mirror) write(*mirror);
+    }
+};
+
+AlarmOutput alarmOutput() {
+    AlarmOutput output;
+    output.standardOutput.style = platform::system().standardOutputStyle();
+    if (!platform::system().standardOutputIsTerminal() && platform::terminal().available()) {
+        output.mirror = AlarmDestination{true, platform::terminal().consoleStyle()};
+    }
+    return output;
+}
+
+void writeAlarmLines(const AlarmOutput& output, const std::array<std::string, 5>& lines) {
+    output.each([&](const AlarmDestination& to) {
+        to.control(FiveRowsAboveTheBottom);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            to.control(i == 0 ? to.colours().blinking : to.colours().steady);
+            to.text(lines[i]);
+            to.control(LineRestInColour);
+            to.text("\r\n");
+        }
+    });
+}
+
+// Escape: the red and the blinking go, the text stays.
+void takeColourOffAlarm(const AlarmOutput& output, const std::array<std::string, 5>& lines) {
+    setConsoleColour(0x07);
+    paintArea(0, 0, 0, 0);
+    output.each([&](const AlarmDestination& to) {
+        if (to.style == ConsoleStyle::Plain) return;  // it holds the plain text already
+        to.control(BackToFirstAlarmLine);
+        for (const std::string& line : lines) {
+            to.control(Uncoloured);
+            to.text(line + "\r\n");
+        }
+    });
+}
+
+enum class AlarmAnswer { AnyOtherKey, Escape, NoTerminal, TimedOut, NoScreens };
+
+// An unwatched machine may bound the wait; a key that answers in time counts as ever. Ctrl+C
+// (or Ctrl+\) is Escape here.
+AlarmAnswer waitForAlarmAnswer() {
+    const std::optional<int> timeout = platform::system().alarmTimeoutSeconds();
+    if (timeout && !waitForKeystroke(*timeout * 1000)) return AlarmAnswer::TimedOut;
+    waitKey();
+    if (lastKeyCode() != Key::Escape && lastKeyCode() != Key::Interrupt) {
+        return platform::terminal().showsScreens() ? AlarmAnswer::AnyOtherKey : AlarmAnswer::NoScreens;
+    }
+    return inputClosed() ? AlarmAnswer::NoTerminal : AlarmAnswer::Escape;
+}
+
+// True when the alarm was answered by a key other than Escape and the correction can be shown.
+bool runConsoleAlarm(platform::CalendarDate judged) {
+    const AlarmOutput output = alarmOutput();
+    const std::array<std::string, 5> lines = alarmLines();
+    takeInterruptsAsKeys();
+
+    writeEmptyConsoleLines(5);  // scrolls the console up
+    if (output.mirror) output.mirror->text("\r\n\r\n\r\n\r\n\r\n");
+    enableBlink();
+    setConsoleColour(0x8C);
+    paintArea(20, 1, 1, 80);
+    setConsoleColour(0x0C);
+    paintArea(21, 1, 4, 80);
+    setCursor(20, 1);
+    writeAlarmLines(output, lines);
+
+    FlushKeyboard();  // a key pressed before the alarm showed must not answer it
+    alarmTones();
+    const AlarmAnswer answer = waitForAlarmAnswer();
+    if (answer == AlarmAnswer::AnyOtherKey) return true;
+
+    if (answer == AlarmAnswer::Escape) {
+        recordRun(RunEnd::Escape, judged);
+    } else if (answer == AlarmAnswer::NoTerminal) {
+        recordRun(RunEnd::NoTerminal, judged);
+        platform::system().writeStandardError(
+            "calward: no terminal to answer the date alarm; ending as if Escape had been pressed\n");
+    } else if (answer == AlarmAnswer::TimedOut) {
+        recordRun(RunEnd::TimedOut, judged);
+        const int seconds = *platform::system().alarmTimeoutSeconds();
+        platform::system().writeStandardError("calward: no key answered the date alarm within " + longToText(seconds) +
+                                              (seconds == 1 ? " second" : " seconds") +
+                                              "; ending as if Escape had been pressed\n");
+    } else if (answer == AlarmAnswer::NoScreens) {
+        recordRun(RunEnd::NoScreens, judged);
+        platform::system().writeStandardError(
+            "calward: this terminal cannot show the correction screen; ending as if Escape had been pressed\n");
+    }
+    takeColourOffAlarm(output, lines);
+    writeClosingBox();
+    disableBlink();
+    platform::system().setExitCode(1);
+    return false;
+}
+
+void ShowDateErrorNote() {
+    DialogLine1 = "This program was started by a system date error!";
+    DialogLine2 = "The date may be invalid.  CALWARD will provide";
+    DialogLine3 = "possible explanations, and help you reset the date.";
+    showMessage("", true, "Date Error: " + clip(formatDate(readClockDate(), "D4")));
+}
+
+void ShowNavigationNote() {
+    DialogLine1 = "Press the [TAB] or arrow keys to move the";
+    DialogLine2 = "selector from one field or button to another.";
+    DialogLine3 = "Press the [ENTER] key to \"PRESS\" a button.";
+    showMessage("", true, "Navigation Note:");
+}
+
+void showStartUpNotes() {
+    ShowLowerOverrideNotice();
+    ShowUpperOverrideNotice();
+    ShowDateErrorNote();
+    ShowNavigationNote();
+}
+
+// Under Windows: true when the user chose to leave without correcting the date.
+bool windowsUserLeaves(MainLocals& locals) {
+    mouseOff();
+    locals.MouseNotice = centerText("Mouse disabled in current Window!", 35);
+    displayFields(0, 0);  // the notice, white on red at row 6
+    alarmTones();
+    showStartUpNotes();
+    if (askQuestion("Microsoft Windows(tm) is currently active!  It is recommended to EXIT, shut down Windows, and run "
+                    "CALWARD from DOS.  Do you want to EXIT CALWARD now?",
+                    false, "WARNING: Windows Active! Exit?") == 1) {
+        FlushKeyboard();
+        return true;
+    }
+    if (askQuestion("NOTE: It is possible to run more than one copy of this program in Windows(tm).  You may need to "
+                    "[ALT]-[TAB] to close extra copies later!",
+                    false, "NOTE: Copies may be running!", "C&ontinue", "E&xplain", 1) == 0) {
+        showMessage("Windows(tm) is a multi-tasking environment that may allow the same program to run in more than "
+                    "one \"window.\" [ALT]-[TAB] switches between windows.",
+                    false, "Explain: Copies may be running!");
+    }
+    return false;
+}
+
+}  // namespace
+
+void runBadDateAlarm(MainLocals& locals, platform::CalendarDate judged) {
+    // The backdrop exists from here on and stays unseen until the correction path opens it.
+    ScreenHandle mainScreen = instantiateScreen(MainScreen());
+    bindVariables(mainScreen, {TextRef(ProgramSettings.Version), TextRef(locals.MouseNotice)});
+
+    if (!runConsoleAlarm(judged)) return;
+
+    ProgramSettings.NoticePause.clear();  // from now on in-effect notices wait for their Ok button
+    openScreen(mainScreen);
+    setConsoleColour(std::nullopt);
+    enableBlink();
+    displayFields(0, 0);
+    FlushKeyboard();
+
+    bool correct = true;
+    if (windowsActive()) {
+        correct = !windowsUserLeaves(locals);
+    } else {
+        hideFields(MouseNoticeField, MouseNoticeField);  // no empty red bar
+        showStartUpNotes();
+    }
+    if (correct) {
+        DateCorrection();
+        setConsoleColour(0x07);
+        blankArea(0, 0, 0, 0);
+    }
+
+    closeScreen(mainScreen);
+    releaseScreen(mainScreen);
+    // After the screens are gone, so that it lands on the console and not on the full screen.
+    if (correct && platform::system().standardOutputStyle() != ConsoleStyle::Plain) {
+        platform::system().writeStandardOutputControl(ClearedConsole);
+    }
+    writeConsole("\r\n\r");
+    recordRun(correct ? RunEnd::CorrectionLeft : RunEnd::WindowsLeft, judged);
+    // A boot script acts on this: success only when the date is good in the end.
+    platform::system().setExitCode(dateIsGood() ? 0 : 1);
+}
+
+}  // namespace calward

@@ -1,0 +1,73 @@
+#include "flow/main_flow.hpp"
+
+#include "flow/bad_date_alarm.hpp"
+#include "core/command_line.hpp"
+#include "flow/console_output.hpp"
+#include "flow/date_test.hpp"
+#include "core/main_locals.hpp"
+#include "flow/override_notices.hpp"
+#include "core/program_settings.hpp"
+#include "flow/run_record.hpp"
+#include "core/year_limits.hpp"
+#include "platform/platform.hpp"
+#include "ui/screen_layer.hpp"
+#include "values/pictures.hpp"
+#include "values/system_clock.hpp"
+#include "values/text.hpp"
+
+namespace calward {
+namespace {
+
+// The date test's date, kept for the run's record.
+platform::CalendarDate judgedDate() { return platform::clock().readDate(); }
+
+}  // namespace
+
+void Main() {
+    MainLocals locals;
+    locals.MouseNotice.clear();
+    TodayText = substring(formatDate(readClockDate(), "D4"), 1, 18);
+    ProgramSettings.InfoPage = "1";
+    ProgramSettings.InfoPageCount = "7";
+
+    if (!clip(platform::system().environment("windir")).empty()) mouseOff();
+
+    ReadModeSwitch();
+    ReadLowerOverride(locals);
+    ReadUpperOverride(locals);
+
+    if (ProgramSettings.PrintMode == 1) {
+        writeInformationPrintout();  // the date is not looked at
+        platform::system().setExitCode(0);
+        return;
+    }
+
+    if (ProgramSettings.InfoMode == 1) {
+        writeInformationListing();
+        const platform::CalendarDate judged = judgedDate();
+        if (yearWithinLimits(judged.year)) {
+            writeListingClosingLines();
+            recordGoodDate(judged);
+            platform::system().setExitCode(0);
+            return;
+        }
+        runBadDateAlarm(locals, judged);
+        return;
+    }
+
+    const platform::CalendarDate judged = judgedDate();
+    if (yearWithinLimits(judged.year) && ProgramSettings.DemoMode == 0) {
+        ShowLowerOverrideNotice();
+        ShowUpperOverrideNotice();
+        setCursor(25, 1);
+        writeGoodDateBanner();
+        disableBlink();
+        recordGoodDate(judged);
+        platform::system().setExitCode(0);
+        return;
+    }
+
+    runBadDateAlarm(locals, judged);
+}
+
+}  // namespace calward

@@ -1,0 +1,106 @@
+#include "flow/run_record.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "flow/date_test.hpp"
+#include "core/program_settings.hpp"
+#include "ui/screen_layer.hpp"
+#include "values/text.hpp"
+
+namespace calward {
+namespace {
+
+// Built in place: the good-date road runs at every boot and pays for every allocation.
+class Line {
+public:
+    Line& operator<<(std::string_view text) {
+        const std::size_t count = std::min(text.size(), text_.size() - size_);
+        std::memcpy(text_.data() + size_, text.data(), count);
+        size_ += count;
+        return *this;
+    }
+    Line& number(int value, int width) {
+        std::array<char, 16> digits{};
+        const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+        const auto count = static_cast<int>(end - digits.data());
+        for (int i = count; i < width; ++i) *this << "0";
+        return *this << std::string_view(digits.data(), static_cast<std::size_t>(count));
+    }
+    Line& date(platform::CalendarDate d) {
+        number(d.year, 4) << "-";
+        number(d.month, 2) << "-";
+        return number(d.day, 2);
+    }
+    std::string_view view() const { return {text_.data(), size_}; }
+
+private:
+    std::array<char, 240> text_;  // only the first size_ characters are ever read
+    std::size_t size_ = 0;
+};
+
+// A limit without its trailing blanks.
+std::string_view clipView(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+
+bool sameDate(platform::CalendarDate a, platform::CalendarDate b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+// "system clock 1980-01-01 outside 1999-2030"
+void describeJudgedDate(Line& line, platform::CalendarDate judged, bool good) {
+    line << platform::clock().judgedClockName() << " ";
+    line.date(judged) << (good ? " within " : " outside ") << clipView(ProgramSettings.LowerYearLimit.view()) << "-"
+                      << clipView(ProgramSettings.UpperYearLimit.view());
+}
+
+}  // namespace
+
+void recordGoodDate(platform::CalendarDate judged) {
+    Line line;
+    describeJudgedDate(line, judged, true);
+    platform::system().writeSystemLog(platform::LogPriority::Info, line.view());
+}
+
+void recordRun(RunEnd end, platform::CalendarDate judged) {
+    const bool goodAtStart = yearWithinLimits(judged.year);
+    Line line;
+    describeJudgedDate(line, judged, goodAtStart);
+    if (ProgramSettings.DemoMode == 1) line << ", demonstration";
+    line << ": ";
+
+    bool goodAtEnd = goodAtStart;
+    switch (end) {
+    case RunEnd::Escape: line << "left with Escape at the alarm"; break;
+    case RunEnd::TimedOut:
+        line << "no key at the alarm within ";
+        line.number(platform::system().alarmTimeoutSeconds().value_or(0), 1) << " s";
+        break;
+    case RunEnd::NoTerminal: line << "no terminal to answer the alarm"; break;
+    case RunEnd::NoScreens: line << "the terminal cannot show the correction screen"; break;
+    case RunEnd::WindowsLeft: line << "left at the Windows warning without a correction"; break;
+    case RunEnd::CorrectionLeft: {
+        const platform::CalendarDate now = platform::clock().readDate();
+        goodAtEnd = yearWithinLimits(now.year);
+        if (inputClosed()) line << "terminal gone at the correction screen, ";
+        if (sameDate(now, judged)) {
+            line << (goodAtEnd ? "date left unchanged" : "left with the date outside the limits");
+        } else if (goodAtEnd) {
+            line << (goodAtStart ? "date set to " : "corrected to ");
+            line.date(now);
+        } else {
+            line << "date set to ";
+            line.date(now) << ", outside the limits";
+        }
+        break;
+    }
+    }
+    const platform::LogPriority priority = !goodAtEnd     ? platform::LogPriority::Error
+                                           : !goodAtStart ? platform::LogPriority::Warning
+                                                          : platform::LogPriority::Info;
+    platform::system().writeSystemLog(priority, line.view());
+}
+
+}  // namespace calward

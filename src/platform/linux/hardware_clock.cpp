@@ -1,0 +1,130 @@
+#include "platform/linux/hardware_clock.hpp"
+
+#include <fcntl.h>
+#include <linux/rtc.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/clock_fields.hpp"
+#include "platform/linux/linux_clock.hpp"
+
+namespace calward::platform {
+namespace {
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// The device nodes of the first hardware clock, in the order udev and older systems name it.
+constexpr std::array<const char*, 2> Devices{"/dev/rtc0", "/dev/rtc"};
+
+struct OpenedClock {
+    int fd = -1;
+    HardwareClockAccess access = HardwareClockAccess::Absent;
+    int error = ENOENT;
+};
+
+OpenedClock openHardwareClock() {
+    for (const char* device : Devices) {
+        int fd = ::open(device, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) return {fd, HardwareClockAccess::Done, 0};
+        // Only a node that is not there (or has no driver behind it) means no hardware clock.
+        if (errno != ENOENT && errno != ENODEV && errno != ENXIO) return {-1, HardwareClockAccess::CannotOpen, errno};
+    }
+    return {};
+}
+
+}  // namespace
+
+HardwareClockZone hardwareClockZone(std::string_view adjtime) {
+    std::size_t start = 0;
+    for (int line = 1; line < 3; ++line) {
+        std::size_t end = adjtime.find('\n', start);
+        if (end == std::string_view::npos) return HardwareClockZone::Utc;
+        start = end + 1;
+    }
+    std::string_view third = withoutTrailingBlanks(adjtime.substr(start, adjtime.find('\n', start) - start));
+    if (third.empty() || third == "UTC") return HardwareClockZone::Utc;
+    if (third == "LOCAL") return HardwareClockZone::Local;
+    return HardwareClockZone::Malformed;
+}
+
+HardwareClockFields hardwareClockFieldsFor(std::time_t when, bool localTime) {
+    std::tm fields{};
+    if (localTime) {
+        localtime_r(&when, &fields);
+    } else {
+        gmtime_r(&when, &fields);
+    }
+    return {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec};
+}
+
+bool hardwareClockFieldsPossible(const HardwareClockFields& f) {
+    return f.year >= 1 && f.year <= 9999 && f.month >= 1 && f.month <= 12 && f.day >= 1 &&
+           f.day <= daysInMonth(f.year, f.month) && f.hour >= 0 && f.hour <= 23 && f.minute >= 0 && f.minute <= 59 &&
+           f.second >= 0 && f.second <= 59;
+}
+
+timespec LinuxKernelClock::now() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}
+
+int LinuxKernelClock::set(const timespec& when) { return clock_settime(CLOCK_REALTIME, &when) == 0 ? 0 : errno; }
+
+void LinuxKernelClock::sleepUntil(const timespec& when) {
+    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &when, nullptr) == EINTR) {
+    }
+}
+
+std::string LinuxKernelClock::adjtime() {
+    int fd = ::open("/etc/adjtime", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    std::array<char, 512> buffer{};
+    ssize_t n = 0;
+    while (text.size() < 4096 && (n = ::read(fd, buffer.data(), buffer.size())) > 0) {
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+HardwareClockReading LinuxKernelClock::readHardwareClock() {
+    OpenedClock opened = openHardwareClock();
+    if (opened.fd < 0) return {opened.access, opened.error, {}};
+    rtc_time rtc{};
+    HardwareClockReading reading;
+    if (::ioctl(opened.fd, RTC_RD_TIME, &rtc) == 0) {
+        reading.access = HardwareClockAccess::Done;
+        reading.fields = {rtc.tm_year + 1900, rtc.tm_mon + 1, rtc.tm_mday, rtc.tm_hour, rtc.tm_min, rtc.tm_sec};
+    } else {
+        reading.access = HardwareClockAccess::Failed;
+        reading.error = errno;
+    }
+    ::close(opened.fd);
+    return reading;
+}
+
+HardwareClockReading LinuxKernelClock::writeHardwareClock(const HardwareClockFields& fields) {
+    OpenedClock opened = openHardwareClock();
+    if (opened.fd < 0) return {opened.access, opened.error, {}};
+    rtc_time rtc{};
+    rtc.tm_year = fields.year - 1900;
+    rtc.tm_mon = fields.month - 1;
+    rtc.tm_mday = fields.day;
+    rtc.tm_hour = fields.hour;
+    rtc.tm_min = fields.minute;
+    rtc.tm_sec = fields.second;
+    HardwareClockReading result{HardwareClockAccess::Done, 0, fields};
+    if (::ioctl(opened.fd, RTC_SET_TIME, &rtc) != 0) result = {HardwareClockAccess::Failed, errno, fields};
+    ::close(opened.fd);
+    return result;
+}
+
+}  // namespace calward::platform

@@ -1,0 +1,63 @@
+// The battery-backed hardware clock (RTC) and what the clock needs of the kernel: the RTC is
+// read at start as the clock the machine booted with, and written after the system clock, so a
+// correction still holds at the next boot.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "platform/linux/local_time.hpp"
+
+namespace calward::platform {
+
+// What the hardware clock holds: a date and a time of day, in UTC or local time.
+using HardwareClockFields = WallClockFields;
+
+// Line 3 of /etc/adjtime: "UTC", "LOCAL", or absent (UTC, as the kernel takes it).
+enum class HardwareClockZone { Utc, Local, Malformed };
+HardwareClockZone hardwareClockZone(std::string_view adjtime);
+
+// The fields to write for the moment `when`, in UTC or in the local zone.
+HardwareClockFields hardwareClockFieldsFor(std::time_t when, bool localTime);
+
+// A calendar date and a time of day that exist (any year from 1 to 9999).
+bool hardwareClockFieldsPossible(const HardwareClockFields& fields);
+
+enum class HardwareClockAccess {
+    Done,
+    Absent,      // no /dev/rtc0 nor /dev/rtc: a board without a hardware clock
+    CannotOpen,  // there is one, but it could not be opened (permission, busy)
+    Failed,      // opened, but the kernel refused the reading or the setting
+};
+
+struct HardwareClockReading {
+    HardwareClockAccess access = HardwareClockAccess::Absent;
+    int error = 0;  // errno when not Done
+    HardwareClockFields fields;
+};
+
+// What the clock needs of the kernel; replaced in tests.
+class KernelClock {
+public:
+    virtual ~KernelClock() = default;
+    virtual timespec now() = 0;
+    virtual int set(const timespec& when) = 0;          // 0, or the errno of the refusal
+    virtual void sleepUntil(const timespec& when) = 0;  // a moment of the system clock
+    virtual std::string adjtime() = 0;                  // empty when there is none
+    virtual HardwareClockReading readHardwareClock() = 0;
+    virtual HardwareClockReading writeHardwareClock(const HardwareClockFields& fields) = 0;
+};
+
+// clock_gettime and clock_settime, /dev/rtc0 (or /dev/rtc) and /etc/adjtime.
+class LinuxKernelClock final : public KernelClock {
+public:
+    timespec now() override;
+    int set(const timespec& when) override;
+    void sleepUntil(const timespec& when) override;
+    std::string adjtime() override;
+    HardwareClockReading readHardwareClock() override;
+    HardwareClockReading writeHardwareClock(const HardwareClockFields& fields) override;
+};
+
+}  // namespace calward::platform

@@ -1,0 +1,174 @@
+#include "platform/linux/linux_clock.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/clock_fields.hpp"
+#include "platform/linux/local_time.hpp"
+
+namespace calward::platform {
+
+TimeOfDay systemTimeOfDay() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10000000)};
+}
+
+namespace {
+
+// Only digits and separators: what the hardware clock holds never reaches a terminal raw.
+std::string fieldsText(const HardwareClockFields& f) {
+    std::array<char, 80> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d:%02d", f.year, f.month, f.day, f.hour, f.minute,
+                  f.second);
+    return text.data();
+}
+
+}  // namespace
+
+LinuxClock::LinuxClock() : kernel_(ownKernel_) {}
+LinuxClock::LinuxClock(KernelClock& kernel) : kernel_(kernel) {}
+
+// Once, at the first question: the hardware clock as the machine booted with it.
+void LinuxClock::start() {
+    if (source_ != Source::Unread) return;
+    source_ = Source::System;
+    const HardwareClockReading reading = kernel_.readHardwareClock();
+    if (reading.access == HardwareClockAccess::Absent) return;
+    hardwarePresent_ = true;
+    const HardwareClockZone zone = hardwareClockZone(kernel_.adjtime());
+    hardwareLocal_ = zone == HardwareClockZone::Local;
+    if (zone == HardwareClockZone::Malformed) {
+        // UTC is what the kernel and an absent line mean.
+        notes_ += "calward: line 3 of /etc/adjtime is neither UTC nor LOCAL; the hardware clock is taken as UTC\n";
+    }
+    if (reading.access == HardwareClockAccess::CannotOpen) {
+        notes_ += "calward: cannot read the hardware clock (" + std::string(std::strerror(reading.error)) +
+                  "); the system clock is judged instead\n";
+        return;
+    }
+    // A clock that gives no date is a bad clock: the system clock may have been moved since
+    // boot (systemd's clock epoch), so it is no witness for the date.
+    if (reading.access == HardwareClockAccess::Failed) {
+        source_ = Source::HardwareWithoutDate;
+        notes_ += "calward: the hardware clock gives no reading (" + std::string(std::strerror(reading.error)) +
+                  "); its date is judged bad\n";
+        return;
+    }
+    if (!hardwareClockFieldsPossible(reading.fields)) {
+        source_ = Source::HardwareWithoutDate;
+        notes_ += "calward: the hardware clock reads an impossible date (" + fieldsText(reading.fields) +
+                  "); its date is judged bad\n";
+        return;
+    }
+    const timespec system = kernel_.now();
+    std::time_t moment = fieldsAsUtc(reading.fields);
+    std::optional<std::tm> systemFields;
+    if (hardwareLocal_) {
+        systemFields.emplace();
+        localtime_r(&system.tv_sec, &*systemFields);
+        moment = momentOfLocalFields(reading.fields, systemFields->tm_gmtoff, SkippedTime::After).value_or(0);
+    }
+    const std::time_t ahead = moment - system.tv_sec;
+    // It counts whole seconds: a second either way is only where within its second it was read.
+    hardwareAhead_ = ahead >= -1 && ahead <= 1 ? 0 : ahead;
+    source_ = Source::Hardware;
+    if (systemFields && hardwareAhead_ == 0) {
+        shownSecond_ = system.tv_sec;
+        shownFields_ = *systemFields;
+    }
+}
+
+LinuxClock::Now LinuxClock::judgedNow() {
+    start();
+    const timespec system = kernel_.now();
+    Now now;
+    const std::time_t seconds = system.tv_sec + (source_ == Source::Hardware ? hardwareAhead_ : 0);
+    // Within one second the local fields stay the same: a boot reads the date several times.
+    if (!shownSecond_ || *shownSecond_ != seconds) {
+        localtime_r(&seconds, &shownFields_);
+        shownSecond_ = seconds;
+    }
+    now.fields = shownFields_;
+    now.nanoseconds = system.tv_nsec;
+    return now;
+}
+
+SetOutcome LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
+    const timespec before = kernel_.now();
+    const int refusal = kernel_.set(timespec{seconds, nanoseconds});
+    if (refusal != 0) return refusal == EPERM ? SetOutcome::NoPrivilege : SetOutcome::SystemRefused;
+    if (!hardwarePresent_) return SetOutcome::Done;
+
+    // At the next whole second of the system clock, that second: the hardware clock starts its
+    // second when written, so it does not start up to a second behind.
+    const timespec now = kernel_.now();
+    const timespec boundary{now.tv_sec + (now.tv_nsec > 0 ? 1 : 0), 0};
+    if (now.tv_nsec > 0) kernel_.sleepUntil(boundary);
+    const HardwareClockReading written = kernel_.writeHardwareClock(hardwareClockFieldsFor(boundary.tv_sec, hardwareLocal_));
+    if (written.access == HardwareClockAccess::Done) {
+        if (source_ == Source::HardwareWithoutDate) source_ = Source::Hardware;
+        hardwareAhead_ = 0;
+        return SetOutcome::Done;
+    }
+    // The hardware clock goes on from where it was, and stays the judged one.
+    if (source_ == Source::Hardware) hardwareAhead_ += before.tv_sec - seconds;
+    return SetOutcome::HardwareClockNotWritten;
+}
+
+CalendarDate LinuxClock::readDate() {
+    const Now now = judgedNow();
+    if (source_ == Source::HardwareWithoutDate) return {};
+    return {now.fields.tm_year + 1900, now.fields.tm_mon + 1, now.fields.tm_mday};
+}
+
+TimeOfDay LinuxClock::readTime() {
+    const Now now = judgedNow();
+    return {now.fields.tm_hour, now.fields.tm_min, now.fields.tm_sec, static_cast<int>(now.nanoseconds / 10000000)};
+}
+
+// A date set keeps the time of day on view; where that time is skipped on the new day, the
+// clock reads as far past the change as the time was.
+SetOutcome LinuxClock::setDate(CalendarDate date) {
+    if (!dateFieldsAcceptable(date)) return SetOutcome::Refused;
+    const Now now = judgedNow();
+    const WallClockFields wanted{date.year, date.month, date.day, now.fields.tm_hour, now.fields.tm_min,
+                                 now.fields.tm_sec};
+    const std::optional<std::time_t> moment = momentOfLocalFields(wanted, now.fields.tm_gmtoff, SkippedTime::After);
+    if (!moment) return SetOutcome::Refused;
+    return setAt(*moment, now.nanoseconds);
+}
+
+SetOutcome LinuxClock::setTime(TimeOfDay time) {
+    if (!timeFieldsAcceptable(time)) return SetOutcome::Refused;
+    const Now now = judgedNow();
+    // No date to keep: only a date set can mend a hardware clock that gives none.
+    if (source_ == Source::HardwareWithoutDate) return SetOutcome::Refused;
+    const WallClockFields wanted{now.fields.tm_year + 1900, now.fields.tm_mon + 1, now.fields.tm_mday,
+                                 time.hour, time.minute, time.second};
+    const std::optional<std::time_t> moment = momentOfLocalFields(wanted, now.fields.tm_gmtoff, SkippedTime::Refuse);
+    if (!moment) return SetOutcome::NoSuchLocalTime;
+    return setAt(*moment, static_cast<long>(time.hundredths) * 10000000L);
+}
+
+std::int64_t LinuxClock::monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+JudgedClock LinuxClock::judgedClock() {
+    start();
+    return source_ == Source::System ? JudgedClock::System : JudgedClock::Hardware;
+}
+
+std::string LinuxClock::clockNotes() {
+    start();
+    return notes_;
+}
+
+}  // namespace calward::platform

@@ -1,0 +1,94 @@
+#include "platform/linux/linux_system.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.hpp"
+#include "platform/linux/process_environment.hpp"
+#include "platform/terminal_profile.hpp"
+
+namespace calward::platform {
+namespace {
+// 0, or the errno of the write that failed.
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool localeIsCodePage437(std::string_view locale) { return codesetOfLocale(locale) == Codeset::CodePage437; }
+
+LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds, std::string logSocket)
+    : commandTail_(std::move(commandTail)),
+      alarmTimeoutSeconds_(alarmTimeoutSeconds),
+      logSocket_(std::move(logSocket)),
+      codeset_(codesetOfLocale(currentLocale())) {}
+
+OsVersion LinuxSystem::osVersion() {
+    // Linux offers every service the program needs; report a version that has them all.
+    return {7, 10};
+}
+
+std::string LinuxSystem::commandTail() { return commandTail_; }
+
+std::string LinuxSystem::environment(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// After a failure nothing more is written: the rest would read as if it followed on.
+bool LinuxSystem::writeStandardOutputBytes(std::string_view bytes) {
+    if (standardOutputError_ != 0) return false;
+    standardOutputError_ = writeAll(STDOUT_FILENO, bytes);
+    return standardOutputError_ == 0;
+}
+
+void LinuxSystem::writeStandardOutput(std::string_view bytes) {
+    if (codeset_ == Codeset::CodePage437) {
+        writeStandardOutputBytes(bytes);
+    } else {
+        writeStandardOutputBytes(consoleText(bytes, codeset_));
+    }
+}
+
+bool LinuxSystem::standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+ConsoleStyle LinuxSystem::standardOutputStyle() {
+    if (!standardOutputIsTerminal()) return ConsoleStyle::Plain;
+    const TerminalProfile profile = detectProfile(currentProfileEnvironment(STDOUT_FILENO));
+    if (!profile.cursorAddressing) return ConsoleStyle::Plain;
+    return profile.colours == ColourModel::Vt100 ? ConsoleStyle::Monochrome : ConsoleStyle::Colour;
+}
+
+void LinuxSystem::writeStandardOutputControl(std::string_view sequence) { writeStandardOutputBytes(sequence); }
+
+void LinuxSystem::writeStandardError(std::string_view text) { writeAll(STDERR_FILENO, text); }
+
+void LinuxSystem::setExitCode(int code) { exitCode_ = code; }
+
+void LinuxSystem::writeSystemLog(LogPriority priority, std::string_view text) {
+    sendSystemLogLine(logSocket_.c_str(), priority, text);
+}
+
+int LinuxSystem::finishRun() {
+    if (standardOutputError_ == 0) return exitCode_;
+    std::string line = "calward: standard output could not be written (";
+    line.append(std::strerror(standardOutputError_)).append("); what was sent there is incomplete\n");
+    writeAll(STDERR_FILENO, line);
+    return exitCode_ != 0 ? exitCode_ : 1;
+}
+
+}  // namespace calward::platform

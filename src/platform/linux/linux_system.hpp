@@ -1,0 +1,47 @@
+// The Linux machine's operating-system services: version, command tail, environment, output.
+#pragma once
+
+#include <string>
+
+#include "platform/locale_codeset.hpp"
+#include "platform/platform.hpp"
+#include "platform/linux/system_log.hpp"
+
+namespace calward::platform {
+
+class LinuxSystem final : public System {
+public:
+    explicit LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds = std::nullopt,
+                         std::string logSocket = SystemLogSocket);  // empty: no system log
+    OsVersion osVersion() override;
+    std::string commandTail() override;
+    std::string environment(std::string_view name) override;
+    void writeStandardOutput(std::string_view bytes) override;
+    bool standardOutputIsTerminal() override;
+    ConsoleStyle standardOutputStyle() override;
+    void writeStandardOutputControl(std::string_view sequence) override;
+    void writeStandardError(std::string_view text) override;
+    void setExitCode(int code) override;
+    std::optional<int> alarmTimeoutSeconds() override { return alarmTimeoutSeconds_; }
+    void writeSystemLog(LogPriority priority, std::string_view text) override;
+    int exitCode() const { return exitCode_; }
+
+    // A write to standard output failed (a full disk, a reader gone): said once on standard
+    // error, and the run cannot end with success. Returns the code to exit with.
+    int finishRun();
+
+private:
+    bool writeStandardOutputBytes(std::string_view bytes);
+
+    std::string commandTail_;
+    std::optional<int> alarmTimeoutSeconds_;
+    std::string logSocket_;
+    int exitCode_ = 0;
+    int standardOutputError_ = 0;  // errno of the first failed write; later writes are dropped
+    Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
+};
+
+// Whether a locale name (LC_ALL / LC_CTYPE / LANG) names code page 437.
+bool localeIsCodePage437(std::string_view locale);
+
+}  // namespace calward::platform

@@ -1,0 +1,330 @@
+#include "platform/linux/linux_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/cp437.hpp"
+#include "platform/key_codes.hpp"
+#include "platform/linux/linux_system.hpp"
+#include "platform/linux/process_environment.hpp"
+#include "platform/linux/terminal_device.hpp"
+
+namespace calward::platform {
+
+namespace {
+
+std::int64_t monotonicMilliseconds() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void writeStandardErrorLine(std::string_view line) {
+    while (!line.empty()) {
+        ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        line.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+InputEncoding inputEncoding(std::string_view locale) {
+    if (localeIsUtf8(locale)) return InputEncoding::Utf8;
+    return localeIsCodePage437(locale) ? InputEncoding::CodePage437 : InputEncoding::Latin1;
+}
+
+}  // namespace
+
+LinuxTerminal::LinuxTerminal() : LinuxTerminal(LinuxTerminalOptions{}) {}
+
+LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options) : LinuxTerminal(options, currentLocale()) {}
+
+// The locale is read once: every run, a good-date boot too, builds the terminal.
+LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options, std::string_view locale)
+    : codeset_(codesetOfLocale(locale)), parser_(inputEncoding(locale)) {
+    fd_ = openProgramTerminal(options.device, options.orStandardStreams, O_RDWR);
+    profile_ = options.profile ? *options.profile : detectProfile(currentProfileEnvironment(fd_));
+    if (fd_ < 0) return;
+    controlling_ = isControllingTerminal(fd_);
+    size_ = querySize();
+    if (options.handleSignals) signals_.emplace(fd_);
+}
+
+LinuxTerminal::~LinuxTerminal() {
+    if (fd_ < 0) return;
+    leaveFullScreen();
+    leaveRawMode();
+    signals_.reset();
+    ::close(fd_);
+}
+
+bool LinuxTerminal::available() { return fd_ >= 0; }
+
+bool LinuxTerminal::showsScreens() { return fd_ >= 0 && profile_.cursorAddressing; }
+
+ConsoleStyle LinuxTerminal::consoleStyle() {
+    if (!showsScreens()) return ConsoleStyle::Plain;
+    return profile_.colours == ColourModel::Vt100 ? ConsoleStyle::Monochrome : ConsoleStyle::Colour;
+}
+
+TerminalSize LinuxTerminal::querySize() const {
+    struct winsize size {};
+    if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return TerminalSize{};
+    return TerminalSize{size.ws_row, size.ws_col};
+}
+
+void LinuxTerminal::send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            struct pollfd out {fd_, POLLOUT, 0};
+            ::poll(&out, 1, 1000);
+            continue;
+        }
+        if (n <= 0) return;  // hung up: nobody sees the screen any more
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+struct termios LinuxTerminal::rawModesFrom(const struct termios& original) const {
+    struct termios raw = original;
+    // Keys arrive one by one and unechoed. Output processing stays: console text written
+    // meanwhile keeps its line ends.
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    // Ctrl+C stays a signal on our own terminal (so Ctrl+Z still stops us). On a terminal
+    // that is not ours its signals would go to whoever holds it: there it comes as a byte.
+    // A signal never flushes what is being drawn.
+    if (!controlling_) raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    raw.c_lflag |= NOFLSH;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+void LinuxTerminal::enterRawMode() {
+    if (rawMode_ || fd_ < 0) return;
+    struct termios original {};
+    if (::tcgetattr(fd_, &original) != 0) return;
+    struct termios raw = rawModesFrom(original);
+    original_ = original;
+    // Noted first: a signal in between gives back modes that were never changed, harmlessly.
+    if (signals_) signals_->rawModeEntered(original, raw);
+    if (::tcsetattr(fd_, TCSANOW, &raw) != 0) {
+        if (signals_) signals_->rawModeLeft();
+        return;
+    }
+    rawMode_ = true;
+}
+
+void LinuxTerminal::leaveRawMode() {
+    if (!rawMode_) return;
+    if (signals_) signals_->rawModeLeft();
+    ::tcsetattr(fd_, TCSANOW, &original_);
+    rawMode_ = false;
+}
+
+void LinuxTerminal::present(const Frame& frame) {
+    if (fd_ < 0) return;
+    if (!profile_.cursorAddressing) {
+        // Not a byte of it would show as meant: the screen is answered as Escape instead.
+        if (!refusalSaid_) {
+            writeStandardErrorLine(
+                "calward: this terminal cannot show full screens; each is answered as if Escape had been pressed\n");
+        }
+        refused_ = refusalSaid_ = true;
+        return;
+    }
+    std::string out;
+    if (!fullScreen_) {
+        enterRawMode();
+        size_ = querySize();
+        out += "\x1b[?1049h";
+        fullScreen_ = true;
+        if (signals_) signals_->setFullScreen(true);
+        shown_.reset();
+    }
+    takeSignalNotes();
+    out += renderFrame(shown_ ? &*shown_ : nullptr, frame, profile_, size_);
+    send(out);
+    shown_ = frame;
+    wanted_ = frame;
+}
+
+void LinuxTerminal::leaveFullScreen() {
+    refused_ = false;
+    if (fd_ < 0 || !fullScreen_) return;
+    std::string out;
+    if (mouseReporting_) out += MouseOffSequence;
+    mouseReporting_ = false;
+    out += LeaveFullScreenSequence;
+    send(out);
+    if (signals_) {
+        signals_->setMouseReporting(false);
+        signals_->setFullScreen(false);
+    }
+    fullScreen_ = false;
+    shown_.reset();
+    wanted_.reset();
+    leaveRawMode();
+}
+
+void LinuxTerminal::setMouseEnabled(bool enabled) {
+    mouseEnabled_ = enabled;
+    if (!enabled) switchMouseReporting(false);
+}
+
+// The signal handler's note is up while the terminal may be reporting: raised before the
+// switch on and lowered after the switch off, so a signal in between still switches it off.
+void LinuxTerminal::switchMouseReporting(bool on) {
+    if (on == mouseReporting_ || fd_ < 0) return;
+    if (on) {
+        if (signals_) signals_->setMouseReporting(true);
+        send(MouseOnSequence);
+    } else {
+        send(MouseOffSequence);
+        if (signals_) signals_->setMouseReporting(false);
+    }
+    mouseReporting_ = on;
+}
+
+void LinuxTerminal::setInterruptKeys(bool enabled) {
+    interruptKeys_ = enabled;
+    if (signals_) signals_->setInterruptsAsKeys(enabled);
+}
+
+void LinuxTerminal::writeConsoleText(std::string_view text) {
+    if (fd_ < 0) return;
+    send(codeset_ == Codeset::CodePage437 ? std::string(text) : consoleText(text, codeset_));
+}
+
+void LinuxTerminal::writeConsoleControl(std::string_view sequence) {
+    if (fd_ >= 0) send(sequence);
+}
+
+// Size changes, stops and interrupts noted by the handlers: after a stop or a size change the
+// next draw is a whole one.
+void LinuxTerminal::takeSignalNotes() {
+    if (!signals_) return;
+    TerminalSignals::Notes notes = signals_->takeNotes();
+    if (notes.resized) {
+        size_ = querySize();
+        shown_.reset();
+    }
+    if (notes.continued) shown_.reset();
+    if (notes.interrupted) interrupted_ = true;
+}
+
+void LinuxTerminal::redraw() {
+    if (fullScreen_ && wanted_ && !shown_) {
+        send(renderFrame(nullptr, *wanted_, profile_, size_));
+        shown_ = wanted_;
+    }
+}
+
+std::optional<InputEvent> LinuxTerminal::takeEvent() {
+    if (interrupted_) {
+        interrupted_ = false;
+        return InputEvent{InputEvent::Kind::Key, Key::Interrupt};
+    }
+    while (std::optional<InputEvent> event = parser_.next()) {
+        if (event->kind == InputEvent::Kind::Key && event->key == Key::Interrupt && !interruptKeys_) {
+            // Typed on a terminal that does not signal us: it means what it would have meant.
+            ::raise(SIGINT);
+            continue;
+        }
+        if (event->kind != InputEvent::Kind::Click) return event;
+        // A click counts only on a part of the screen the terminal shows.
+        if (mouseEnabled_ && viewportFor(size_).shows(event->row, event->column)) return event;
+    }
+    return std::nullopt;
+}
+
+InputEvent LinuxTerminal::readInput(int timeoutMilliseconds) {
+    if (fd_ < 0) return {InputEvent::Kind::Closed};
+    if (refused_) {
+        // A wait on the unseen screen is answered by Escape; a look finds nothing typed ahead.
+        if (timeoutMilliseconds == 0) return {InputEvent::Kind::Timeout};
+        return {InputEvent::Kind::Key, Key::Escape};
+    }
+    if (std::optional<InputEvent> event = takeEvent()) return *event;
+    if (closed_) return {InputEvent::Kind::Closed};
+    enterRawMode();
+    takeSignalNotes();
+    redraw();
+    // Clicks are reported only while we wait, or while the full screen is up (nothing but the
+    // screens is written then), so console output never leaves a terminal reporting them.
+    if (mouseEnabled_ && timeoutMilliseconds != 0) switchMouseReporting(true);
+    InputEvent event = waitForInput(timeoutMilliseconds);
+    if (!fullScreen_) switchMouseReporting(false);
+    return event;
+}
+
+InputEvent LinuxTerminal::waitForInput(int timeoutMilliseconds) {
+    const std::int64_t start = monotonicMilliseconds();
+    const std::int64_t deadline = timeoutMilliseconds < 0 ? -1 : start + timeoutMilliseconds;
+    bool looked = false;  // even a wait of 0 reads what has already arrived
+    for (;;) {
+        if (std::optional<InputEvent> event = takeEvent()) return *event;
+        std::int64_t now = monotonicMilliseconds();
+        int wait = -1;
+        if (parser_.waitingForMore()) {
+            // A key is half in: it is settled even when the caller only looks.
+            std::int64_t settle = lastInputMilliseconds_ + parser_.settleMilliseconds();
+            if (now >= settle) {
+                if (std::optional<InputEvent> event = parser_.expire()) {
+                    if (event->kind != InputEvent::Kind::Click) return *event;
+                }
+                continue;
+            }
+            wait = static_cast<int>(settle - now);
+        } else if (deadline >= 0) {
+            if (now >= deadline && looked) return {InputEvent::Kind::Timeout};
+            wait = static_cast<int>(std::max<std::int64_t>(deadline - now, 0));
+        }
+        looked = true;
+        const int wakeFd = signals_ ? signals_->wakeFd() : -1;
+        std::array<struct pollfd, 2> fds{{{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}}};
+        nfds_t count = wakeFd >= 0 ? 2 : 1;
+        int ready = ::poll(fds.data(), count, wait);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            closed_ = true;
+            return {InputEvent::Kind::Closed};
+        }
+        if (count == 2 && fds[1].revents != 0) {
+            takeSignalNotes();
+            redraw();
+            if (std::optional<InputEvent> event = takeEvent()) return *event;
+        }
+        if (fds[0].revents != 0) {
+            char buffer[256];
+            ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n > 0) {
+                parser_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+                lastInputMilliseconds_ = monotonicMilliseconds();
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                // Hung up or at end: what came before still counts, then nothing ever will.
+                closed_ = true;
+                if (std::optional<InputEvent> event = takeEvent()) return *event;
+                if (std::optional<InputEvent> event = parser_.expire()) {
+                    if (event->kind != InputEvent::Kind::Click) return *event;
+                }
+                return {InputEvent::Kind::Closed};
+            }
+        }
+    }
+}
+
+}  // namespace calward::platform

@@ -1,0 +1,90 @@
+// The real terminal: /dev/tty (or the terminal on the standard streams) in raw mode, ANSI
+// output through the renderer, keys and clicks through the key parser, and the terminal given
+// back as found on every way out.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/key_parser.hpp"
+#include "platform/locale_codeset.hpp"
+#include "platform/platform.hpp"
+#include "platform/renderer.hpp"
+#include "platform/terminal_profile.hpp"
+#include "platform/linux/terminal_sequences.hpp"
+#include "platform/linux/terminal_signals.hpp"
+
+namespace calward::platform {
+
+struct LinuxTerminalOptions {
+    // The program's own terminal, whatever stdin and stdout are redirected to.
+    std::string device = "/dev/tty";
+    // With no terminal at `device` (no controlling terminal), the one on standard input,
+    // output or error.
+    bool orStandardStreams = true;
+    // Detected from the environment when not given.
+    std::optional<TerminalProfile> profile;
+    // Restore the terminal on signals, follow stops and size changes.
+    bool handleSignals = true;
+};
+
+class LinuxTerminal final : public Terminal {
+public:
+    LinuxTerminal();
+    explicit LinuxTerminal(const LinuxTerminalOptions& options);
+    ~LinuxTerminal() override;
+    LinuxTerminal(const LinuxTerminal&) = delete;
+    LinuxTerminal& operator=(const LinuxTerminal&) = delete;
+
+    bool available() override;
+    bool showsScreens() override;
+    ConsoleStyle consoleStyle() override;
+    void present(const Frame& frame) override;
+    void leaveFullScreen() override;
+    InputEvent readInput(int timeoutMilliseconds) override;
+    void setMouseEnabled(bool enabled) override;
+    void setInterruptKeys(bool enabled) override;
+    void writeConsoleText(std::string_view text) override;
+    void writeConsoleControl(std::string_view sequence) override;
+
+    const TerminalProfile& profile() const { return profile_; }
+
+private:
+    LinuxTerminal(const LinuxTerminalOptions& options, std::string_view locale);
+    void enterRawMode();
+    struct termios rawModesFrom(const struct termios& original) const;
+    void leaveRawMode();
+    void takeSignalNotes();
+    void switchMouseReporting(bool on);
+    void redraw();
+    std::optional<InputEvent> takeEvent();
+    InputEvent waitForInput(int timeoutMilliseconds);
+    void send(std::string_view bytes);
+    TerminalSize querySize() const;
+
+    int fd_ = -1;
+    bool controlling_ = false;  // its keys signal us (else Ctrl+C comes as a byte)
+    Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
+    struct termios original_ {};
+    std::optional<TerminalSignals> signals_;
+    bool rawMode_ = false;
+    bool fullScreen_ = false;
+    bool mouseEnabled_ = false;
+    bool mouseReporting_ = false;  // the terminal has been told to report clicks
+    bool closed_ = false;  // end of input seen: nothing more will ever arrive
+    bool refused_ = false;  // a screen is up that this terminal cannot show (TERM=dumb)
+    bool refusalSaid_ = false;
+    bool interruptKeys_ = false;
+    bool interrupted_ = false;  // noted by the signal handler, not yet read
+    TerminalProfile profile_;
+    TerminalSize size_;
+    KeyParser parser_;
+    std::int64_t lastInputMilliseconds_ = 0;
+    std::optional<Frame> shown_;  // what the terminal shows, when it is known
+    std::optional<Frame> wanted_; // the last frame presented
+};
+
+}  // namespace calward::platform

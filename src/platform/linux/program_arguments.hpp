@@ -1,0 +1,29 @@
+// Our own options, taken out of argv before the command tail is formed.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/linux/simulated_clock.hpp"
+
+namespace calward::platform {
+
+struct ProgramArguments {
+    std::string commandTail;                  // the rest, joined with single blanks
+    std::optional<SimulatedStart> simulated;  // --simulate-date given and well formed
+    std::optional<int> alarmTimeoutSeconds;   // --alarm-timeout; none: the alarm waits for its key
+    // --simulate-rtc-date: the simulated machine's hardware clock (a simulation even without
+    // --simulate-date, whose system clock then starts at the real date and time).
+    std::optional<SimulatedStart> simulatedHardware;
+    std::string usageError;                   // non-empty: one line for standard error, exit 2
+    bool help = false;                        // --help as the first argument
+    bool version = false;                     // --version as the first argument
+};
+
+// The text of --help and --version, for standard output.
+std::string usageText();
+std::string versionText();
+
+ProgramArguments readProgramArguments(int argc, const char* const* argv);
+
+}  // namespace calward::platform

@@ -1,0 +1,276 @@
+#include "platform/linux/terminal_signals.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/linux/terminal_sequences.hpp"
+
+namespace calward::platform {
+namespace {
+
+// What the handlers need, kept where they can reach it without locks or allocation.
+struct SignalState {
+    volatile std::sig_atomic_t fd = -1;
+    volatile std::sig_atomic_t wakeFd = -1;
+    volatile std::sig_atomic_t rawMode = 0;
+    volatile std::sig_atomic_t fullScreen = 0;
+    volatile std::sig_atomic_t mouse = 0;
+    volatile std::sig_atomic_t resized = 0;
+    volatile std::sig_atomic_t continued = 0;
+    volatile std::sig_atomic_t stopping = 0;
+    volatile std::sig_atomic_t interruptsAsKeys = 0;
+    volatile std::sig_atomic_t interrupted = 0;
+    struct termios original {};
+    struct termios raw {};
+};
+SignalState shared;
+int wakeReadFd = -1;
+bool exitHookInstalled = false;
+
+// Signals whose default ends the process, other than the two below and the crashes.
+constexpr std::array EndingSignals = {SIGHUP,  SIGTERM, SIGPIPE, SIGALRM,   SIGUSR1, SIGUSR2,
+                                      SIGPWR,  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSTKFLT,
+                                      SIGPOLL};
+// Faults of our own (or sent as if): they may come on a stack that has run out.
+constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr std::array InterruptSignals = {SIGINT, SIGQUIT};
+
+struct SavedAction {
+    bool installed = false;
+    struct sigaction previous {};
+};
+std::array<SavedAction, NSIG> savedActions;
+alignas(16) std::array<char, 65536> alternateStack;
+
+void writeRaw(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Async-signal-safe: write() and tcsetattr() only.
+void giveTerminalBack() {
+    int fd = shared.fd;
+    if (fd < 0) return;
+    if (shared.mouse || shared.fullScreen) writeRaw(fd, CancelSequence);
+    if (shared.mouse) writeRaw(fd, MouseOffSequence);
+    if (shared.fullScreen) writeRaw(fd, LeaveFullScreenSequence);
+    if (shared.rawMode) ::tcsetattr(fd, TCSANOW, &shared.original);
+}
+
+void takeTerminalAgain() {
+    int fd = shared.fd;
+    if (fd < 0) return;
+    if (shared.rawMode) ::tcsetattr(fd, TCSANOW, &shared.raw);
+    if (shared.fullScreen) writeRaw(fd, EnterFullScreenSequence);
+    if (shared.mouse) writeRaw(fd, MouseOnSequence);
+    shared.continued = 1;
+}
+
+void wake() {
+    int fd = shared.wakeFd;
+    if (fd >= 0) {
+        char byte = 1;
+        [[maybe_unused]] ssize_t ignored = ::write(fd, &byte, 1);
+    }
+}
+
+void onEndingSignal(int signal) {
+    int savedErrno = errno;
+    giveTerminalBack();
+    shared.rawMode = 0;
+    shared.fullScreen = 0;
+    shared.mouse = 0;
+    // Die the way the signal would have killed us (or as whoever handled it before).
+    SavedAction& saved = savedActions[static_cast<std::size_t>(signal)];
+    if (saved.installed) {
+        ::sigaction(signal, &saved.previous, nullptr);
+    } else {
+        ::signal(signal, SIG_DFL);
+    }
+    ::raise(signal);
+    errno = savedErrno;
+}
+
+void onInterrupt(int signal) {
+    if (!shared.interruptsAsKeys) {
+        onEndingSignal(signal);
+        return;
+    }
+    int savedErrno = errno;
+    shared.interrupted = 1;
+    wake();
+    errno = savedErrno;
+}
+
+void onStop(int) {
+    int savedErrno = errno;
+    shared.stopping = 1;
+    giveTerminalBack();
+    struct sigaction ours {};
+    ::sigaction(SIGTSTP, nullptr, &ours);
+    ::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::raise(SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    // Here again: continued, or never stopped (a group with no shell to continue it).
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    takeTerminalAgain();
+    shared.stopping = 0;
+    wake();
+    errno = savedErrno;
+}
+
+void onContinue(int) {
+    int savedErrno = errno;
+    // Stopped from outside (SIGSTOP): the screen may have been written over.
+    if (!shared.stopping) {
+        takeTerminalAgain();
+        wake();
+    }
+    errno = savedErrno;
+}
+
+void onResize(int) {
+    int savedErrno = errno;
+    shared.resized = 1;
+    wake();
+    errno = savedErrno;
+}
+
+void restoreAtExit() { giveTerminalBack(); }
+
+enum class Handling { Ending, Crash, Other };
+
+void install(int signal, void (*handler)(int), Handling handling) {
+    SavedAction& saved = savedActions[static_cast<std::size_t>(signal)];
+    struct sigaction previous {};
+    if (::sigaction(signal, nullptr, &previous) != 0) return;
+    // An ignored signal (nohup, a background job, a broken pipe we chose to hear as EPIPE)
+    // stays ignored.
+    if (previous.sa_handler == SIG_IGN && (previous.sa_flags & SA_SIGINFO) == 0) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // Nothing else runs while the terminal is given back.
+    if (handling != Handling::Other) sigfillset(&action.sa_mask);
+    action.sa_flags = handling == Handling::Ending ? 0 : SA_RESTART;
+    if (handling == Handling::Crash) action.sa_flags = SA_ONSTACK;
+    if (::sigaction(signal, &action, &saved.previous) == 0) saved.installed = true;
+}
+
+void installHandlers() {
+    // A crash from a full stack still needs a stack to restore the terminal on.
+    stack_t current {};
+    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+        stack_t stack {};
+        stack.ss_sp = alternateStack.data();
+        stack.ss_size = alternateStack.size();
+        ::sigaltstack(&stack, nullptr);
+    }
+    for (int s : EndingSignals) install(s, onEndingSignal, Handling::Ending);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, onEndingSignal, Handling::Ending);
+    for (int s : CrashSignals) install(s, onEndingSignal, Handling::Crash);
+    for (int s : InterruptSignals) install(s, onInterrupt, Handling::Ending);
+    install(SIGTSTP, onStop, Handling::Other);
+    install(SIGCONT, onContinue, Handling::Other);
+    install(SIGWINCH, onResize, Handling::Other);
+    if (!exitHookInstalled) exitHookInstalled = std::atexit(restoreAtExit) == 0;
+}
+
+void removeHandlers() {
+    for (std::size_t s = 0; s < savedActions.size(); ++s) {
+        SavedAction& saved = savedActions[s];
+        if (saved.installed) ::sigaction(static_cast<int>(s), &saved.previous, nullptr);
+        saved.installed = false;
+    }
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals(int terminalFd) {
+    if (terminalFd < 0 || shared.fd >= 0) return;
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wakeReadFd = pipeFds[0];
+        shared.wakeFd = pipeFds[1];
+    }
+    shared.rawMode = 0;
+    shared.fullScreen = 0;
+    shared.mouse = 0;
+    shared.resized = 0;
+    shared.continued = 0;
+    shared.interruptsAsKeys = 0;
+    shared.interrupted = 0;
+    shared.fd = terminalFd;
+    active_ = true;
+    installHandlers();
+}
+
+TerminalSignals::~TerminalSignals() {
+    if (!active_) return;
+    removeHandlers();
+    shared.fd = -1;
+    shared.interruptsAsKeys = 0;
+    if (wakeReadFd >= 0) ::close(wakeReadFd);
+    if (shared.wakeFd >= 0) ::close(shared.wakeFd);
+    wakeReadFd = -1;
+    shared.wakeFd = -1;
+}
+
+int TerminalSignals::wakeFd() const { return active_ ? wakeReadFd : -1; }
+
+void TerminalSignals::rawModeEntered(const struct termios& original, const struct termios& raw) {
+    if (!active_) return;
+    shared.original = original;
+    shared.raw = raw;
+    shared.rawMode = 1;
+}
+
+void TerminalSignals::rawModeLeft() {
+    if (active_) shared.rawMode = 0;
+}
+
+void TerminalSignals::setFullScreen(bool on) {
+    if (active_) shared.fullScreen = on ? 1 : 0;
+}
+
+void TerminalSignals::setMouseReporting(bool on) {
+    if (active_) shared.mouse = on ? 1 : 0;
+}
+
+void TerminalSignals::setInterruptsAsKeys(bool on) {
+    if (active_) shared.interruptsAsKeys = on ? 1 : 0;
+}
+
+TerminalSignals::Notes TerminalSignals::takeNotes() {
+    Notes notes;
+    if (!active_) return notes;
+    if (wakeReadFd >= 0) {
+        char buffer[64];
+        while (::read(wakeReadFd, buffer, sizeof buffer) > 0) {
+        }
+    }
+    auto take = [](volatile std::sig_atomic_t& flag) {
+        if (flag == 0) return false;
+        flag = 0;
+        return true;
+    };
+    notes.resized = take(shared.resized);
+    notes.continued = take(shared.continued);
+    notes.interrupted = take(shared.interrupted);
+    return notes;
+}
+
+}  // namespace calward::platform

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flow/startup.hpp"
+#include "support/console_text.hpp"
+#include "support/correction_run.hpp"
+#include "support/simulated_platform.hpp"
+#include "ui/key_codes.hpp"
+#include "ui/screen_layer.hpp"
+
+namespace calward {
+namespace {
+
+using testing::Script;
+using testing::SimulatedPlatform;
+using testing::start;
+using testing::View;
+
+const std::string Line3 = "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...";
+const std::string Line5 = " Press any key to run CALWARD to correct the date, or press [ESC] to Exit...";
+const std::string BoxTop = " \xDA" + std::string(76, '\xC4') + "\xBF";
+const std::string BoxMiddle = " \xB3" + std::string(22, ' ') + "End of CALWARD Program Information" +
+                              std::string(20, ' ') + "\xB3";
+const std::string BoxBottom = " \xC0" + std::string(76, '\xC4') + "\xD9";
+
+
+TEST(BadDateAlarm, EscapeLeavesTheFiveLinesAndTheClosingBoxWithExitCodeOne) {
+    struct Case {
+        const char* tail;
+        int year, month, day;
+        std::string line1, line2;
+    };
+    const Case cases[] = {
+        {"", 1980, 1, 1, "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980",
+         "  --[      A date other than the years 1999-2030 was reported! "},
+        {"", 2031, 1, 1, "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2031",
+         "  --[      A date other than the years 1999-2030 was reported! "},
+        {"/L:2000", 1999, 12, 31, "  --[ WARNING: BIOS date NOT within acceptable parameters: December 31, 1999",
+         "  --[      A date other than the years 2000-2030 was reported! "},
+        {"/U:2025", 2026, 2, 1, "  --[ WARNING: BIOS date NOT within acceptable parameters: February  1, 2026",
+         "  --[      A date other than the years 1999-2025 was reported! "},
+        {"/D", 2015, 6, 15, "  --[ WARNING: BIOS date NOT within acceptable parameters: June 15, 2015",
+         "  --[      A date other than the years 1999-2030 was reported! "},
+        // A corrupt hardware clock: beyond the day numbers, named all the same.
+        {"", 2100, 1, 1, "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2100",
+         "  --[      A date other than the years 1999-2030 was reported! "},
+        {"", 1800, 12, 31, "  --[ WARNING: BIOS date NOT within acceptable parameters: December 31, 1800",
+         "  --[      A date other than the years 1999-2030 was reported! "},
+        {"/U:2050", 2150, 6, 1, "  --[ WARNING: BIOS date NOT within acceptable parameters: June  1, 2150",
+         "  --[      A date other than the years 1999-2050 was reported! "},
+    };
+    for (const Case& c : cases) {
+        SimulatedPlatform machine;
+        start(machine, c.tail, c.year, c.month, c.day);
+        Script(machine).press(Key::Escape);
+        runProgram();
+
+        const std::vector<std::string> expected = {"", "", "", "", "", c.line1, c.line2, Line3, "", Line5,
+                                                   "", BoxTop, BoxMiddle, BoxBottom, ""};
+        testing::ConsoleText text = testing::splitConsoleText(machine.out);
+        EXPECT_EQ(text.lines, expected) << c.tail;
+        EXPECT_EQ(text.stray, "") << c.tail;
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1)) << c.tail;
+        EXPECT_EQ(machine.tones, (std::vector<testing::Tone>{testing::TwoToneHigh, testing::TwoToneLow})) << c.tail;
+        EXPECT_EQ(machine.framesPresented, 0) << c.tail << ": no screen opens on the Escape road";
+        EXPECT_TRUE(machine.dateSettings.empty()) << c.tail;
+        EXPECT_EQ(machine.err, "") << c.tail;
+    }
+}
+
+TEST(BadDateAlarm, PaintsBlinkingRedThenTakesTheColourOffTheModelOnEscape) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1);
+    std::vector<std::uint8_t> during;
+    bool blinkDuring = false;
+    machine.pause(10);
+    machine.then([&] {
+        for (int row = 19; row <= 25; ++row) during.push_back(videoFrame().at(row, 40).attribute);
+        blinkDuring = videoFrame().blink;
+    });
+    machine.key(Key::Escape);
+    runProgram();
+
+    EXPECT_EQ(during, (std::vector<std::uint8_t>{0x07, 0x8C, 0x0C, 0x0C, 0x0C, 0x0C, 0x07}));
+    EXPECT_TRUE(blinkDuring);
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) ASSERT_EQ(videoFrame().at(row, column).attribute, 0x07);
+    }
+    EXPECT_FALSE(videoFrame().blink);
+}
+
+TEST(BadDateAlarm, AKeyTypedBeforeTheAlarmDoesNotAnswerIt) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1);
+    machine.key('x');  // typed ahead: waiting when the alarm appears
+    Script(machine).press(Key::Escape);
+    runProgram();
+
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+    EXPECT_EQ(machine.framesPresented, 0);
+    EXPECT_EQ(machine.pendingSteps(), 0u);
+}
+
+TEST(BadDateAlarm, AnyOtherKeyOpensTheCorrectionPath) {
+    for (KeyCode key : {KeyCode{Key::Enter}, KeyCode{' '}, KeyCode{'x'}, KeyCode{Key::F1}}) {
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        Script script(machine);
+        script.press(key).press(Key::Enter);
+        runProgram();
+
+        ASSERT_GE(script.seen().size(), 2u);
+        EXPECT_EQ(script.seen()[0].kind, View::Kind::Console) << key;
+        EXPECT_EQ(testing::nameOf(script.seen()[1]), "Date Error: January  1, 1980") << key;
+        EXPECT_EQ(testing::countOf(machine.out, "End of CALWARD Program Information"), 0u) << key;
+    }
+}
+
+TEST(BadDateAlarm, WithoutATerminalTheAlarmEndsByTheEscapeRoadAndSaysWhy) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1);
+    machine.terminalAvailable = false;  // and nothing scripted: every wait finds the input gone
+    runProgram();
+
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+    EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
+    EXPECT_EQ(testing::countOf(machine.err, "\n"), 1u);
+    EXPECT_NE(machine.err.find("no terminal"), std::string::npos) << machine.err;
+}
+
+TEST(BadDateAlarm, AnAlarmTimeoutEndsTheWaitAsEscapeDoesAndSaysSo) {
+    struct Case {
+        std::optional<int> timeout;
+        int keyAfter;        // milliseconds after the tones
+        bool answered;       // the key opens the correction path
+        std::int64_t waits;  // milliseconds the alarm waited, tones included
+        const char* said;    // the line on standard error, empty when none
+    };
+    const Case cases[] = {
+        {30, 29000, true, 30000, ""},
+        {30, 31000, false, 31000, "calward: no key answered the date alarm within 30 seconds; ending as if Escape had been pressed\n"},
+        {1, 1500, false, 2000, "calward: no key answered the date alarm within 1 second; ending as if Escape had been pressed\n"},
+        {0, 10, false, 1000, "calward: no key answered the date alarm within 0 seconds; ending as if Escape had been pressed\n"},
+        {std::nullopt, 600000, true, 601000, ""},  // by default the alarm waits as long as it takes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyAfter);
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.alarmTimeout = c.timeout;
+        const std::int64_t started = machine.monotonicMilliseconds();
+        std::int64_t answeredAt = -1;
+        machine.pause(c.keyAfter);
+        machine.then([&] { answeredAt = machine.monotonicMilliseconds(); });
+        machine.key(Key::Enter);
+        runProgram();
+
+        if (c.answered) {
+            EXPECT_EQ(answeredAt - started, c.waits);
+            EXPECT_GT(machine.framesPresented, 0);
+            EXPECT_EQ(machine.err, "");
+        } else {
+            EXPECT_EQ(answeredAt, -1) << "the key came after the program had ended";
+            EXPECT_EQ(machine.monotonicMilliseconds() - started, c.waits);
+            EXPECT_EQ(machine.framesPresented, 0);
+            EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
+            EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+            EXPECT_EQ(machine.err, c.said);
+        }
+    }
+}
+
+TEST(BadDateAlarm, TheExitCodeSaysWhetherTheDateIsGoodInTheEnd) {
+    struct Case {
+        const char* name;
+        const char* tail;
+        int year;
+        bool windows;
+        std::function<void(Script&)> keys;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"corrected", "", 1980, false,
+         [](Script& s) {
+             s.toCorrectionScreen().type("10/05/1999").press(Key::Enter).press(Key::Enter).press(Key::Enter);
+             s.exitWithGoodDate();
+         },
+         0},
+        {"left through both warnings", "", 1980, false, [](Script& s) { s.toCorrectionScreen().exitWithBadDate(); },
+         1},
+        {"terminal gone at the correction screen", "", 1980, false, [](Script& s) { s.toCorrectionScreen(); }, 1},
+        {"Windows, Ok/Yes with a bad date", "", 1980, true,
+         [](Script& s) { s.press(Key::Enter).press(Key::Enter, 3); }, 1},
+        {"Windows, Ok/Yes in a demonstration with a good date", "/D", 2015, true,
+         [](Script& s) { s.press(Key::Enter).press(Key::Enter, 3); }, 0},
+        {"demonstration with a good date, left", "/D", 2015, false,
+         [](Script& s) { s.toCorrectionScreen(0, 1).exitWithGoodDate(); }, 0},
+        {"demonstration, Escape at the alarm", "/D", 2015, false, [](Script& s) { s.press(Key::Escape); }, 1},
+    };
+    for (const Case& c : cases) {
+        SimulatedPlatform machine;
+        start(machine, c.tail, c.year, 6, 15);
+        if (c.windows) machine.env["windir"] = "C:\\WINDOWS";
+        Script script(machine);
+        c.keys(script);
+        runProgram();
+        EXPECT_EQ(machine.exitCode, std::optional<int>(c.exitCode)) << c.name;
+    }
+}
+
+TEST(BadDateAlarm, ColoursTheLinesWithControlSequencesOnlyOnATerminal) {
+    const std::string line1 = "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980";
+    const std::string line2 = "  --[      A date other than the years 1999-2030 was reported! ";
+    {
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.stdoutIsTerminal = true;
+        Script(machine).press(Key::Escape);
+        runProgram();
+
+        const std::string blinkingRed = "\x1b[0;5;91;40m";
+        const std::string red = "\x1b[0;91;40m";
+        const std::string rest = "\x1b[K\x1b[0m";
+        const std::string coloured = blinkingRed + line1 + rest + "\r\n" + red + line2 + rest + "\r\n" + red + Line3 +
+                                     rest + "\r\n" + red + rest + "\r\n" + red + Line5 + rest + "\r\n";
+        const std::string plain = "\x1b[0m\x1b[2K" + line1 + "\r\n\x1b[0m\x1b[2K" + line2 + "\r\n\x1b[0m\x1b[2K" +
+                                  Line3 + "\r\n\x1b[0m\x1b[2K\r\n\x1b[0m\x1b[2K" + Line5 + "\r\n";
+        // Five empty lines, five rows above the bottom (row 20 of 25), the coloured
+        // alarm, then back up over it to write it once more plainly.
+        std::string empties;
+        for (int i = 0; i < 5; ++i) empties += "\r\n";
+        const std::string toRow20 = "\x1b[999;1H\x1b[5A";
+        ASSERT_EQ(machine.out.rfind(empties + toRow20 + coloured + "\r\x1b[5A" + plain, 0), 0u) << machine.out;
+        EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+    }
+    {
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.stdoutIsTerminal = false;
+        Script(machine).press(Key::Escape);
+        runProgram();
+        EXPECT_EQ(machine.out.find('\x1b'), std::string::npos) << "no control bytes into a file";
+    }
+}
+
+TEST(BadDateAlarm, AMonochromeTerminalKeepsTheBlinkAndTheBoldWithoutColour) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1);
+    machine.stdoutIsTerminal = true;
+    machine.stdoutTerminalStyle = platform::ConsoleStyle::Monochrome;
+    Script(machine).press(Key::Escape);
+    runProgram();
+
+    const std::string line1 = "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980";
+    EXPECT_NE(machine.out.find("\x1b[999;1H\x1b[5A\x1b[0;1;5m" + line1 + "\x1b[K\x1b[0m\r\n\x1b[0;1m"), std::string::npos)
+        << machine.out;
+    EXPECT_NE(machine.out.find("\x1b[0;1m" + Line5 + "\x1b[K\x1b[0m\r\n"), std::string::npos);
+    for (std::string_view colour : {"91", "40", ";3", ";4"}) {
+        EXPECT_EQ(machine.out.find(colour), std::string::npos) << "a colour field " << colour;
+    }
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+}
+
+TEST(BadDateAlarm, ATerminalThatCannotShowTheScreensEndsAsEscapeWithOneLineWhy) {
+    // TERM=dumb: keys come in, but neither colour nor the correction screen can be shown.
+    for (KeyCode key : {KeyCode{Key::Enter}, KeyCode{'x'}, KeyCode{Key::Escape}}) {
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.stdoutIsTerminal = true;
+        machine.stdoutTerminalStyle = platform::ConsoleStyle::Plain;
+        machine.terminalShowsScreens = false;
+        Script(machine).press(key);
+        runProgram();
+
+        EXPECT_EQ(machine.out.find('\x1b'), std::string::npos) << key << ": no escape sequence at all";
+        EXPECT_NE(machine.out.find(Line5 + "\r\n"), std::string::npos) << key;
+        EXPECT_NE(machine.out.find(BoxTop + "\r\n" + BoxMiddle + "\r\n" + BoxBottom + "\r\n"), std::string::npos) << key;
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1)) << key;
+        EXPECT_EQ(machine.framesPresented, 0) << key << ": no screen opened";
+        const std::string why =
+            key == Key::Escape ? "" : "calward: this terminal cannot show the correction screen; ending as if Escape had been pressed\n";
+        EXPECT_EQ(machine.err, why) << key;
+    }
+}
+
+TEST(BadDateAlarm, TheCorrectionPathEndsOnAClearedConsoleWithoutColour) {
+    SimulatedPlatform machine;
+    start(machine, "", 1980, 1, 1);
+    machine.stdoutIsTerminal = true;
+    Script script(machine);
+    script.toCorrectionScreen().exitWithBadDate();
+    runProgram();
+
+    const std::string afterAlarm = machine.out.substr(machine.out.find(Line5) + Line5.size());
+    EXPECT_EQ(afterAlarm, "\x1b[K\x1b[0m\r\n\x1b[0m\x1b[H\x1b[2J\r\n\r");
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));  // the date is still bad
+}
+
+}  // namespace
+}  // namespace calward
+
+namespace calward {
+namespace {
+
+// Standard output to a file or a pipe: the alarm is still written, in its colours, on the
+// terminal where its key is awaited, and its colours are taken off there on Escape.
+TEST(BadDateAlarm, ShownOnTheTerminalItselfWhenStandardOutputGoesElsewhere) {
+    struct Case {
+        const char* name;
+        bool stdoutIsTerminal;
+        bool terminalAvailable;
+        bool onTheTerminal;
+    };
+    const Case cases[] = {
+        {"standard output to a file", false, true, true},
+        {"standard output is the terminal", true, true, false},
+        {"no terminal at all", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.stdoutIsTerminal = c.stdoutIsTerminal;
+        machine.terminalAvailable = c.terminalAvailable;
+        std::string shownWhileWaiting;
+        machine.then([&] { shownWhileWaiting = machine.terminalText; });
+        Script(machine).press(Key::Escape);
+        runProgram();
+
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+        if (!c.onTheTerminal) {
+            EXPECT_EQ(machine.terminalText, "");
+            continue;
+        }
+        const std::string coloured = "\x1b[0;5;91;40m  --[ WARNING: BIOS date NOT within acceptable parameters: "
+                                     "January  1, 1980\x1b[K\x1b[0m\r\n";
+        EXPECT_EQ(shownWhileWaiting.rfind("\r\n\r\n\r\n\r\n\r\n\x1b[999;1H\x1b[5A" + coloured, 0), 0u)
+            << shownWhileWaiting;
+        EXPECT_NE(shownWhileWaiting.find("\x1b[0;91;40m" + Line5 + "\x1b[K\x1b[0m\r\n"), std::string::npos);
+        // Escape: back to the first line, each rewritten uncoloured; the closing box is standard
+        // output's alone.
+        const std::string after = machine.terminalText.substr(shownWhileWaiting.size());
+        EXPECT_EQ(after.rfind("\r\x1b[5A\x1b[0m\x1b[2K  --[ WARNING: BIOS date NOT within", 0), 0u) << after;
+        EXPECT_NE(after.find("\x1b[0m\x1b[2K" + Line5 + "\r\n"), std::string::npos) << after;
+        EXPECT_EQ(after.find("End of CALWARD"), std::string::npos);
+        EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
+        EXPECT_EQ(machine.out.find('\x1b'), std::string::npos) << "no colours into the file";
+    }
+}
+
+// Ctrl+C (or Ctrl+\) is Escape at the alarm, and on the screens the way to the Exit road:
+// whatever screen it is pressed on gives way, up to the exit warnings. On the Exit road's own
+// dialogs it answers as Escape.
+TEST(BadDateAlarm, CtrlCEndsTheAlarmAsEscapeAndOpensTheExitRoadFromAnyScreen) {
+    struct Case {
+        const char* name;
+        const char* tail;
+        int year;
+        std::function<void(Script&)> steps;  // Key::Interrupt pressed somewhere in them
+        std::vector<std::string> seen;
+        std::optional<int> exitCode;
+        int timeScreenView = -1;  // which of the views seen is the time screen
+    };
+    const std::string DateError = "Date Error: January  1, 1980";
+    const Case cases[] = {
+        {"at the alarm", "", 1980, [](Script& s) { s.press(Key::Interrupt); }, {"<console>"}, 1},
+        {"on the first note", "", 1980,
+         [](Script& s) { s.press(Key::Enter).press(Key::Interrupt).press(Key::alt('O')).press(Key::alt('O')); },
+         {"<console>", DateError, "WARNING! INVALID DATE!", "FINAL WARNING! INVALID DATE!"}, std::nullopt},
+        {"in the date field", "", 1980,
+         [](Script& s) { s.toCorrectionScreen().press(Key::Interrupt).press(Key::Escape).note(); },
+         {"<console>", DateError, "Navigation Note:", "View Program Information Now?", "<correction screen>",
+          "WARNING! INVALID DATE!", "<correction screen>"},
+         std::nullopt},
+        {"on the third information page", "", 1980,
+         [](Script& s) {
+             s.toCorrectionScreen().press(Key::F1).press(Key::Enter).press(Key::Enter).press(Key::Interrupt).note();
+         },
+         {"<console>", DateError, "Navigation Note:", "View Program Information Now?", "<correction screen>",
+          "<page 1 of 7>", "<page 2 of 7>", "<page 3 of 7>", "WARNING! INVALID DATE!"},
+         std::nullopt},
+        {"on the exit warning itself", "", 1980,
+         [](Script& s) { s.toCorrectionScreen().press(Key::Tab).press(Key::Enter).press(Key::Interrupt).note(); },
+         {"<console>", DateError, "Navigation Note:", "View Program Information Now?", "<correction screen>",
+          "<correction screen>", "WARNING! INVALID DATE!", "<correction screen>"},
+         std::nullopt},
+        {"on the time screen", "/D", 2000,
+         [](Script& s) {
+             s.toCorrectionScreen(0, 1).press(Key::Interrupt).press(Key::Enter).press(Key::Interrupt).note();
+         },
+         {"<console>", "Date Error: June  1, 2000", "Navigation Note:", "Demonstration Mode",
+          "View Program Information Now?", "<correction screen>", "Change System Time?",
+          "<main screen>",  // the time screen, which leaves the title bar showing
+          "<correction screen>"},
+         std::nullopt, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPlatform machine;
+        start(machine, c.tail, c.year, c.year == 2000 ? 6 : 1, 1);
+        Script script(machine);
+        c.steps(script);
+        runProgram();
+        EXPECT_EQ(script.names(), c.seen);
+        if (c.timeScreenView >= 0 && script.seen().size() == c.seen.size()) {
+            EXPECT_EQ(textIn(script.seen()[static_cast<std::size_t>(c.timeScreenView)], 14, 28, 15), "Enter New Time:");
+        }
+        EXPECT_EQ(machine.interruptsThatWouldEndTheProgram, 0);
+        if (c.exitCode) {
+            EXPECT_EQ(machine.exitCode, c.exitCode);
+            EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace calward

@@ -1,0 +1,255 @@
+// The notices of the year-limit overrides: their texts, titles, pauses and sounds.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow/override_notices.hpp"
+#include "core/program_settings.hpp"
+#include "support/simulated_platform.hpp"
+#include "ui/screen_layer.hpp"
+
+namespace calward {
+namespace {
+
+using calward::testing::SimulatedPlatform;
+using calward::testing::Tone;
+
+struct ByName {
+    template <class T>
+    std::string operator()(const ::testing::TestParamInfo<T>& parameter) const {
+        return parameter.param.name;
+    }
+};
+
+// The outcome recorded by the year-limit rules, as the notices find it.
+struct Recorded {
+    std::string lowerText = "    ";
+    std::string lowerLimit = "1999";
+    int lowerCase = 0;
+    std::string upperText = "    ";
+    std::string upperLimit = "2030";
+    int upperCase = 0;
+    std::string noticePause = "3";
+    platform::CalendarDate today{1999, 10, 5};
+    std::string lowerRunOn = "";
+    std::string upperRunOn = "";
+};
+
+class OverrideNotices : public ::testing::Test {
+protected:
+    void SetUp() override { calward::testing::resetProgramState(machine); }
+    void record(const Recorded& r) {
+        LowerOverrideText = r.lowerText;
+        ProgramSettings.LowerYearLimit = r.lowerLimit;
+        ProgramSettings.LowerOverrideCase = static_cast<std::uint8_t>(r.lowerCase);
+        UpperOverrideText = r.upperText;
+        ProgramSettings.UpperYearLimit = r.upperLimit;
+        ProgramSettings.UpperOverrideCase = static_cast<std::uint8_t>(r.upperCase);
+        ProgramSettings.NoticePause = r.noticePause;
+        LowerOverrideRunOn = r.lowerRunOn;
+        UpperOverrideRunOn = r.upperRunOn;
+        machine.setNow(r.today.year, r.today.month, r.today.day);
+    }
+    SimulatedPlatform machine;
+};
+
+struct NoticeCase {
+    const char* name;
+    Recorded recorded;
+    bool upper;
+    std::string message;
+    std::string title;
+    int pauseSeconds;
+    bool lowTone;
+};
+
+class NoticeTexts : public OverrideNotices, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(NoticeTexts, AreTheRecordedCasesOwn) {
+    const NoticeCase& c = GetParam();
+    record(c.recorded);
+    std::optional<OverrideNotice> notice = c.upper ? upperOverrideNotice() : lowerOverrideNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->message, c.message);
+    EXPECT_EQ(notice->title, c.title);
+    EXPECT_EQ(notice->pauseSeconds, c.pauseSeconds);
+    EXPECT_EQ(notice->lowToneFirst, c.lowTone);
+}
+
+const std::string LowerError = "CALWARD Message: Lower Year Limit Error";
+const std::string UpperError = "CALWARD Message: Upper Year Limit Error";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoticeTexts,
+    ::testing::Values(
+        NoticeCase{"LowerNotGreaterThanCompileYear",
+                   {.lowerText = "1999", .lowerCase = 1},
+                   false,
+                   "CALWARD Error: The Lower Year Limit override value \"1999\" (specified by command line: CALWARD "
+                   "/L:1999) is not greater than 1999, the year this program was compiled.  Using default Lower Year "
+                   "Limit of 1999.",
+                   LowerError, 0, false},
+        NoticeCase{"LowerTooHigh",
+                   {.lowerText = "2079", .lowerCase = 2},
+                   false,
+                   "CALWARD Error: The Lower Year Limit override value \"2079\" (specified by command line: CALWARD "
+                   "/L:2079) is too high (beyond 2079).  Using default Lower Year Limit of 1999.",
+                   LowerError, 0, false},
+        NoticeCase{"LowerInEffect",
+                   {.lowerText = "2000", .lowerLimit = "2000", .lowerCase = 3},
+                   false,
+                   "CALWARD Program: Lower Year Limit override value \"2000\" is in effect,;specified by command line: "
+                   "CALWARD /L:2000 ;See Program Information for details. (CALWARD /?) ",
+                   "CALWARD Message: Lower Year Limit Override = 2000", 3, false},
+        NoticeCase{"LowerInEffectOnTheCorrectionPathWaitsForOk",
+                   {.lowerText = "2000", .lowerLimit = "2000", .lowerCase = 3, .noticePause = " "},
+                   false,
+                   "CALWARD Program: Lower Year Limit override value \"2000\" is in effect,;specified by command line: "
+                   "CALWARD /L:2000 ;See Program Information for details. (CALWARD /?) ",
+                   "CALWARD Message: Lower Year Limit Override = 2000", 0, false},
+        NoticeCase{"LowerNonNumericKeepsItsBlanks",
+                   {.lowerText = "AB  ", .lowerCase = 4},
+                   false,
+                   "CALWARD Error: The Lower Year Limit override value \"AB  \" (specified by command line: CALWARD "
+                   "/L:AB  ) is unusable since it is non-numeric.;  Using default Lower Year Limit of 1999.",
+                   LowerError, 0, false},
+        NoticeCase{"UpperBelowTheCompileYear",
+                   {.upperText = "1998", .upperCase = 1},
+                   true,
+                   "CALWARD Error: The Upper Year Limit Override value \"1998\" (specified by command line: CALWARD "
+                   "/U:1998) is not greater than 1999, the year this program was compiled.  Using default Upper Year "
+                   "Limit of 2030.",
+                   UpperError, 0, false},
+        NoticeCase{"UpperBelowTheLowerOverrideSoundsFirst",
+                   {.lowerText = "2000", .lowerLimit = "2000", .lowerCase = 3, .upperText = "1999", .upperCase = 1},
+                   true,
+                   "CALWARD Error: The Upper Year Limit Override value \"1999\" (specified by command line: CALWARD "
+                   "/U:1999) is not greater than the Lower Year Limit Override value specified by /L:2000.  Using "
+                   "default Upper Year: 2030.",
+                   UpperError, 0, true},
+        NoticeCase{"UpperTooHigh",
+                   {.upperText = "2079", .upperCase = 2},
+                   true,
+                   "CALWARD Error: The Upper Year Limit Override value \"2079\" (specified by command line: CALWARD "
+                   "/U:2079) is too high (beyond 2079).  Using default Upper Year Limit of 2030.",
+                   UpperError, 0, false},
+        NoticeCase{"UpperInEffect",
+                   {.upperText = "2040", .upperLimit = "2040", .upperCase = 3},
+                   true,
+                   "CALWARD Program: Upper Year Limit Override value (2040) is in effect,;specified by command line: "
+                   "CALWARD /U:2040 ;See Program Information for details. (CALWARD /?) ",
+                   "CALWARD Message: Upper Year Limit Override = 2040", 3, false},
+        NoticeCase{"UpperInEffectShowsTwoCharactersWithTheirBlanks",
+                   {.upperText = "20  ", .upperLimit = "20  ", .upperCase = 3},
+                   true,
+                   "CALWARD Program: Upper Year Limit Override value (20  ) is in effect,;specified by command line: "
+                   "CALWARD /U:20   ;See Program Information for details. (CALWARD /?) ",
+                   "CALWARD Message: Upper Year Limit Override = 20  ", 3, false},
+        NoticeCase{"UpperNonNumeric",
+                   {.upperText = "20X0", .upperCase = 4},
+                   true,
+                   "CALWARD Error: The Upper Year Limit Override value \"20X0\" (specified by command line: CALWARD "
+                   "/U:20X0) is unusable since it is non-numeric.;  Using default Upper Year Limit of 2030.",
+                   UpperError, 0, false},
+        NoticeCase{"UpperIsTheCurrentYearOnItsLastDay",
+                   {.upperText = "1999", .upperLimit = "1999", .upperCase = 5, .today = {1999, 12, 31}},
+                   true,
+                   "CALWARD Program: Upper Year Limit Override value (1999), specified by command line: CALWARD "
+                   "/U:1999, will cause a date error in 1 days when the new year arrives. See Program Information for "
+                   "details. (CALWARD /?) ",
+                   "CALWARD Message: Upper Year Limit = Current Year", 30, true},
+        NoticeCase{"UpperIsTheCurrentLeapYearOnItsFirstDay",
+                   {.upperText = "2000", .upperLimit = "2000", .upperCase = 5, .today = {2000, 1, 1}},
+                   true,
+                   "CALWARD Program: Upper Year Limit Override value (2000), specified by command line: CALWARD "
+                   "/U:2000, will cause a date error in 366 days when the new year arrives. See Program Information "
+                   "for details. (CALWARD /?) ",
+                   "CALWARD Message: Upper Year Limit = Current Year", 30, true},
+        NoticeCase{"LowerWithAFifthDigitQuotesEveryDigitTyped",
+                   {.lowerText = "2000", .lowerCase = 2, .lowerRunOn = "1"},
+                   false,
+                   "CALWARD Error: The Lower Year Limit override value \"20001\" (specified by command line: CALWARD "
+                   "/L:20001) is too high (beyond 2079).  Using default Lower Year Limit of 1999.",
+                   LowerError, 0, false},
+        NoticeCase{"UpperWithAFifthDigitQuotesEveryDigitTyped",
+                   {.upperText = "2030", .upperCase = 2, .upperRunOn = "0"},
+                   true,
+                   "CALWARD Error: The Upper Year Limit Override value \"20300\" (specified by command line: CALWARD "
+                   "/U:20300) is too high (beyond 2079).  Using default Upper Year Limit of 2030.",
+                   UpperError, 0, false}),
+    ByName{});
+
+TEST_F(OverrideNotices, NoOverrideShowsNothing) {
+    record({});
+    EXPECT_FALSE(lowerOverrideNotice().has_value());
+    EXPECT_FALSE(upperOverrideNotice().has_value());
+    ShowLowerOverrideNotice();
+    ShowUpperOverrideNotice();
+    EXPECT_EQ(machine.framesPresented, 0);
+    EXPECT_TRUE(machine.tones.empty());
+    EXPECT_EQ(machine.readsWhenScriptEmpty, 0);
+}
+
+// Through the dialog: what the user sees.
+
+TEST_F(OverrideNotices, InEffectNoticeShowsItsTextAndClosesByItselfAfterThreeSeconds) {
+    record({.lowerText = "2000", .lowerLimit = "2000", .lowerCase = 3});
+    std::string title, row1, row2, row3, caption;
+    machine.then([&] {
+        title = machine.textAt(9, 10, 60);
+        row1 = machine.textAt(11, 5, 72);
+        row2 = machine.textAt(12, 5, 72);
+        row3 = machine.textAt(13, 5, 72);
+        caption = machine.textAt(15, 34, 14);
+    });
+    const std::int64_t start = machine.monotonicMilliseconds();
+    ShowLowerOverrideNotice();
+    EXPECT_EQ(machine.monotonicMilliseconds() - start, 3000);
+    EXPECT_EQ(title, std::string(6, ' ') + "CALWARD Message: Lower Year Limit Override = 2000" + std::string(5, ' '));
+    EXPECT_EQ(row1, "  CALWARD Program: Lower Year Limit override value \"2000\" is in effect, ");
+    EXPECT_EQ(row2, std::string(15, ' ') + "specified by command line: CALWARD /L:2000" + std::string(15, ' '));
+    EXPECT_EQ(row3, std::string(12, ' ') + "See Program Information for details. (CALWARD /?)" + std::string(11, ' '));
+    EXPECT_EQ(caption, " 3 sec. pause ");
+    EXPECT_TRUE(machine.tones.empty());
+}
+
+TEST_F(OverrideNotices, ErrorNoticeWaitsForOk) {
+    record({.upperText = "2079", .upperCase = 2});
+    std::string title;
+    machine.pause(120000);
+    machine.then([&] { title = machine.textAt(9, 10, 60); });
+    machine.key(Key::Enter);
+    ShowUpperOverrideNotice();
+    EXPECT_EQ(title, std::string(11, ' ') + "CALWARD Message: Upper Year Limit Error" + std::string(10, ' '));
+    EXPECT_EQ(machine.pendingSteps(), 0U);
+    EXPECT_TRUE(machine.tones.empty());
+}
+
+TEST_F(OverrideNotices, DayCountWarningSoundsThenPausesThirtySeconds) {
+    record({.upperText = "1999", .upperLimit = "1999", .upperCase = 5, .today = {1999, 12, 31}});
+    std::size_t tonesWhenShown = 0;
+    std::string row2;
+    machine.then([&] {
+        tonesWhenShown = machine.tones.size();
+        row2 = machine.textAt(12, 5, 72);
+    });
+    const std::int64_t start = machine.monotonicMilliseconds();
+    ShowUpperOverrideNotice();
+    EXPECT_EQ(machine.tones, (std::vector<Tone>{{150, 16}}));
+    EXPECT_EQ(tonesWhenShown, 1U);
+    EXPECT_EQ(row2, "  command line: CALWARD /U:1999, will cause a date error in 1 days when ");
+    EXPECT_EQ(machine.monotonicMilliseconds() - start, 160 + 30000);
+}
+
+TEST_F(OverrideNotices, UpperBelowLowerOverrideSoundsBeforeItsDialog) {
+    record({.lowerText = "2000", .lowerLimit = "2000", .lowerCase = 3, .upperText = "1999", .upperCase = 1});
+    std::size_t tonesWhenShown = 0;
+    machine.then([&] { tonesWhenShown = machine.tones.size(); });
+    machine.key(Key::Enter);
+    ShowUpperOverrideNotice();
+    EXPECT_EQ(machine.tones, (std::vector<Tone>{{150, 16}}));
+    EXPECT_EQ(tonesWhenShown, 1U);
+}
+
+}  // namespace
+}  // namespace calward

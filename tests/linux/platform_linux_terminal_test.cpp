@@ -1,0 +1,679 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/key_codes.hpp"
+#include "platform/linux/linux_speaker.hpp"
+#include "platform/linux/linux_terminal.hpp"
+#include "platform_vt_screen.hpp"
+
+namespace calward::platform {
+namespace {
+
+using testing::VtScreen;
+using Kind = InputEvent::Kind;
+
+constexpr TerminalProfile Sixteen{ColourModel::Ansi16, true};
+
+std::int64_t nowMilliseconds() {
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// A pseudo terminal; the test plays the terminal on the master side.
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    std::string path;
+    std::string output;  // everything the program sent so far
+
+    explicit Pty(unsigned short rows = 25, unsigned short columns = 80) {
+        struct winsize size {};
+        size.ws_row = rows;
+        size.ws_col = columns;
+        char name[128] = {};
+        if (openpty(&master, &slave, name, nullptr, &size) == 0) path = name;
+    }
+    ~Pty() {
+        if (master >= 0) close(master);
+        if (slave >= 0) close(slave);
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    void type(std::string_view bytes) const { ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    // Typed bytes reach the terminal's side a moment later; a test of "already typed" waits for them.
+    void waitArrived() const {
+        struct pollfd in {slave, POLLIN, 0};
+        poll(&in, 1, 2000);
+    }
+
+    // Reads what the program sends until `marker` shows up after `from`, or time runs out.
+    bool readUntil(std::string_view marker, std::size_t from = 0, int milliseconds = 5000) {
+        std::int64_t deadline = nowMilliseconds() + milliseconds;
+        for (;;) {
+            if (output.find(marker, from) != std::string::npos) return true;
+            std::int64_t left = deadline - nowMilliseconds();
+            if (left <= 0) return false;
+            struct pollfd in {master, POLLIN, 0};
+            if (poll(&in, 1, static_cast<int>(left)) <= 0) continue;
+            char buffer[4096];
+            ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) return output.find(marker, from) != std::string::npos;
+            output.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    // Everything that is there to read now.
+    void drain() {
+        for (;;) {
+            struct pollfd in {master, POLLIN, 0};
+            if (poll(&in, 1, 50) <= 0) return;
+            char buffer[4096];
+            ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) return;
+            output.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    struct termios modes() const {
+        struct termios t {};
+        tcgetattr(slave, &t);
+        return t;
+    }
+    void resize(unsigned short rows, unsigned short columns) const {
+        struct winsize size {};
+        size.ws_row = rows;
+        size.ws_col = columns;
+        ioctl(master, TIOCSWINSZ, &size);
+    }
+};
+
+bool sameModes(const struct termios& a, const struct termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+LinuxTerminalOptions on(const Pty& pty, bool signals = false) {
+    LinuxTerminalOptions options;
+    options.device = pty.path;
+    options.orStandardStreams = false;
+    options.profile = Sixteen;
+    options.handleSignals = signals;
+    return options;
+}
+
+Frame sampleFrame() {
+    Frame frame;
+    for (Cell& cell : frame.cells) cell = {' ', 0x70};
+    std::string_view title = "CALWARD";
+    for (std::size_t i = 0; i < title.size(); ++i) frame.at(1, 5 + static_cast<int>(i)) = {static_cast<std::uint8_t>(title[i]), 0x1F};
+    frame.at(25, 80) = {0x1B, 0x4E};
+    frame.cursorVisible = false;
+    return frame;
+}
+
+bool sameEvent(const InputEvent& e, Kind kind, KeyCode key = 0, int row = 0, int column = 0) {
+    return e.kind == kind && e.key == key && e.row == row && e.column == column;
+}
+
+// The terminal as the user gets it back: main screen, plain colours, cursor, no reports.
+void expectGivenBack(const Pty& pty) {
+    VtScreen screen(25, 80);
+    screen.expectColours = false;
+    screen.feed(pty.output);
+    EXPECT_FALSE(screen.alternateScreen);
+    EXPECT_TRUE(screen.autowrap);
+    EXPECT_TRUE(screen.cursorVisible);
+    EXPECT_FALSE(screen.mouseButtons);
+    EXPECT_FALSE(screen.mouseSgr);
+    EXPECT_FALSE(screen.decGraphics);
+    EXPECT_EQ(screen.pen, testing::VtPen{});
+}
+
+// Runs `body` in a child process of its own process group and returns its pid.
+pid_t spawn(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        struct rlimit noCore {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setpgid(0, 0);
+        _exit(body());
+    }
+    return pid;
+}
+
+// The same in a session of its own, without a controlling terminal to begin with.
+pid_t spawnInSession(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        struct rlimit noCore {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        if (setsid() < 0) _exit(30);
+        _exit(body());
+    }
+    return pid;
+}
+
+TEST(LinuxTerminal, NoTerminalAnswersEveryWaitAtOnce) {
+    for (const char* device : {"/nonexistent/tty", "/dev/null"}) {
+        LinuxTerminalOptions options;
+        options.device = device;
+        options.orStandardStreams = false;
+        LinuxTerminal terminal(options);
+        EXPECT_FALSE(terminal.available()) << device;
+        terminal.present(sampleFrame());
+        terminal.setMouseEnabled(true);
+        EXPECT_TRUE(sameEvent(terminal.readInput(-1), Kind::Closed)) << device;
+        EXPECT_TRUE(sameEvent(terminal.readInput(1000), Kind::Closed)) << device;
+        terminal.leaveFullScreen();
+    }
+}
+
+TEST(LinuxTerminal, ATerminalThatCannotMoveItsCursorIsSentNoScreenAndItsWaitsAreEscape) {
+    Pty pty;
+    LinuxTerminalOptions options = on(pty);
+    options.profile = TerminalProfile{ColourModel::Vt100, true, false};  // TERM=dumb
+    LinuxTerminal terminal(options);
+    ASSERT_TRUE(terminal.available());
+    EXPECT_FALSE(terminal.showsScreens());
+
+    // What is said about it goes to standard error, caught here.
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    const int savedError = dup(STDERR_FILENO);
+    dup2(errors[1], STDERR_FILENO);
+
+    pty.type("a");
+    pty.waitArrived();
+    EXPECT_TRUE(sameEvent(terminal.readInput(1000), Kind::Key, 'a')) << "keys at the console as ever";
+    pty.drain();
+    pty.output.clear();  // the echo of a key typed before the terminal was raw
+    for (int screen = 0; screen < 2; ++screen) {
+        terminal.present(sampleFrame());
+        terminal.setMouseEnabled(true);
+        pty.type("b");
+        pty.waitArrived();
+        EXPECT_TRUE(sameEvent(terminal.readInput(0), Kind::Timeout)) << "a look finds nothing typed ahead";
+        // Answered at once (a wait with no limit would hang a broken build; this one has one).
+        const std::int64_t start = nowMilliseconds();
+        EXPECT_TRUE(sameEvent(terminal.readInput(3000), Kind::Key, Key::Escape));
+        EXPECT_TRUE(sameEvent(terminal.readInput(3000), Kind::Key, Key::Escape));
+        EXPECT_LT(nowMilliseconds() - start, 2500) << "not after the wait ran out";
+        terminal.setMouseEnabled(false);
+        terminal.leaveFullScreen();
+    }
+    EXPECT_TRUE(sameEvent(terminal.readInput(1000), Kind::Key, 'b')) << "what was typed meanwhile is still there";
+
+    dup2(savedError, STDERR_FILENO);
+    close(savedError);
+    close(errors[1]);
+    char said[512] = {};
+    ssize_t n = read(errors[0], said, sizeof said - 1);
+    close(errors[0]);
+    EXPECT_EQ(std::string(said, n > 0 ? static_cast<std::size_t>(n) : 0),
+              "calward: this terminal cannot show full screens; each is answered as if Escape had been pressed\n");
+    pty.drain();
+    EXPECT_EQ(pty.output, "") << "not a byte of a screen, a mouse switch or anything else";
+}
+
+TEST(LinuxTerminal, ReadsKeysWithTimeouts) {
+    Pty pty;
+    ASSERT_FALSE(pty.path.empty());
+    LinuxTerminal terminal(on(pty));
+    ASSERT_TRUE(terminal.available());
+    pty.type("\x1b[A");
+    EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, Key::Up));
+    pty.type("ab");
+    pty.waitArrived();
+    EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, 'a'));
+    EXPECT_TRUE(sameEvent(terminal.readInput(0), Kind::Key, 'b'));
+    EXPECT_TRUE(sameEvent(terminal.readInput(0), Kind::Timeout));
+    std::int64_t before = nowMilliseconds();
+    EXPECT_TRUE(sameEvent(terminal.readInput(60), Kind::Timeout));
+    EXPECT_GE(nowMilliseconds() - before, 60);
+    // A lone Escape is told from the start of a sequence by the pause after it.
+    pty.type("\x1b");
+    EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, Key::Escape));
+    pty.type("\x1bi");
+    EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, Key::alt('I')));
+    // Even a look settles an Escape already typed.
+    pty.type("\x1b");
+    pty.waitArrived();
+    EXPECT_TRUE(sameEvent(terminal.readInput(0), Kind::Key, Key::Escape));
+    pty.type("\r");
+    EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, Key::Enter));
+}
+
+// A terminal that is not our controlling one (here the test's pty, opened by name): its
+// Ctrl+C would signal whoever holds it, so it comes to us as a byte.
+TEST(LinuxTerminal, RawModeTakesCtrlCAsAByteOnATerminalNotOursAndIsGivenBackAsFound) {
+    Pty pty;
+    const struct termios found = pty.modes();
+    {
+        LinuxTerminal terminal(on(pty));
+        EXPECT_TRUE(sameEvent(terminal.readInput(0), Kind::Timeout));
+        struct termios raw = pty.modes();
+        EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
+        EXPECT_NE(raw.c_lflag & NOFLSH, 0u);
+        EXPECT_NE(raw.c_oflag & OPOST, 0u);
+        EXPECT_EQ(raw.c_iflag & ICRNL, 0u);
+    }
+    EXPECT_TRUE(sameModes(pty.modes(), found));
+}
+
+TEST(LinuxTerminal, FullScreenShowsTheFrameAndLeavesCleanly) {
+    Pty pty;
+    const struct termios found = pty.modes();
+    LinuxTerminal terminal(on(pty));
+    Frame frame = sampleFrame();
+    terminal.present(frame);
+    ASSERT_TRUE(pty.readUntil("\x1b[2J"));
+    pty.drain();
+    VtScreen screen(25, 80);
+    screen.feed(pty.output);
+    EXPECT_TRUE(screen.faults.empty()) << screen.faults.front();
+    EXPECT_TRUE(screen.alternateScreen);
+    EXPECT_FALSE(screen.autowrap);
+    EXPECT_FALSE(screen.cursorVisible);
+    EXPECT_EQ(screen.at(1, 5).character, U'C');
+    EXPECT_EQ(screen.at(25, 80).character, U'\u2190');
+    EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
+
+    // The same frame again costs nothing; a change costs only itself.
+    std::size_t before = pty.output.size();
+    terminal.present(frame);
+    pty.drain();
+    EXPECT_EQ(pty.output.size(), before);
+    frame.at(1, 5).character = 'K';
+    terminal.present(frame);
+    pty.drain();
+    EXPECT_EQ(pty.output.substr(before), "\x1b[1;5H\x1b[0;97;44mK");
+
+    terminal.leaveFullScreen();
+    pty.drain();
+    expectGivenBack(pty);
+    EXPECT_TRUE(sameModes(pty.modes(), found));
+}
+
+TEST(LinuxTerminal, MouseReportsOnlyWhileWaitingOrWhileTheScreensAreUp) {
+    {
+        // On the console: only while a wait lasts.
+        Pty pty;
+        LinuxTerminal terminal(on(pty));
+        terminal.setMouseEnabled(true);
+        pty.drain();
+        std::size_t mark = pty.output.size();
+        EXPECT_TRUE(sameEvent(terminal.readInput(30), Kind::Timeout));
+        pty.drain();
+        EXPECT_EQ(pty.output.substr(mark), "\x1b[?1000h\x1b[?1006h\x1b[?1006l\x1b[?1000l");
+    }
+    Pty pty(30, 100);
+    LinuxTerminal terminal(on(pty));
+    terminal.present(sampleFrame());
+    terminal.setMouseEnabled(true);
+    pty.drain();
+    std::size_t mark = pty.output.size();
+    EXPECT_TRUE(sameEvent(terminal.readInput(30), Kind::Timeout));
+    EXPECT_TRUE(sameEvent(terminal.readInput(30), Kind::Timeout));
+    pty.drain();
+    // Full screen: switched on once and left on from one wait to the next.
+    EXPECT_EQ(pty.output.substr(mark), "\x1b[?1000h\x1b[?1006h");
+
+    pty.type("\x1b[<0;10;5M\x1b[<0;10;5m");
+    EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Click, 0, 5, 10));
+    // Off the screen (the terminal is larger) or with the mouse not wanted: no click.
+    pty.type("\x1b[<0;90;5M\x1b[<0;10;28M");
+    EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Timeout));
+    terminal.setMouseEnabled(false);
+    pty.drain();
+    mark = pty.output.size();
+    pty.type("\x1b[<0;10;5M");
+    EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Timeout));
+    pty.drain();
+    EXPECT_EQ(pty.output.find("\x1b[?1000h", mark), std::string::npos);
+    VtScreen screen(30, 100);
+    screen.feed(pty.output);
+    EXPECT_FALSE(screen.mouseButtons);
+    terminal.setMouseEnabled(true);
+    EXPECT_TRUE(sameEvent(terminal.readInput(30), Kind::Timeout));
+    terminal.leaveFullScreen();
+    pty.drain();
+    VtScreen after(30, 100);
+    after.feed(pty.output);
+    EXPECT_FALSE(after.mouseButtons) << "leaving the screens switches reporting off";
+}
+
+TEST(LinuxTerminal, HangupAnswersClosedAndNeverHangs) {
+    Pty pty;
+    int master = pty.master;
+    pid_t child = spawn([&pty, master] {
+        alarm(5);
+        close(master);
+        LinuxTerminal terminal(on(pty));
+        if (!terminal.available()) return 10;
+        // The parent closes its master too: the terminal hangs up.
+        InputEvent first = terminal.readInput(-1);
+        InputEvent second = terminal.readInput(-1);
+        bool typedFirst = first.kind == Kind::Key && first.key == 'x';
+        return typedFirst && second.kind == Kind::Closed ? 0 : 11;
+    });
+    ASSERT_GT(child, 0);
+    pty.type("x");
+    usleep(100000);
+    close(pty.master);
+    pty.master = -1;
+    close(pty.slave);
+    pty.slave = -1;
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(LinuxTerminal, SizeChangeRedrawsAtTheNewSize) {
+    Pty pty;
+    LinuxTerminal terminal(on(pty, true));
+    terminal.present(sampleFrame());
+    pty.drain();
+    pty.resize(24, 80);
+    std::size_t mark = pty.output.size();
+    kill(getpid(), SIGWINCH);
+    EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Timeout));
+    ASSERT_TRUE(pty.readUntil(SizeNote, mark));
+    VtScreen screen(24, 80);
+    screen.feed(pty.output.substr(mark));
+    EXPECT_TRUE(screen.faults.empty()) << screen.faults.front();
+    EXPECT_EQ(screen.at(1, 5).character, U'C');
+    std::u32string last = screen.rowText(24);
+    EXPECT_EQ(last.substr(80 - SizeNote.size()), U" Terminal needs 80 x 25 ");
+}
+
+struct SignalCase {
+    int signal;
+    bool sentFromOutside;  // else the child faults or aborts by itself
+};
+
+int waitingChild(const Pty& pty, int signalToRaise) {
+    LinuxTerminal terminal(on(pty, true));
+    terminal.present(sampleFrame());
+    terminal.setMouseEnabled(true);
+    if (signalToRaise == SIGSEGV) {
+        volatile int* volatile nowhere = nullptr;
+        *nowhere = 1;
+    }
+    if (signalToRaise == SIGABRT) std::abort();
+    terminal.readInput(-1);
+    return 20;
+}
+
+TEST(LinuxTerminal, EverySignalGivesTheTerminalBackAsFound) {
+    const SignalCase cases[] = {
+        {SIGINT, true},    {SIGTERM, true},   {SIGHUP, true},     {SIGQUIT, true},    {SIGSEGV, true},
+        {SIGBUS, true},    {SIGFPE, true},    {SIGILL, true},     {SIGABRT, true},    {SIGSEGV, false},
+        {SIGABRT, false},  {SIGUSR1, true},   {SIGUSR2, true},    {SIGALRM, true},    {SIGPWR, true},
+        {SIGXCPU, true},   {SIGXFSZ, true},   {SIGVTALRM, true},  {SIGPROF, true},    {SIGSTKFLT, true},
+        {SIGSYS, true},    {SIGTRAP, true},   {SIGPOLL, true},    {SIGPIPE, true},    {SIGRTMIN, true},
+        {SIGRTMIN + 3, true}, {SIGRTMAX, true},
+    };
+    for (const SignalCase& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer keeps these signals for its own report.
+        if (c.signal == SIGSEGV || c.signal == SIGBUS || c.signal == SIGFPE) continue;
+#endif
+        Pty pty;
+        const struct termios found = pty.modes();
+        int master = pty.master;
+        pid_t child = spawn([&pty, master, c] {
+            close(master);
+            return waitingChild(pty, c.sentFromOutside ? 0 : c.signal);
+        });
+        ASSERT_GT(child, 0);
+        if (c.sentFromOutside) {
+            ASSERT_TRUE(pty.readUntil("\x1b[?1000h")) << strsignal(c.signal);
+            kill(child, c.signal);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << strsignal(c.signal) << " status " << status;
+        pty.drain();
+        SCOPED_TRACE(strsignal(c.signal));
+        expectGivenBack(pty);
+        EXPECT_TRUE(sameModes(pty.modes(), found));
+    }
+}
+
+TEST(LinuxTerminal, CtrlCOnItsOwnTerminalEndsTheProgramRestored) {
+    Pty pty;
+    const struct termios found = pty.modes();
+    pid_t child = fork();
+    if (child == 0) {
+        // The pty becomes the child's controlling terminal: the real /dev/tty road.
+        setsid();
+        ioctl(pty.slave, TIOCSCTTY, 0);
+        close(pty.master);
+        LinuxTerminal terminal;
+        terminal.present(sampleFrame());
+        terminal.setMouseEnabled(true);
+        terminal.readInput(-1);
+        _exit(20);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(pty.readUntil("\x1b[?1000h"));
+    pty.type("\x03");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    pty.drain();
+    expectGivenBack(pty);
+    EXPECT_TRUE(sameModes(pty.modes(), found));
+}
+
+// Ctrl+C and Ctrl+\, typed or sent to the process group: a key while the program takes them
+// as keys, else the end of the program, restored. On our own terminal they come as signals;
+// on one that is not ours as bytes.
+TEST(LinuxTerminal, InterruptsAreAKeyWhenAskedForElseTheyEndTheProgramRestored) {
+    struct Case {
+        const char* name;
+        bool ownTerminal;
+        bool interruptKeys;
+        std::string_view typed;  // empty: the signal goes to the process group
+        int groupSignal;
+        int endedBy;  // 0: read as Key::Interrupt
+    };
+    const Case cases[] = {
+        {"own terminal, Ctrl+C", true, true, "\x03", 0, 0},
+        {"own terminal, Ctrl+\\", true, true, "\x1c", 0, 0},
+        {"own terminal, SIGINT to the group", true, true, "", SIGINT, 0},
+        {"own terminal, SIGQUIT to the group", true, true, "", SIGQUIT, 0},
+        {"own terminal, Ctrl+\\ not taken", true, false, "\x1c", 0, SIGQUIT},
+        {"other terminal, Ctrl+C", false, true, "\x03", 0, 0},
+        {"other terminal, Ctrl+\\", false, true, "\x1c", 0, 0},
+        {"other terminal, SIGINT to the group", false, true, "", SIGINT, 0},
+        {"other terminal, Ctrl+C not taken", false, false, "\x03", 0, SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pty pty;
+        const struct termios found = pty.modes();
+        int master = pty.master;
+        pid_t child = spawnInSession([&pty, master, c] {
+            close(master);
+            alarm(10);
+            LinuxTerminalOptions options = on(pty, true);
+            if (c.ownTerminal) {
+                ioctl(pty.slave, TIOCSCTTY, 0);
+                options.device = "/dev/tty";
+            }
+            LinuxTerminal terminal(options);
+            terminal.setInterruptKeys(c.interruptKeys);
+            terminal.present(sampleFrame());
+            terminal.setMouseEnabled(true);
+            // Signals stay on only where they can reach us.
+            bool signalsOn = (pty.modes().c_lflag & ISIG) != 0;
+            if (signalsOn != c.ownTerminal) return 22;
+            InputEvent event = terminal.readInput(-1);
+            return sameEvent(event, Kind::Key, Key::Interrupt) ? 0 : 21;
+        });
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(pty.readUntil("\x1b[?1000h"));
+        if (c.typed.empty()) {
+            kill(-child, c.groupSignal);
+        } else {
+            pty.type(c.typed);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (c.endedBy == 0) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.endedBy) << "status " << status;
+        }
+        pty.drain();
+        expectGivenBack(pty);
+        EXPECT_TRUE(sameModes(pty.modes(), found));
+    }
+}
+
+// Started without a controlling terminal (an init script) on a terminal given as one of the
+// standard streams: that terminal is the program's, for the screens, the keys and the bell.
+TEST(LinuxTerminal, WithoutAControllingTerminalTheOneOnTheStandardStreamsIsUsed) {
+    struct Case {
+        const char* name;
+        int stream;
+        int access;  // how the stream was opened
+    };
+    const Case cases[] = {
+        {"standard input", STDIN_FILENO, O_RDONLY},
+        {"standard output, for writing only", STDOUT_FILENO, O_WRONLY},
+        {"standard error", STDERR_FILENO, O_RDWR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pty pty;
+        const struct termios found = pty.modes();
+        int master = pty.master;
+        pid_t child = spawnInSession([&pty, master, c] {
+            close(master);
+            alarm(10);
+            int nothing = open("/dev/null", O_RDWR);
+            for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(nothing, stream);
+            int onTerminal = open(pty.path.c_str(), c.access | O_NOCTTY);
+            dup2(onTerminal, c.stream);
+            close(pty.slave);
+            if (open("/dev/tty", O_RDWR) >= 0) return 12;  // the road is not the one meant
+            LinuxTerminalOptions options;
+            options.profile = Sixteen;
+            LinuxTerminal terminal(options);
+            if (!terminal.available()) return 10;
+            LinuxSpeakerOptions speakerOptions;
+            speakerOptions.console.clear();
+            LinuxSpeaker speaker(speakerOptions);
+            terminal.present(sampleFrame());
+            InputEvent event = terminal.readInput(-1);
+            speaker.tone(800, 1);
+            return sameEvent(event, Kind::Key, 'k') ? 0 : 11;
+        });
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(pty.readUntil("CALWARD"));
+        pty.type("k");
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        pty.drain();
+        EXPECT_NE(pty.output.find('\a'), std::string::npos) << "the bell on that terminal";
+        expectGivenBack(pty);
+        EXPECT_TRUE(sameModes(pty.modes(), found));
+    }
+}
+
+TEST(LinuxTerminal, StopRestoresAndContinueRedraws) {
+    Pty pty;
+    const struct termios found = pty.modes();
+    int master = pty.master;
+    pid_t child = spawn([&pty, master] {
+        close(master);
+        alarm(10);
+        LinuxTerminal terminal(on(pty, true));
+        terminal.present(sampleFrame());
+        terminal.setMouseEnabled(true);
+        InputEvent event = terminal.readInput(-1);
+        return event.kind == Kind::Key && event.key == 'q' ? 0 : 21;
+    });
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(pty.readUntil("\x1b[?1000h"));
+    kill(child, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    pty.drain();
+    {
+        SCOPED_TRACE("stopped");
+        expectGivenBack(pty);
+        EXPECT_TRUE(sameModes(pty.modes(), found));
+    }
+    std::size_t mark = pty.output.size();
+    kill(child, SIGCONT);
+    ASSERT_TRUE(pty.readUntil("\x1b[?1049h", mark));
+    ASSERT_TRUE(pty.readUntil("CALWARD", mark));
+    VtScreen screen(25, 80);
+    screen.feed(pty.output);
+    EXPECT_TRUE(screen.alternateScreen);
+    EXPECT_EQ(screen.at(1, 5).character, U'C');
+    EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
+    pty.type("q");
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    pty.drain();
+    expectGivenBack(pty);
+    EXPECT_TRUE(sameModes(pty.modes(), found));
+}
+
+TEST(LinuxSpeaker, BellAndTheToneLengthWhereNoConsoleMakesTones) {
+    struct Case {
+        int frequency;
+        int hundredths;
+        int bells;
+    };
+    const Case cases[] = {{800, 5, 1}, {400, 3, 1}, {18, 5, 0}, {0, 4, 0}, {800, 0, 0}};
+    for (const Case& c : cases) {
+        Pty pty;
+        LinuxSpeakerOptions options;
+        options.device = pty.path;
+        options.console.clear();
+        LinuxSpeaker speaker(options);
+        EXPECT_FALSE(speaker.realTones());
+        std::int64_t before = nowMilliseconds();
+        speaker.tone(c.frequency, c.hundredths);
+        EXPECT_GE(nowMilliseconds() - before, c.hundredths * 10) << c.frequency;
+        pty.drain();
+        EXPECT_EQ(pty.output, std::string(static_cast<std::size_t>(c.bells), '\a')) << c.frequency;
+    }
+}
+
+TEST(LinuxSpeaker, NoTerminalKeepsTheSilence) {
+    LinuxSpeakerOptions options;
+    options.device = "/nonexistent/tty";
+    options.console = "/nonexistent/console";
+    LinuxSpeaker speaker(options);
+    std::int64_t before = nowMilliseconds();
+    speaker.tone(800, 5);
+    EXPECT_GE(nowMilliseconds() - before, 50);
+}
+
+}  // namespace
+}  // namespace calward::platform

@@ -77,7 +77,7 @@ TEST_F(LinuxClockSetting, OnAWholeSecondTheHardwareClockIsWrittenAtOnce) {
     EXPECT_EQ(kernel.written[0], (HardwareClockFields{1980, 1, 1, 10, 0, 0}));
 }
 
-TEST_F(LinuxClockSetting, RefusesWhatTheOldClockServiceRefusedBeforeAnyCall) {
+TEST_F(LinuxClockSetting, RefusesYearsOutside1980To2099AndImpossibleFieldsBeforeAnyCall) {
     struct Case {
         CalendarDate date;
     };
@@ -190,7 +190,7 @@ public:
     std::int64_t monotonicMilliseconds() override { return ms; }
 };
 
-TEST(SimulatedClock, RunsFromItsStartAndIsSetLikeTheOldClock) {
+TEST(SimulatedClock, RunsFromItsStartAndRefusesYearsOutside1980To2099) {
     ManualSteadyClock steady;
     SimulatedClock clock({{1999, 12, 31}, TimeOfDay{23, 59, 0, 0}}, std::nullopt, steady);
     EXPECT_EQ(clock.judgedClock(), JudgedClock::System);

@@ -5,21 +5,16 @@
 
 #include "flow/override_notices.hpp"
 #include "core/program_settings.hpp"
+#include "support/case_names.hpp"
 #include "support/simulated_platform.hpp"
 #include "ui/screen_layer.hpp"
 
 namespace calward {
 namespace {
 
+using calward::testing::ByName;
 using calward::testing::SimulatedPlatform;
 using calward::testing::Tone;
-
-struct ByName {
-    template <class T>
-    std::string operator()(const ::testing::TestParamInfo<T>& parameter) const {
-        return parameter.param.name;
-    }
-};
 
 // The outcome recorded by the year-limit rules, as the notices find it.
 struct Recorded {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "support/case_names.hpp"
 #include "support/simulated_platform.hpp"
 #include "ui/dialog_lines.hpp"
 #include "ui/dialogs.hpp"
@@ -14,13 +15,7 @@
 namespace calward {
 namespace {
 
-struct ByName {
-    template <class T>
-    std::string operator()(const ::testing::TestParamInfo<T>& parameter) const {
-        return parameter.param.name;
-    }
-};
-
+using calward::testing::ByName;
 using calward::testing::SimulatedPlatform;
 
 // Where the dialogs stand on the screen (windows at rows 9..17).

@@ -4,17 +4,13 @@
 #include <array>
 #include <string>
 
+#include "support/case_names.hpp"
 #include "ui/dialogs.hpp"
 
 namespace calward {
 namespace {
 
-struct ByName {
-    template <class T>
-    std::string operator()(const ::testing::TestParamInfo<T>& parameter) const {
-        return parameter.param.name;
-    }
-};
+using calward::testing::ByName;
 
 // A row as the dialog shows it: `offset` blanks, the text, blanks up to the width.
 std::string row(int offset, const std::string& text, int width = 51) {

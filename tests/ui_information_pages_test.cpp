@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/program_settings.hpp"
+#include "support/case_names.hpp"
 #include "support/simulated_platform.hpp"
 #include "ui/information_page_screens.hpp"
 #include "ui/information_pages.hpp"
@@ -15,6 +16,7 @@
 namespace calward {
 namespace {
 
+using calward::testing::ByName;
 using calward::testing::SimulatedPlatform;
 
 constexpr int PageCount = 7;
@@ -127,6 +129,7 @@ TEST_F(InformationPages, ContinueIsTheOnlyFieldAndHasItsNumberOnEveryPage) {
 // The screens themselves: the fields in front of Continue are display-only values, and Enter,
 // Escape and Tab all leave Continue as the field that ends the step.
 struct PageFields {
+    const char* name;
     const ScreenDefinition* screen;
     int values;
     int continueField;
@@ -163,13 +166,14 @@ TEST_P(InformationPageFields, ContinueIsTheFieldAfterTheValuesAndCompletesTheSte
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, InformationPageFields,
-                         ::testing::Values(PageFields{&InformationPage1Screen(), 3, 4},
-                                           PageFields{&InformationPage2Screen(), 0, 1},
-                                           PageFields{&InformationPage3Screen(), 2, 3},
-                                           PageFields{&InformationPage4Screen(), 4, 5},
-                                           PageFields{&InformationPage5Screen(), 3, 4},
-                                           PageFields{&InformationPage6Screen(), 0, 1},
-                                           PageFields{&InformationPage7Screen(), 0, 1}));
+                         ::testing::Values(PageFields{"Page1", &InformationPage1Screen(), 3, 4},
+                                           PageFields{"Page2", &InformationPage2Screen(), 0, 1},
+                                           PageFields{"Page3", &InformationPage3Screen(), 2, 3},
+                                           PageFields{"Page4", &InformationPage4Screen(), 4, 5},
+                                           PageFields{"Page5", &InformationPage5Screen(), 3, 4},
+                                           PageFields{"Page6", &InformationPage6Screen(), 0, 1},
+                                           PageFields{"Page7", &InformationPage7Screen(), 0, 1}),
+                         ByName{});
 
 // Rows that carry values or are quoted, as the screen shows them with /L:2000 /U:2010 in
 // force: the pages keep the built-in years.

@@ -17,10 +17,6 @@ using calward::platform::InputEncoding;
 using calward::platform::InputEvent;
 using calward::platform::KeyParser;
 
-bool same(const InputEvent& a, const InputEvent& b) {
-    return a.kind == b.kind && a.key == b.key && a.row == b.row && a.column == b.column;
-}
-
 void drain(KeyParser& parser, std::vector<InputEvent>& events) {
     while (std::optional<InputEvent> event = parser.next()) events.push_back(*event);
 }
@@ -55,9 +51,7 @@ std::string describe(const std::vector<InputEvent>& events) {
 }
 
 void checkSame(const std::vector<InputEvent>& whole, const std::vector<InputEvent>& split, const char* how) {
-    bool equal = whole.size() == split.size();
-    for (std::size_t i = 0; equal && i < whole.size(); ++i) equal = same(whole[i], split[i]);
-    FUZZ_CHECK(equal, "%s\n whole: %s\n split: %s", how, describe(whole).c_str(), describe(split).c_str());
+    FUZZ_CHECK(whole == split, "%s\n whole: %s\n split: %s", how, describe(whole).c_str(), describe(split).c_str());
 }
 
 }  // namespace

@@ -12,10 +12,6 @@ namespace {
 InputEvent key(KeyCode code) { return {InputEvent::Kind::Key, code, 0, 0}; }
 InputEvent click(int row, int column) { return {InputEvent::Kind::Click, 0, row, column}; }
 
-bool same(const InputEvent& a, const InputEvent& b) {
-    return a.kind == b.kind && a.key == b.key && a.row == b.row && a.column == b.column;
-}
-
 std::string describe(const std::vector<InputEvent>& events) {
     std::string text;
     for (const InputEvent& e : events) {
@@ -67,10 +63,8 @@ std::vector<InputEvent> parse(const std::vector<std::string_view>& chunks,
 
 void expectEvents(const std::vector<InputEvent>& got, const std::vector<InputEvent>& expected, std::string_view bytes,
                   std::string_view how) {
-    bool equal = got.size() == expected.size();
-    for (std::size_t i = 0; equal && i < got.size(); ++i) equal = same(got[i], expected[i]);
-    EXPECT_TRUE(equal) << printable(bytes) << " " << how << ": got " << describe(got) << "expected "
-                       << describe(expected);
+    EXPECT_TRUE(got == expected) << printable(bytes) << " " << how << ": got " << describe(got) << "expected "
+                                 << describe(expected);
 }
 
 struct Case {
@@ -259,7 +253,7 @@ TEST(KeyParser, LoneEscapeWaitsForTheTerminalToFallQuiet) {
     EXPECT_EQ(parser.settleMilliseconds(), KeyParser::EscapeDelayMilliseconds);
     std::optional<InputEvent> escape = parser.expire();
     ASSERT_TRUE(escape);
-    EXPECT_TRUE(same(*escape, key(Key::Escape)));
+    EXPECT_TRUE(*escape == key(Key::Escape));
     EXPECT_FALSE(parser.waitingForMore());
 
     // Escape, a pause, then a letter: two keys, not Alt.
@@ -316,7 +310,7 @@ TEST(KeyParser, OverlongSequenceIsDroppedWhole) {
     parser.feed("a");
     std::optional<InputEvent> a = parser.next();
     ASSERT_TRUE(a);
-    EXPECT_TRUE(same(*a, key('a')));
+    EXPECT_TRUE(*a == key('a'));
 }
 
 TEST(KeyParser, EightBitLocales) {

@@ -140,6 +140,8 @@ struct InputEvent {
     std::uint16_t key = 0;
     int row = 0;
     int column = 0;
+
+    friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
 // The 80 x 25 text screen, keyboard and mouse.

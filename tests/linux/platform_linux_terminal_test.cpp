@@ -127,7 +127,7 @@ Frame sampleFrame() {
 }
 
 bool sameEvent(const InputEvent& e, Kind kind, KeyCode key = 0, int row = 0, int column = 0) {
-    return e.kind == kind && e.key == key && e.row == row && e.column == column;
+    return e == InputEvent{kind, key, row, column};
 }
 
 // The terminal as the user gets it back: main screen, plain colours, cursor, no reports.

@@ -41,7 +41,6 @@ void closeDialog(ScreenHandle& screen, const Underneath& found) {
     DialogLine3.clear();
     setLastKeyCode(found.lastKey);
     restoreColourMap(found.colours);
-    closeScreen(screen);
     releaseScreen(screen);
 }
 

@@ -1,6 +1,7 @@
 // Builds the real platform and runs the program on it.
 #include <memory>
 
+#include "core/program_version.hpp"
 #include "flow/startup.hpp"
 #include "platform/linux/linux_clock.hpp"
 #include "platform/linux/linux_speaker.hpp"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     const bool rehearsal = arguments.simulated || arguments.simulatedHardware;
     LinuxSystem system(arguments.commandTail, arguments.alarmTimeoutSeconds, rehearsal ? "" : SystemLogSocket);
     if (arguments.help || arguments.version) {
-        system.writeStandardOutput(arguments.help ? usageText() : versionText());
+        system.writeStandardOutput(arguments.help ? usageText() : versionText(calward::ProgramVersion));
         return system.finishRun();
     }
     if (!arguments.usageError.empty()) {

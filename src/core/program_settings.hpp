@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "core/program_version.hpp"
 #include "values/fixed_text.hpp"
 
 namespace calward {
 
+// Version is three characters wide: a longer project version fails here rather than being cut.
+static_assert(ProgramVersion.size() <= 3, "the version is longer than its three characters");
+
 struct ProgramSettingsRecord {
-    FixedText<3> Version{"1.5"};
+    FixedText<3> Version{ProgramVersion};
     FixedText<4> CompileYear{"1999"};
     FixedText<4> DefaultUpperYear{"2030"};
     FixedText<4> AbsoluteUpperYear{"2079"};

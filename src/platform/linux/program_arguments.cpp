@@ -91,7 +91,7 @@ std::string usageText() {
            "See calward(1).\n";
 }
 
-std::string versionText() { return "calward 1.5\n"; }
+std::string versionText(std::string_view version) { return "calward " + std::string(version) + "\n"; }
 
 ProgramArguments readProgramArguments(int argc, const char* const* argv) {
     ProgramArguments result;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/linux/simulated_clock.hpp"
 
@@ -20,9 +21,9 @@ struct ProgramArguments {
     bool version = false;                     // --version as the first argument
 };
 
-// The text of --help and --version, for standard output.
+// The text of --help and of --version (the version given), for standard output.
 std::string usageText();
-std::string versionText();
+std::string versionText(std::string_view version);
 
 ProgramArguments readProgramArguments(int argc, const char* const* argv);
 

@@ -15,6 +15,9 @@ test -x "$root/bin/calward" || { echo "binary not installed"; exit 1; }
 
 page="$root/share/man/man1/calward.1"
 test -f "$page" || { echo "man page not installed"; exit 1; }
+heading_version="$(sed -n 's/^\.TH CALWARD 1 "[^"]*" "\([^"]*\)".*/\1/p' "$page")"
+[ "$heading_version" = "$("$root/bin/calward" --version)" ] \
+  || { echo "man page names '$heading_version', not what --version says"; exit 1; }
 warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
 for word in /P /D /L: /U: --simulate-date --alarm-timeout "EXIT STATUS" systemctl calward@ttyS0.service; do

@@ -26,6 +26,14 @@ TEST(CodePage437, EveryByteBecomesItsGlyphInUtf8) {
     EXPECT_EQ(cp437ToUtf8("\xDB\xDC"), "\u2588\u2584");
 }
 
+TEST(CodePage437, UnicodeToCodePage) {
+    EXPECT_EQ(unicodeToCp437(U'\u00e9'), std::optional<std::uint8_t>(0x82));
+    EXPECT_EQ(unicodeToCp437(U'\u2588'), std::optional<std::uint8_t>(0xDB));
+    EXPECT_EQ(unicodeToCp437(U'\u00a0'), std::optional<std::uint8_t>(0xFF));
+    EXPECT_EQ(unicodeToCp437(U'\u263a'), std::nullopt);  // shown for 0x01, which is no key
+    EXPECT_EQ(unicodeToCp437(U'A'), std::nullopt);
+}
+
 TEST(CodePage437, ConsoleTextKeepsLineEndsAndFormFeeds) {
     EXPECT_EQ(consoleTextToUtf8("A\r\n\f\xB3\x07"), "A\r\n\f\u2502\u2022");
     EXPECT_EQ(consoleTextToUtf8(""), "");

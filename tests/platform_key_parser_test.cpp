@@ -342,13 +342,5 @@ TEST(KeyParser, EightBitLocales) {
     }
 }
 
-TEST(KeyParser, UnicodeToCodePage) {
-    EXPECT_EQ(unicodeToCp437(U'\u00e9'), std::optional<std::uint8_t>(0x82));
-    EXPECT_EQ(unicodeToCp437(U'\u2588'), std::optional<std::uint8_t>(0xDB));
-    EXPECT_EQ(unicodeToCp437(U'\u00a0'), std::optional<std::uint8_t>(0xFF));
-    EXPECT_EQ(unicodeToCp437(U'\u263a'), std::nullopt);  // shown for 0x01, which is no key
-    EXPECT_EQ(unicodeToCp437(U'A'), std::nullopt);
-}
-
 }  // namespace
 }  // namespace calward::platform

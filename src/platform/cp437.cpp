@@ -128,6 +128,13 @@ std::string convertEightBit(std::string_view bytes, const std::array<char, 256>&
 
 char32_t cp437ToUnicode(std::uint8_t byte) { return Glyphs[byte]; }
 
+std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        if (cp437ToUnicode(static_cast<std::uint8_t>(byte)) == codePoint) return static_cast<std::uint8_t>(byte);
+    }
+    return std::nullopt;
+}
+
 void appendUtf8(std::string& out, std::uint8_t byte) {
     const Utf8Form& form = GlyphForms[byte];
     out.append(form.bytes.data(), form.length);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@
 namespace calward::platform {
 
 char32_t cp437ToUnicode(std::uint8_t byte);
+// The code page 437 byte showing this character, when there is one above ASCII.
+std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint);
 // Appends the UTF-8 form of the glyph of each byte.
 void appendUtf8(std::string& out, std::uint8_t byte);
 std::string cp437ToUtf8(std::string_view bytes);

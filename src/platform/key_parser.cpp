@@ -84,13 +84,6 @@ std::optional<KeyCode> highBitAlt(char32_t character) {
 }
 }  // namespace
 
-std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-        if (cp437ToUnicode(static_cast<std::uint8_t>(byte)) == codePoint) return static_cast<std::uint8_t>(byte);
-    }
-    return std::nullopt;
-}
-
 void KeyParser::feed(std::string_view bytes) { buffer_.append(bytes); }
 
 void KeyParser::clear() {

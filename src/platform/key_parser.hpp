@@ -57,7 +57,4 @@ private:
     SkipPhase skipPhase_ = SkipPhase::CsiParameters;  // where in that sequence the drop began
 };
 
-// The code page 437 byte showing this character, when there is one above ASCII.
-std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint);
-
 }  // namespace calward::platform

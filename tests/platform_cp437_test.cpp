@@ -34,6 +34,25 @@ TEST(CodePage437, UnicodeToCodePage) {
     EXPECT_EQ(unicodeToCp437(U'A'), std::nullopt);
 }
 
+TEST(CodePage437, EveryByteHasAPrintableStandInWithoutUtf8) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const NarrowGlyph glyph = narrowGlyph(static_cast<std::uint8_t>(byte));
+        const auto c = static_cast<unsigned char>(glyph.character);
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << byte;
+        // The line-drawing set replaces only 0x5F..0x7E: anything else would show as itself.
+        if (glyph.decGraphics) {
+            EXPECT_GE(c, 0x5F) << byte;
+        }
+        if (byte >= 0x20 && byte < 0x7F) {
+            EXPECT_TRUE(c == byte && !glyph.decGraphics) << byte;
+        }
+    }
+    EXPECT_EQ(narrowGlyph(0xC4).character, 'q');  // a line
+    EXPECT_TRUE(narrowGlyph(0xC4).decGraphics);
+    EXPECT_EQ(narrowGlyph(0x82).character, 'e');
+    EXPECT_FALSE(narrowGlyph(0x82).decGraphics);
+}
+
 TEST(CodePage437, ConsoleTextKeepsLineEndsAndFormFeeds) {
     EXPECT_EQ(consoleTextToUtf8("A\r\n\f\xB3\x07"), "A\r\n\f\u2502\u2022");
     EXPECT_EQ(consoleTextToUtf8(""), "");

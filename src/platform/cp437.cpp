@@ -77,6 +77,39 @@ std::string convert(std::string_view bytes, const std::array<Utf8Form, 256>& for
     out.resize(used);
     return out;
 }
+
+// ASCII stand-ins for the screens on a terminal without UTF-8, with the DEC line-drawing set
+// for boxes and blocks.
+constexpr std::array<NarrowGlyph, 256> buildNarrowTable() {
+    std::array<NarrowGlyph, 256> table{};
+    constexpr std::string_view Low = " oo*`**~#o#*****><|!PS-|^v><L-^v";
+    constexpr std::string_view LowDec = "    D  D                        ";
+    constexpr std::string_view High =
+        "CueaaaaceeeiiiAA"
+        "EaAooouuyOUc}YPf"
+        "aiounNao?--%%!<>"
+        "aaaxuuukkuxkjjjk"
+        "mvwtqnttmlvwtqnv"
+        "vwwmmllnnjlaaaaa"
+        "aBG{SsutFOOd8fen"
+        "=gzy()/~f~~vn2a ";
+    constexpr std::string_view HighDec =
+        "                "
+        "            D   "
+        "                "
+        "DDDDDDDDDDDDDDDD"
+        "DDDDDDDDDDDDDDDD"
+        "DDDDDDDDDDDDDDDD"
+        "   D            "
+        " DDD    DDD   D ";
+    for (std::size_t i = 0; i < 32; ++i) table[i] = {Low[i], LowDec[i] == 'D'};
+    for (std::size_t i = 32; i < 127; ++i) table[i] = {static_cast<char>(i), false};
+    table[127] = {'^', false};
+    for (std::size_t i = 0; i < 128; ++i) table[128 + i] = {High[i], HighDec[i] == 'D'};
+    return table;
+}
+constexpr std::array<NarrowGlyph, 256> NarrowTable = buildNarrowTable();
+
 // The nearest ASCII character of each glyph, for a set that lacks the glyph: boxes as + - = |,
 // shades and blocks as : % #, letters without their accents.
 constexpr std::string_view AsciiBelowSpace = " oo****.#o#*****><|!PS-|^v><L-^v";
@@ -139,6 +172,8 @@ void appendUtf8(std::string& out, std::uint8_t byte) {
     const Utf8Form& form = GlyphForms[byte];
     out.append(form.bytes.data(), form.length);
 }
+
+NarrowGlyph narrowGlyph(std::uint8_t byte) { return NarrowTable[byte]; }
 
 std::string cp437ToUtf8(std::string_view bytes) { return convert(bytes, GlyphForms); }
 

@@ -1,4 +1,5 @@
-// Code page 437: every byte as its glyph, control codes included.
+// Code page 437: every byte as its glyph, control codes included, and the stand-ins where a
+// terminal or a character set lacks the glyph.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,13 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint);
 // Appends the UTF-8 form of the glyph of each byte.
 void appendUtf8(std::string& out, std::uint8_t byte);
 std::string cp437ToUtf8(std::string_view bytes);
+// The character a non-UTF-8 terminal gets for a byte: ASCII, or a character of the DEC
+// line-drawing set when `decGraphics` is set.
+struct NarrowGlyph {
+    char character = ' ';
+    bool decGraphics = false;
+};
+NarrowGlyph narrowGlyph(std::uint8_t byte);
 // Console text: CR, LF and form feed pass unchanged, every other byte becomes its glyph.
 std::string consoleTextToUtf8(std::string_view bytes);
 // Console text in the locale's character set: UTF-8 as above, code page 437 unchanged, and in an

@@ -135,42 +135,6 @@ void appendPenChange(std::string& out, const std::optional<Pen>& current, const 
     out += 'm';
 }
 
-struct NarrowEntry {
-    char character;
-    bool dec;
-};
-
-// ASCII stand-ins for code page 437, with the DEC line-drawing set for boxes and blocks.
-constexpr std::array<NarrowEntry, 256> buildNarrowTable() {
-    std::array<NarrowEntry, 256> table{};
-    constexpr std::string_view Low = " oo*`**~#o#*****><|!PS-|^v><L-^v";
-    constexpr std::string_view LowDec = "    D  D                        ";
-    constexpr std::string_view High =
-        "CueaaaaceeeiiiAA"
-        "EaAooouuyOUc}YPf"
-        "aiounNao?--%%!<>"
-        "aaaxuuukkuxkjjjk"
-        "mvwtqnttmlvwtqnv"
-        "vwwmmllnnjlaaaaa"
-        "aBG{SsutFOOd8fen"
-        "=gzy()/~f~~vn2a ";
-    constexpr std::string_view HighDec =
-        "                "
-        "            D   "
-        "                "
-        "DDDDDDDDDDDDDDDD"
-        "DDDDDDDDDDDDDDDD"
-        "DDDDDDDDDDDDDDDD"
-        "   D            "
-        " DDD    DDD   D ";
-    for (std::size_t i = 0; i < 32; ++i) table[i] = {Low[i], LowDec[i] == 'D'};
-    for (std::size_t i = 32; i < 127; ++i) table[i] = {static_cast<char>(i), false};
-    table[127] = {'^', false};
-    for (std::size_t i = 0; i < 128; ++i) table[128 + i] = {High[i], HighDec[i] == 'D'};
-    return table;
-}
-constexpr std::array<NarrowEntry, 256> NarrowTable = buildNarrowTable();
-
 // Builds the output of one render, tracking what the terminal is known to hold.
 class Writer {
 public:
@@ -189,7 +153,7 @@ public:
             appendUtf8(bytes, cell.character);
             return bytes.size();
         }
-        return fitsCharset(NarrowTable[cell.character]) ? 1 : 4;
+        return fitsCharset(narrowGlyph(cell.character)) ? 1 : 4;
     }
 
     void moveTo(int row, int column, const std::vector<ShownCell>& shown, int shownColumns) {
@@ -215,7 +179,7 @@ public:
                 bool usable = true;
                 for (int c = cursorColumn; c < column && usable; ++c) {
                     const ShownCell& cell = shown[static_cast<std::size_t>((row - 1) * shownColumns + (c - 1))];
-                    usable = cell.pen == *pen && (profile_.utf8 || fitsCharset(NarrowTable[cell.character]));
+                    usable = cell.pen == *pen && (profile_.utf8 || fitsCharset(narrowGlyph(cell.character)));
                     cost += glyphCost(cell);
                 }
                 if (usable && cost < best.size()) {
@@ -255,9 +219,9 @@ public:
 
 private:
     // The DEC set replaces only 0x5F..0x7E; the rest of ASCII reads the same in both sets.
-    bool fitsCharset(NarrowEntry entry) const {
-        if (entry.dec) return decSet_;
-        return !decSet_ || static_cast<unsigned char>(entry.character) < 0x5F;
+    bool fitsCharset(NarrowGlyph glyph) const {
+        if (glyph.decGraphics) return decSet_;
+        return !decSet_ || static_cast<unsigned char>(glyph.character) < 0x5F;
     }
 
     void glyph(std::uint8_t character) {
@@ -265,12 +229,12 @@ private:
             appendUtf8(out, character);
             return;
         }
-        NarrowEntry entry = NarrowTable[character];
-        if (!fitsCharset(entry)) {
-            out += entry.dec ? "\x1b(0" : "\x1b(B";
-            decSet_ = entry.dec;
+        NarrowGlyph narrow = narrowGlyph(character);
+        if (!fitsCharset(narrow)) {
+            out += narrow.decGraphics ? "\x1b(0" : "\x1b(B";
+            decSet_ = narrow.decGraphics;
         }
-        out += entry.character;
+        out += narrow.character;
     }
 
     static std::string relative(int count, char final) {
@@ -347,8 +311,6 @@ Viewport viewportFor(TerminalSize size) {
     }
     return viewport;
 }
-
-NarrowGlyph narrowGlyph(std::uint8_t byte) { return {NarrowTable[byte].character, NarrowTable[byte].dec}; }
 
 std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile,
                         TerminalSize size) {

@@ -39,12 +39,4 @@ inline constexpr std::uint8_t SizeNoteAttribute = 0x4E;
 std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile,
                         TerminalSize size);
 
-// The character a non-UTF-8 terminal gets for a code page 437 byte: ASCII, or a character
-// of the DEC line-drawing set when `decGraphics` is set.
-struct NarrowGlyph {
-    char character = ' ';
-    bool decGraphics = false;
-};
-NarrowGlyph narrowGlyph(std::uint8_t byte);
-
 }  // namespace calward::platform

@@ -32,4 +32,6 @@ Codeset codesetOfLocale(std::string_view locale) {
     return Codeset::Ascii;
 }
 
+bool localeIsUtf8(std::string_view locale) { return codesetOfLocale(locale) == Codeset::Utf8; }
+
 }  // namespace calward::platform

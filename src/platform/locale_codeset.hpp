@@ -15,5 +15,7 @@ enum class Codeset {
 };
 
 Codeset codesetOfLocale(std::string_view locale);
+// A UTF-8 codeset, or no locale at all / C / POSIX (which today means a UTF-8 terminal).
+bool localeIsUtf8(std::string_view locale);
 
 }  // namespace calward::platform

@@ -68,8 +68,6 @@ bool parseForcedProfile(std::string_view value, ColourModel& model) {
     return true;
 }
 
-bool localeIsUtf8(std::string_view locale) { return codesetOfLocale(locale) == Codeset::Utf8; }
-
 TerminalProfile detectProfile(const ProfileEnvironment& environment) {
     TerminalProfile profile;
     // A forced model says what the terminal is, cursor addressing included.

@@ -36,7 +36,4 @@ TerminalProfile detectProfile(const ProfileEnvironment& environment);
 // "truecolor", "16", "linux" or "vt100" (any case); false for anything else.
 bool parseForcedProfile(std::string_view value, ColourModel& model);
 
-// A UTF-8 codeset, or no locale at all / C / POSIX (which today means a UTF-8 terminal).
-bool localeIsUtf8(std::string_view locale);
-
 }  // namespace calward::platform

@@ -258,6 +258,33 @@ TEST(LinuxTerminal, ReadsKeysWithTimeouts) {
     EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, Key::Enter));
 }
 
+TEST(LinuxTerminal, KeysAreReadInTheLocalesCharacterSet) {
+    struct Case {
+        const char* locale;
+        std::string_view typed;  // u with diaeresis, 0x81 in code page 437
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "\xc3\xbc"},
+        {"en_US.ISO-8859-1", "\xfc"},
+        {"de_DE.ISO-8859-15", "\xfc"},
+        {"en_US.IBM437", "\x81"},
+    };
+    const char* found = getenv("LC_ALL");
+    const std::string before = found != nullptr ? found : "";
+    for (const Case& c : cases) {
+        setenv("LC_ALL", c.locale, 1);
+        Pty pty;
+        LinuxTerminal terminal(on(pty));
+        pty.type(c.typed);
+        EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, 0x81)) << c.locale;
+    }
+    if (found != nullptr) {
+        setenv("LC_ALL", before.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+}
+
 // A terminal that is not our controlling one (here the test's pty, opened by name): its
 // Ctrl+C would signal whoever holds it, so it comes to us as a byte.
 TEST(LinuxTerminal, RawModeTakesCtrlCAsAByteOnATerminalNotOursAndIsGivenBackAsFound) {

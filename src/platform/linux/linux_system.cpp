@@ -29,8 +29,6 @@ int writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool localeIsCodePage437(std::string_view locale) { return codesetOfLocale(locale) == Codeset::CodePage437; }
-
 LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds, std::string logSocket)
     : commandTail_(std::move(commandTail)),
       alarmTimeoutSeconds_(alarmTimeoutSeconds),

@@ -41,7 +41,4 @@ private:
     Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
 };
 
-// Whether a locale name (LC_ALL / LC_CTYPE / LANG) names code page 437.
-bool localeIsCodePage437(std::string_view locale);
-
 }  // namespace calward::platform

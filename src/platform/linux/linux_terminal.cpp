@@ -15,7 +15,6 @@
 
 #include "platform/cp437.hpp"
 #include "platform/key_codes.hpp"
-#include "platform/linux/linux_system.hpp"
 #include "platform/linux/process_environment.hpp"
 #include "platform/linux/terminal_device.hpp"
 
@@ -38,9 +37,10 @@ void writeStandardErrorLine(std::string_view line) {
     }
 }
 
-InputEncoding inputEncoding(std::string_view locale) {
-    if (localeIsUtf8(locale)) return InputEncoding::Utf8;
-    return localeIsCodePage437(locale) ? InputEncoding::CodePage437 : InputEncoding::Latin1;
+// Keys come in the character set console text is written in; any 8-bit set sends Latin-1.
+InputEncoding inputEncoding(Codeset codeset) {
+    if (codeset == Codeset::Utf8) return InputEncoding::Utf8;
+    return codeset == Codeset::CodePage437 ? InputEncoding::CodePage437 : InputEncoding::Latin1;
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options) : LinuxTermina
 
 // The locale is read once: every run, a good-date boot too, builds the terminal.
 LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options, std::string_view locale)
-    : codeset_(codesetOfLocale(locale)), parser_(inputEncoding(locale)) {
+    : codeset_(codesetOfLocale(locale)), parser_(inputEncoding(codeset_)) {
     fd_ = openProgramTerminal(options.device, options.orStandardStreams, O_RDWR);
     profile_ = options.profile ? *options.profile : detectProfile(currentProfileEnvironment(fd_));
     if (fd_ < 0) return;

@@ -22,6 +22,12 @@ Handler handlerOf(int signal) {
     return action.sa_handler;
 }
 
+bool alternateStackOn() {
+    stack_t stack {};
+    sigaltstack(nullptr, &stack);
+    return (stack.ss_flags & SS_DISABLE) == 0;
+}
+
 // In a child of its own, so that no disposition changed here outlives the test: 0 when every
 // check held, else the number of the first that failed.
 int inChild(const std::function<int()>& body) {
@@ -32,7 +38,7 @@ int inChild(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
-TEST(TerminalSignals, TheGuardGivesBackEveryDispositionItFound) {
+TEST(TerminalSignals, TheGuardGivesBackEveryDispositionAndTheStackItFound) {
     int result = inChild([] {
         int master = -1;
         int slave = -1;
@@ -40,11 +46,13 @@ TEST(TerminalSignals, TheGuardGivesBackEveryDispositionItFound) {
         signal(SIGTERM, noted);
         signal(SIGHUP, SIG_IGN);
         signal(SIGINT, SIG_DFL);
+        const bool stackFound = alternateStackOn();
         {
             TerminalSignals guard(slave);
             if (!guard.active()) return 2;
             if (handlerOf(SIGTERM) == noted || handlerOf(SIGINT) == SIG_DFL) return 3;
             if (handlerOf(SIGHUP) != SIG_IGN) return 4;  // an ignored signal stays ignored
+            if (!alternateStackOn()) return 11;  // a crash from a full stack still restores
             {
                 // Only one is in charge: a second changes nothing, on its way in or out.
                 TerminalSignals second(slave);
@@ -55,6 +63,7 @@ TEST(TerminalSignals, TheGuardGivesBackEveryDispositionItFound) {
         if (handlerOf(SIGTERM) != noted) return 7;
         if (handlerOf(SIGINT) != SIG_DFL || handlerOf(SIGWINCH) != SIG_DFL || handlerOf(SIGTSTP) != SIG_DFL) return 8;
         if (handlerOf(SIGHUP) != SIG_IGN) return 9;
+        if (alternateStackOn() != stackFound) return 12;
         // Free again: the next guard takes charge.
         TerminalSignals next(slave);
         return next.active() ? 0 : 10;

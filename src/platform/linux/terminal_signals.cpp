@@ -47,6 +47,7 @@ struct SavedAction {
 };
 std::array<SavedAction, NSIG> savedActions;
 alignas(16) std::array<char, 65536> alternateStack;
+bool alternateStackInstalled = false;
 
 void writeRaw(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -177,7 +178,7 @@ void installHandlers() {
         stack_t stack {};
         stack.ss_sp = alternateStack.data();
         stack.ss_size = alternateStack.size();
-        ::sigaltstack(&stack, nullptr);
+        alternateStackInstalled = ::sigaltstack(&stack, nullptr) == 0;
     }
     for (int s : EndingSignals) install(s, onEndingSignal, Handling::Ending);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, onEndingSignal, Handling::Ending);
@@ -194,6 +195,12 @@ void removeHandlers() {
         SavedAction& saved = savedActions[s];
         if (saved.installed) ::sigaction(static_cast<int>(s), &saved.previous, nullptr);
         saved.installed = false;
+    }
+    if (alternateStackInstalled) {
+        stack_t none {};
+        none.ss_flags = SS_DISABLE;
+        ::sigaltstack(&none, nullptr);
+        alternateStackInstalled = false;
     }
 }
 

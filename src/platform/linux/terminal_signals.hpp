@@ -7,8 +7,9 @@
 
 namespace calward::platform {
 
-// Held by the terminal for as long as it may change the terminal's state. Only one is in
-// charge at a time; a second one does nothing (active() is false).
+// Held by the terminal for as long as it may change the terminal's state; on its way out it
+// gives back every disposition and the signal stack it found. Only one is in charge at a
+// time; a second one does nothing (active() is false).
 class TerminalSignals {
 public:
     explicit TerminalSignals(int terminalFd);

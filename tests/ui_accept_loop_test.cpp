@@ -191,6 +191,22 @@ TEST_F(FormTest, MouseReportsOnlyWhileAScreenWaits) {
     EXPECT_FALSE(machine.fullScreen);
 }
 
+TEST_F(FormTest, MouseOffStopsTheReportsAtOnceWhileTheScreenStaysOpen) {
+    ScreenHandle screen = instantiateScreen(form());
+    openScreen(screen);
+    machine.key(Key::Enter);
+    accept();
+    ASSERT_TRUE(machine.mouseReporting);
+    mouseOff();
+    EXPECT_FALSE(machine.mouseReporting);
+    mouseOn(1, 1);
+    machine.then([&] { EXPECT_TRUE(machine.mouseReporting); });
+    machine.key(Key::Enter);
+    accept();
+    closeScreen(screen);
+    EXPECT_FALSE(machine.mouseReporting);
+}
+
 ScreenDefinition oneButtonMessage() {
     ScreenDefinition screen;
     screen.rows = 9;

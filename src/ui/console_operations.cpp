@@ -55,12 +55,8 @@ void setCursor(int row, int column) {
 void mouseOn(int, int) { layer().mouseEnabled = true; }
 
 void mouseOff() {
-    LayerState& state = layer();
-    state.mouseEnabled = false;
-    if (state.mouseReporting) {
-        platform::terminal().setMouseEnabled(false);
-        state.mouseReporting = false;
-    }
+    layer().mouseEnabled = false;
+    settleMouseReporting();
 }
 
 bool mouseEnabled() { return layer().mouseEnabled; }

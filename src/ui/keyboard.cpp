@@ -33,16 +33,20 @@ void presentNow() {
     }
 }
 
-void prepareForWait() {
+// Clicks are reported only while a screen waits, so console output never leaves the
+// terminal reporting them: the terminal may take them while the mouse is on and a screen is
+// open, and reports them only during its waits.
+void settleMouseReporting() {
     LayerState& state = layer();
+    const bool wanted = state.mouseEnabled && !state.openScreens.empty();
+    if (wanted == state.mouseReporting) return;
+    platform::terminal().setMouseEnabled(wanted);
+    state.mouseReporting = wanted;
+}
+
+void prepareForWait() {
     presentNow();
-    // Clicks are reported only while a screen waits, so console output never leaves the
-    // terminal reporting them.
-    bool wanted = state.mouseEnabled && !state.openScreens.empty();
-    if (wanted != state.mouseReporting) {
-        platform::terminal().setMouseEnabled(wanted);
-        state.mouseReporting = wanted;
-    }
+    settleMouseReporting();
 }
 
 platform::InputEvent nextInputEvent() {

@@ -178,10 +178,9 @@ void closeInstance(ScreenInstance& screen) {
     screen.edit.reset();
     restoreUnderWindow(screen);
     std::erase(state.openScreens, &screen);
+    // The last one closed: back to the console, which must not go on reporting clicks.
+    settleMouseReporting();
     if (state.openScreens.empty()) {
-        // Back to the console: it must not go on reporting clicks.
-        if (state.mouseReporting) platform::terminal().setMouseEnabled(false);
-        state.mouseReporting = false;
         state.presented.reset();
         platform::terminal().leaveFullScreen();
     }

@@ -101,8 +101,8 @@ struct LayerState {
     std::optional<platform::InputEvent> pending;  // looked at by keyWaiting, not yet consumed
     bool inputClosed = false;
     bool interruptPending = false;  // Ctrl+C read in accept, not yet answered
-    bool mouseEnabled = false;
-    bool mouseReporting = false;
+    bool mouseEnabled = false;    // mouseOn: clicks count as keys
+    bool mouseReporting = false;  // what settleMouseReporting last told the terminal
 };
 
 LayerState& layer();
@@ -139,6 +139,9 @@ void discardEdit(ScreenInstance& screen);  // the variable as it was when the ed
 // --- input (keyboard.cpp) ---
 // The screens are shown and mouse reporting set as needed before every wait.
 void prepareForWait();
+// The one place that decides whether the terminal may report clicks; called before every wait
+// and wherever the mouse goes off or the last screen closes.
+void settleMouseReporting();
 // Waits without limit; Closed is sticky. Clicks arrive only while the mouse is on.
 platform::InputEvent nextInputEvent();
 void presentNow();

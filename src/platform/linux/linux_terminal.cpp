@@ -165,16 +165,10 @@ void LinuxTerminal::present(const Frame& frame) {
 void LinuxTerminal::leaveFullScreen() {
     refused_ = false;
     if (fd_ < 0 || !fullScreen_) return;
-    std::string out;
-    if (mouseReporting_) out += MouseOffSequence;
-    mouseReporting_ = false;
-    out += LeaveFullScreenSequence;
-    send(out);
-    if (signals_) {
-        signals_->setMouseReporting(false);
-        signals_->setFullScreen(false);
-    }
     fullScreen_ = false;
+    followMouse(false);
+    send(LeaveFullScreenSequence);
+    if (signals_) signals_->setFullScreen(false);
     shown_.reset();
     wanted_.reset();
     leaveRawMode();
@@ -182,7 +176,14 @@ void LinuxTerminal::leaveFullScreen() {
 
 void LinuxTerminal::setMouseEnabled(bool enabled) {
     mouseEnabled_ = enabled;
-    if (!enabled) switchMouseReporting(false);
+    followMouse(false);
+}
+
+// Clicks are reported only while they are allowed and a wait lasts, so console output never
+// leaves a terminal reporting them. While the full screen is up nothing but the screens is
+// written: reporting then goes on from one wait to the next, and a key costs no switch.
+void LinuxTerminal::followMouse(bool waiting) {
+    switchMouseReporting(mouseEnabled_ && (waiting || (fullScreen_ && mouseReporting_)));
 }
 
 // The signal handler's note is up while the terminal may be reporting: raised before the
@@ -263,11 +264,9 @@ InputEvent LinuxTerminal::readInput(int timeoutMilliseconds) {
     enterRawMode();
     takeSignalNotes();
     redraw();
-    // Clicks are reported only while we wait, or while the full screen is up (nothing but the
-    // screens is written then), so console output never leaves a terminal reporting them.
-    if (mouseEnabled_ && timeoutMilliseconds != 0) switchMouseReporting(true);
+    followMouse(timeoutMilliseconds != 0);  // a look is no wait
     InputEvent event = waitForInput(timeoutMilliseconds);
-    if (!fullScreen_) switchMouseReporting(false);
+    followMouse(false);
     return event;
 }
 

@@ -58,6 +58,7 @@ private:
     struct termios rawModesFrom(const struct termios& original) const;
     void leaveRawMode();
     void takeSignalNotes();
+    void followMouse(bool waiting);
     void switchMouseReporting(bool on);
     void redraw();
     std::optional<InputEvent> takeEvent();
@@ -72,7 +73,7 @@ private:
     std::optional<TerminalSignals> signals_;
     bool rawMode_ = false;
     bool fullScreen_ = false;
-    bool mouseEnabled_ = false;
+    bool mouseEnabled_ = false;    // clicks allowed (the screen layer says when)
     bool mouseReporting_ = false;  // the terminal has been told to report clicks
     bool closed_ = false;  // end of input seen: nothing more will ever arrive
     bool refused_ = false;  // a screen is up that this terminal cannot show (TERM=dumb)

@@ -55,11 +55,7 @@ bool LinuxSystem::writeStandardOutputBytes(std::string_view bytes) {
 }
 
 void LinuxSystem::writeStandardOutput(std::string_view bytes) {
-    if (codeset_ == Codeset::CodePage437) {
-        writeStandardOutputBytes(bytes);
-    } else {
-        writeStandardOutputBytes(consoleText(bytes, codeset_));
-    }
+    writeStandardOutputBytes(consoleText(bytes, codeset_));
 }
 
 bool LinuxSystem::standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }

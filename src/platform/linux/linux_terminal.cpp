@@ -207,7 +207,7 @@ void LinuxTerminal::setInterruptKeys(bool enabled) {
 
 void LinuxTerminal::writeConsoleText(std::string_view text) {
     if (fd_ < 0) return;
-    send(codeset_ == Codeset::CodePage437 ? std::string(text) : consoleText(text, codeset_));
+    send(consoleText(text, codeset_));
 }
 
 void LinuxTerminal::writeConsoleControl(std::string_view sequence) {

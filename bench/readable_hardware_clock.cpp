@@ -46,6 +46,7 @@ public:
     HardwareClockReading writeHardwareClock(const HardwareClockFields&) override {
         return {HardwareClockAccess::Failed, EPERM, {}};
     }
+    std::string hardwareClockName() override { return {}; }
 
 private:
     LinuxKernelClock real_;

@@ -19,6 +19,7 @@ public:
     timespec current{};
     int refusal = 0;  // errno for a setting of the system clock; 0 takes it
     std::string adjtimeText;
+    std::string hardwareName = "rtc-fake";  // the driver's name sysfs gives; not the PC's CMOS clock
     platform::HardwareClockReading hardware{platform::HardwareClockAccess::Absent, ENOENT, {}};
     // What a write of the hardware clock meets; Done takes it (and it reads so afterwards).
     platform::HardwareClockReading writeResult{platform::HardwareClockAccess::Done, 0, {}};
@@ -26,6 +27,7 @@ public:
     std::optional<timespec> setTo;
     std::vector<timespec> sleeps;
     std::vector<platform::HardwareClockFields> written;
+    std::vector<timespec> writtenAt;  // the system clock at each write
     int hardwareReads = 0;
 
     void giveHardwareClock(const platform::HardwareClockFields& fields) {
@@ -51,9 +53,11 @@ public:
     platform::HardwareClockReading writeHardwareClock(const platform::HardwareClockFields& fields) override {
         if (writeResult.access != platform::HardwareClockAccess::Done) return writeResult;
         written.push_back(fields);
+        writtenAt.push_back(current);
         hardware = {platform::HardwareClockAccess::Done, 0, fields};
         return hardware;
     }
+    std::string hardwareClockName() override { return hardwareName; }
 };
 
 // TZ set for as long as this lives, then as it was.

@@ -77,6 +77,54 @@ TEST_F(LinuxClockSetting, OnAWholeSecondTheHardwareClockIsWrittenAtOnce) {
     EXPECT_EQ(kernel.written[0], (HardwareClockFields{1980, 1, 1, 10, 0, 0}));
 }
 
+constexpr long long Second = 1000000000LL;
+
+long long nanosecondsFrom(timespec from, timespec to) {
+    return (static_cast<long long>(to.tv_sec) - from.tv_sec) * Second + to.tv_nsec - from.tv_nsec;
+}
+
+// The second a hardware clock shows at `when`, written with `second` at `at`, ticking first
+// `firstTick` nanoseconds after the write and each second after that.
+std::time_t hardwareSecondAt(std::time_t second, timespec at, long long firstTick, timespec when) {
+    const long long sinceWrite = nanosecondsFrom(at, when);
+    if (sinceWrite < firstTick) return second;
+    return second + 1 + static_cast<std::time_t>((sinceWrite - firstTick) / Second);
+}
+
+TEST_F(LinuxClockSetting, TheHardwareClockTicksWithTheSystemClockFromTheWriteOn) {
+    struct Case {
+        const char* name;     // the driver's, as sysfs gives it
+        long long firstTick;  // how that clock ticks after a write
+    };
+    const Case cases[] = {{"rtc_cmos 00:05\n", Second / 2}, {"rtc_cmos\n", Second / 2},
+                          {"", Second / 2},  // unknown: taken as the PC's, as hwclock does
+                          {"rtc-pl031 9010000.pl031\n", Second}, {"rtc-efi rtc-efi.0\n", Second}};
+    for (const Case& c : cases) {
+        for (int hundredths : {0, 30, 50, 70, 99}) {
+            SCOPED_TRACE(std::string(c.name) + " at ." + std::to_string(hundredths));
+            FakeKernelClock kernel;
+            kernel.current = {Utc19800101At0930, 0};
+            kernel.giveHardwareClock({1980, 1, 1, 9, 30, 0});
+            kernel.hardwareName = c.name;
+            LinuxClock clock(kernel);
+            ASSERT_EQ(clock.setTime({12, 0, 0, hundredths}), SetOutcome::Done);
+            ASSERT_EQ(kernel.written.size(), 1u);
+            const timespec at = kernel.writtenAt[0];
+            EXPECT_GE(nanosecondsFrom(*kernel.setTo, at), 0);
+            EXPECT_LT(nanosecondsFrom(*kernel.setTo, at), Second);
+            const HardwareClockFields& f = kernel.written[0];
+            const std::time_t second = calward::testing::utcMoment(f.year, f.month, f.day, f.hour, f.minute, f.second);
+            // Every tenth of a second for three seconds from the write, both clocks on one second.
+            for (int tenth = 0; tenth <= 30; ++tenth) {
+                const long long since = at.tv_nsec + tenth * Second / 10;
+                const timespec when{at.tv_sec + static_cast<std::time_t>(since / Second),
+                                    static_cast<long>(since % Second)};
+                EXPECT_EQ(hardwareSecondAt(second, at, c.firstTick, when), when.tv_sec) << "tenth " << tenth;
+            }
+        }
+    }
+}
+
 TEST_F(LinuxClockSetting, RefusesYearsOutside1980To2099AndImpossibleFieldsBeforeAnyCall) {
     struct Case {
         CalendarDate date;

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <linux/rtc.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/clock_fields.hpp"
 #include "platform/linux/linux_clock.hpp"
@@ -38,6 +41,20 @@ OpenedClock openHardwareClock() {
     return {};
 }
 
+// At most `limit` bytes of a file; empty when it cannot be read.
+std::string smallFile(const char* path, std::size_t limit) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    std::array<char, 512> buffer{};
+    ssize_t n = 0;
+    while (text.size() < limit && (n = ::read(fd, buffer.data(), buffer.size())) > 0) {
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
 }  // namespace
 
 HardwareClockZone hardwareClockZone(std::string_view adjtime) {
@@ -63,6 +80,13 @@ HardwareClockFields hardwareClockFieldsFor(std::time_t when, bool localTime) {
     return {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec};
 }
 
+long hardwareClockFirstTick(std::string_view name) {
+    constexpr long Second = 1000000000L;
+    // Newer kernels name the device after the driver: "rtc_cmos 00:05".
+    const std::string_view driver = name.substr(0, name.find_first_of(" \t\n"));
+    return driver.empty() || driver == "rtc_cmos" ? Second / 2 : Second;
+}
+
 bool hardwareClockFieldsPossible(const HardwareClockFields& f) {
     return f.year >= 1 && f.year <= 9999 && f.month >= 1 && f.month <= 12 && f.day >= 1 &&
            f.day <= daysInMonth(f.year, f.month) && f.hour >= 0 && f.hour <= 23 && f.minute >= 0 && f.minute <= 59 &&
@@ -82,18 +106,7 @@ void LinuxKernelClock::sleepUntil(const timespec& when) {
     }
 }
 
-std::string LinuxKernelClock::adjtime() {
-    int fd = ::open("/etc/adjtime", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string text;
-    std::array<char, 512> buffer{};
-    ssize_t n = 0;
-    while (text.size() < 4096 && (n = ::read(fd, buffer.data(), buffer.size())) > 0) {
-        text.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
+std::string LinuxKernelClock::adjtime() { return smallFile("/etc/adjtime", 4096); }
 
 HardwareClockReading LinuxKernelClock::readHardwareClock() {
     OpenedClock opened = openHardwareClock();
@@ -125,6 +138,19 @@ HardwareClockReading LinuxKernelClock::writeHardwareClock(const HardwareClockFie
     if (::ioctl(opened.fd, RTC_SET_TIME, &rtc) != 0) result = {HardwareClockAccess::Failed, errno, fields};
     ::close(opened.fd);
     return result;
+}
+
+// The name sysfs gives the device node opened, so that /dev/rtc finds the clock it stands for.
+std::string LinuxKernelClock::hardwareClockName() {
+    OpenedClock opened = openHardwareClock();
+    if (opened.fd < 0) return {};
+    struct stat device {};
+    const bool character = ::fstat(opened.fd, &device) == 0 && S_ISCHR(device.st_mode);
+    ::close(opened.fd);
+    if (!character) return {};
+    std::array<char, 64> path{};
+    std::snprintf(path.data(), path.size(), "/sys/dev/char/%u:%u/name", major(device.st_rdev), minor(device.st_rdev));
+    return smallFile(path.data(), 128);
 }
 
 }  // namespace calward::platform

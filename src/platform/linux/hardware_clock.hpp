@@ -24,6 +24,11 @@ HardwareClockFields hardwareClockFieldsFor(std::time_t when, bool localTime);
 // A calendar date and a time of day that exist (any year from 1 to 9999).
 bool hardwareClockFieldsPossible(const HardwareClockFields& fields);
 
+// Nanoseconds from a setting to the clock's first tick, by the driver's name (sysfs "name"): the
+// PC's CMOS clock (rtc_cmos) restarts its divider and ticks half a second later; most others
+// start the second written. A clock of no known name is taken as the PC's, as hwclock takes it.
+long hardwareClockFirstTick(std::string_view name);
+
 enum class HardwareClockAccess {
     Done,
     Absent,      // no /dev/rtc0 nor /dev/rtc: a board without a hardware clock
@@ -47,9 +52,10 @@ public:
     virtual std::string adjtime() = 0;                  // empty when there is none
     virtual HardwareClockReading readHardwareClock() = 0;
     virtual HardwareClockReading writeHardwareClock(const HardwareClockFields& fields) = 0;
+    virtual std::string hardwareClockName() = 0;  // its driver's name; empty when unknown
 };
 
-// clock_gettime and clock_settime, /dev/rtc0 (or /dev/rtc) and /etc/adjtime.
+// clock_gettime and clock_settime, /dev/rtc0 (or /dev/rtc) with its name in sysfs, and /etc/adjtime.
 class LinuxKernelClock final : public KernelClock {
 public:
     timespec now() override;
@@ -58,6 +64,7 @@ public:
     std::string adjtime() override;
     HardwareClockReading readHardwareClock() override;
     HardwareClockReading writeHardwareClock(const HardwareClockFields& fields) override;
+    std::string hardwareClockName() override;
 };
 
 }  // namespace calward::platform

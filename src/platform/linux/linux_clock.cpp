@@ -104,12 +104,14 @@ SetOutcome LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
     if (refusal != 0) return refusal == EPERM ? SetOutcome::NoPrivilege : SetOutcome::SystemRefused;
     if (!hardwarePresent_) return SetOutcome::Done;
 
-    // At the next whole second of the system clock, that second: the hardware clock starts its
-    // second when written, so it does not start up to a second behind.
+    // Written so that its first tick falls on a whole second of the system clock, with the
+    // second before it: a PC's clock at the half second, a clock that starts the second written
+    // at the whole one. Else it runs up to a second off from the start.
+    const long lead = 1000000000L - hardwareClockFirstTick(kernel_.hardwareClockName());
     const timespec now = kernel_.now();
-    const timespec boundary{now.tv_sec + (now.tv_nsec > 0 ? 1 : 0), 0};
-    if (now.tv_nsec > 0) kernel_.sleepUntil(boundary);
-    const HardwareClockReading written = kernel_.writeHardwareClock(hardwareClockFieldsFor(boundary.tv_sec, hardwareLocal_));
+    const timespec at{now.tv_sec + (now.tv_nsec > lead ? 1 : 0), lead};
+    if (now.tv_nsec != lead) kernel_.sleepUntil(at);
+    const HardwareClockReading written = kernel_.writeHardwareClock(hardwareClockFieldsFor(at.tv_sec, hardwareLocal_));
     if (written.access == HardwareClockAccess::Done) {
         if (source_ == Source::HardwareWithoutDate) source_ = Source::Hardware;
         hardwareAhead_ = 0;

@@ -3,13 +3,11 @@ would start it. Shows the alarm with its colours and tones on the real console, 
 typed on the keyboard reaching both clocks and surviving a reboot, the RTC kept in local time when
 /etc/adjtime says so, and Escape leaving both clocks alone."""
 
-import datetime
 import os
 import threading
 
 import guest
-from calward_roads import (PROMPT, check_alarm, check_two_tones, correct_through_keyboard, long_date,
-                           seconds_apart, the_correct_date)
+from calward_roads import PROMPT, check_alarm, check_two_tones, correct_through_keyboard, long_date, the_correct_date
 
 RTC_START = "1980-01-01T09:00:00"
 APPEND = "console=ttyS0 loglevel=4"
@@ -35,30 +33,28 @@ def exit_code(g, name, timeout=20):
     return int(rc) if rc.isdigit() else None
 
 
-def reading(text):
-    """A clock's 'YYYY-MM-DD HH:MM:SS' as a time, or None when it is none."""
-    try:
-        return datetime.datetime.fromisoformat(text.strip())
-    except ValueError:
-        return None
+# How far apart the RTC's second and the system clock's may turn. Right after a correction:
+# calward writes a PC's RTC half a second into a second (it ticks half a second later), so the two
+# turn together but for the few milliseconds the write and the shell take here; a write on the
+# whole second turns it 0.5 s early, a wrong second 1 s off, so the bound lies halfway. After a
+# boot: the kernel sets the system clock to the RTC's second and a half, so they may turn up to
+# 0.5 s apart, and 0.1 s is left for the reading.
+AFTER_CORRECTION = 0.25
+AFTER_BOOT = 0.6
 
 
-def utc_clocks(report, g, day, label):
-    """The system clock and the RTC (in UTC) both on the day, and at the same time of day."""
-    # The RTC read before and after the system clock, in one command: under emulation each
-    # program the shell starts takes a while.
-    rtc = "$(cat /sys/class/rtc/rtc0/date) $(cat /sys/class/rtc/rtc0/time)"
-    lines = g.output(f"echo \"{rtc}\"; date -u '+%F %T'; echo \"{rtc}\"").split("\n")
-    before, system, after = (lines + ["", "", ""])[:3]
+def utc_clocks(report, g, day, label, tolerance):
+    """The system clock and the RTC (in UTC) both on the day, their seconds turning together."""
+    system, rtc = g.output("date -u '+%F %T'"), g.rtc()
     report.check(f"{label}: the system clock reads {day}", system.startswith(str(day)), system)
-    report.check(f"{label}: the RTC reads {day}", before.startswith(str(day)), before)
-    times = [reading(text) for text in (before, system, after)]
-    # Whole seconds on both clocks: one second either way is reading, not error.
-    in_step = None not in times and \
-        times[0] - datetime.timedelta(seconds=1) <= times[1] <= times[2] + datetime.timedelta(seconds=1)
-    report.check(f"{label}: the RTC at the system clock's time of day", in_step,
-                 f"RTC {before}, system {system}, RTC {after}",
-                 pending="the corrected RTC reads up to 2 s ahead of the system clock here")
+    report.check(f"{label}: the RTC reads {day}", rtc.startswith(str(day)), rtc)
+    ahead, seen = g.rtc_ahead()
+    if ahead is not None:
+        print(f"figure: busybox: {label}: the RTC's second turns {ahead:+.3f} s ahead of the system clock's",
+              flush=True)
+    report.check(f"{label}: the RTC's second turns within {tolerance} s of the system clock's",
+                 ahead is not None and abs(ahead) <= tolerance,
+                 f"RTC ahead by {ahead:+.3f} s" if ahead is not None else f"no turn of the RTC's second: {seen}")
 
 
 def machine_in_utc(report, out, kernel, initrd):
@@ -101,10 +97,10 @@ def machine_in_utc(report, out, kernel, initrd):
         if ok and correct_through_keyboard(report, g, day, "correction"):
             rc = exit_code(g, "correction")
             report.check("the correction ends with exit code 0", rc == 0, rc)
-            utc_clocks(report, g, day, "after the correction")
+            utc_clocks(report, g, day, "after the correction", AFTER_CORRECTION)
 
         g.reboot()
-        utc_clocks(report, g, day, "after reboot -f")
+        utc_clocks(report, g, day, "after reboot -f", AFTER_BOOT)
         start_calward(g, "banner")
         rc = exit_code(g, "banner")
         screen = g.screen()
@@ -130,14 +126,17 @@ def machine_in_local_time(report, out, kernel, initrd):
         if ok and correct_through_keyboard(report, g, day, "local time"):
             rc = exit_code(g, "local")
             report.check("local time: the correction ends with exit code 0", rc == 0, rc)
-            local = g.output("TZ=EST5 date '+%F %T'")
-            utc = g.output("date -u '+%F %T'")
-            rtc = g.rtc()
+            local, rtc = g.output("TZ=EST5 date '+%F %T'"), g.rtc()
             report.check("local time: the system clock reads the day", local.startswith(str(day)), local)
-            off = seconds_apart(rtc, local)
-            report.check("local time: the RTC holds local time, not UTC",
-                         off is not None and off <= 60 and seconds_apart(rtc, utc) >= 3600,
-                         f"RTC {rtc}, local {local}, UTC {utc}")
+            # EST5 is five hours behind UTC: so are the RTC's fields, read as UTC.
+            ahead, seen = g.rtc_ahead()
+            behind = -ahead if ahead is not None else None
+            if behind is not None:
+                print(f"figure: busybox: local time: the RTC's fields {behind:.3f} s behind UTC", flush=True)
+            report.check("local time: the RTC holds local time, its second turning with the system clock's",
+                         behind is not None and abs(behind - 5 * 3600) <= AFTER_CORRECTION,
+                         f"RTC {rtc}, local {local}; RTC behind UTC by {behind:.3f} s" if behind is not None
+                         else f"no turn of the RTC's second: {seen}")
     finally:
         g.stop()
 

@@ -20,14 +20,6 @@ def long_date(day):
     return f"{MONTHS[day.month - 1]} {day.day:>2}, {day.year}"
 
 
-def seconds_apart(a, b):
-    """How far apart two 'YYYY-MM-DD HH:MM:SS' readings are, or None when one is no reading."""
-    try:
-        return abs((datetime.datetime.fromisoformat(a) - datetime.datetime.fromisoformat(b)).total_seconds())
-    except ValueError:
-        return None
-
-
 def the_correct_date():
     """Today as the host knows it, the date a user would type."""
     today = datetime.datetime.now(datetime.timezone.utc).date()

@@ -1,7 +1,7 @@
 """Plumbing of the virtual-machine tests: a QEMU guest under software emulation whose RTC starts
 where the test says, keys typed on its VGA console through QMP, its screen, clocks and processes
-read back through a shell on a serial line, its PC speaker recorded, and checks reported as pass,
-fail or pending."""
+read back through a shell on a serial line, its PC speaker recorded, and checks reported as pass
+or fail."""
 
 import base64
 import json
@@ -25,26 +25,21 @@ def note(text):
 
 
 class Report:
-    """Each check prints one line with what was seen; pending checks are shown but do not fail."""
+    """Each check prints one line with what was seen."""
 
     def __init__(self, guest_name):
         self.guest_name = guest_name
         self.failed = []
         self.lock = threading.Lock()
 
-    def check(self, name, ok, seen="", pending=None):
+    def check(self, name, ok, seen=""):
         with self.lock:
-            return self._check(name, ok, seen, pending)
-
-    def _check(self, name, ok, seen, pending):
-        if ok:
-            print(f"pass: {self.guest_name}: {name}", flush=True)
-        elif pending:
-            print(f"pending: {self.guest_name}: {name} ({pending}); seen: {seen}", flush=True)
-        else:
-            print(f"FAIL: {self.guest_name}: {name}; seen: {seen}", flush=True)
-            self.failed.append(name)
-        return ok
+            if ok:
+                print(f"pass: {self.guest_name}: {name}", flush=True)
+            else:
+                print(f"FAIL: {self.guest_name}: {name}; seen: {seen}", flush=True)
+                self.failed.append(name)
+            return ok
 
     def exit_code(self):
         return 1 if self.failed else 0
@@ -107,9 +102,15 @@ class Guest:
         self.agent_path = os.path.join(self.socket_dir, "agent")
         self.console_log = os.path.join(workdir, "console.log")
         self.speaker_wav = os.path.join(workdir, "speaker.wav")
+        # The RTC as a PC's: on q35 the ACPI tables name its century byte, so the kernel writes
+        # the century with a year after 1999 (on "pc" it stays 19: QEMU takes 2026 for 1926, and
+        # its sums on a time before 1970 read a second ahead); with an Intel CPU the kernel
+        # restarts the divider on a setting, and the first tick comes half a second later (with
+        # QEMU's AMD one it keeps the old fraction of a second, whenever it is written).
         command = [
             "qemu-system-x86_64", "-nodefaults", "-no-user-config", "-accel", "tcg",
-            "-machine", "pc,pcspk-audiodev=speaker", "-m", memory, "-smp", smp,
+            "-machine", "q35,pcspk-audiodev=speaker", "-cpu", "qemu64,vendor=GenuineIntel",
+            "-m", memory, "-smp", smp,
             "-display", "none", "-vga", "std",
             "-rtc", f"base={rtc_base},clock=host",
             "-kernel", kernel, "-initrd", initrd, "-append", append,
@@ -303,6 +304,22 @@ class Guest:
     def rtc(self):
         """The RTC as its registers hold it, 'YYYY-MM-DD HH:MM:SS'."""
         return self.output("echo $(cat /sys/class/rtc/rtc0/date) $(cat /sys/class/rtc/rtc0/time)")
+
+    def rtc_ahead(self):
+        """How many seconds the RTC's fields (read as UTC) are ahead of the system clock, taken as
+        the RTC's second turns: the shell polls the RTC with builtins (a read takes a tenth of a
+        millisecond here) and reads the system clock at once from $EPOCHREALTIME. None when the
+        RTC does not turn within three seconds; also the text read."""
+        out = self.output("f=/sys/class/rtc/rtc0/since_epoch; read a <$f; end=$((${EPOCHREALTIME%.*} + 3)); "
+                          "while read r <$f; t=$EPOCHREALTIME; [ \"$r\" = \"$a\" ] && [ ${t%.*} -lt $end ]; "
+                          "do :; done; echo \"$a $r $t\"")
+        try:
+            before, after, system = out.split()
+            if int(after) == int(before) + 1:
+                return int(after) - float(system), out
+        except ValueError:
+            pass
+        return None, out
 
     def stop(self):
         if self.process.poll() is None:

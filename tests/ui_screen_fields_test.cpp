@@ -157,7 +157,6 @@ ScreenDefinition questionLike() {
     dialog.rows = 9;
     dialog.columns = 57;
     dialog.shadow = true;
-    dialog.helpId = "GENERAL";
     dialog.elements = {
         ColourArea{1, 1, 1, 57, 0x4E},
         DisplayField{1, 14, 30, 0x4E},                                           // display field 1

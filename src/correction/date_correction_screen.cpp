@@ -31,7 +31,7 @@ std::string doubleLine(std::size_t count) { return std::string(count, '\xCD'); }
 const ScreenDefinition& DateCorrectionScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
-        23, 80, Placement::Explicit, 2, 1, false, 0x70, "", {AlertRange{Key::F1, Key::F1}}, 2,
+        23, 80, Placement::Explicit, 2, 1, false, 0x70, {AlertRange{Key::F1, Key::F1}},
         {
             // Colour areas first: the texts drawn over them in other colours keep theirs.
             ColourArea{1, 26, 1, 31, Banner},

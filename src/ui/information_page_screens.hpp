@@ -56,7 +56,7 @@ inline ScreenDefinition informationPage(std::vector<ScreenElement> rows, Button 
     elements.push_back(EntryField{22, 72, "s1", DisplayOnly, ValueColours});  // InfoPage
     elements.push_back(Text{22, 74, "of"});
     elements.push_back(EntryField{22, 77, "s1", DisplayOnly, ValueColours});  // InfoPageCount
-    return ScreenDefinition{23, 80, Placement::Centred, 1, 1, false, BodyColour, "", {}, 1, std::move(elements)};
+    return ScreenDefinition{23, 80, Placement::Centred, 1, 1, false, BodyColour, {}, std::move(elements)};
 }
 
 }  // namespace information_page

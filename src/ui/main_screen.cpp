@@ -18,7 +18,7 @@ std::string fitted(std::string text, std::size_t width) {
 const ScreenDefinition& MainScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
-        0, 0, Placement::Explicit, 1, 1, false, 0x07, "", {}, 1,
+        0, 0, Placement::Explicit, 1, 1, false, 0x07, {},
         {
             ColourArea{1, 1, 1, 80, TitleBar},
             ColourArea{25, 1, 1, 56, StatusLeft},

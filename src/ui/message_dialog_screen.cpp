@@ -14,7 +14,7 @@ using dialog_frame::TitleBar;
 const ScreenDefinition& MessageDialogScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
-        9, 57, Placement::Centred, 1, 1, true, 0x70, "GENERAL", {}, 1,
+        9, 57, Placement::Centred, 1, 1, true, 0x70, {},
         {
             ColourArea{1, 1, 1, 57, TitleBar},
             DisplayField{1, 14, 30, TitleBar},                   // display field 1: the title

@@ -113,9 +113,7 @@ struct ScreenDefinition {
     int left = 1;
     bool shadow = false;
     std::uint8_t windowColour = 0x70;
-    std::string helpId;
     std::vector<AlertRange> alertKeys;
-    int openingMode = 0;
     std::vector<ScreenElement> elements;
 };
 

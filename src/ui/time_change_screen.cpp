@@ -13,7 +13,7 @@ const ButtonColours ExitColours{0x17, 0x47, 0x18, 0x1F, 0x4F};
 const ScreenDefinition& TimeChangeScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
-        22, 45, Placement::Centred, 1, 1, true, 0x70, "", {}, 1,
+        22, 45, Placement::Centred, 1, 1, true, 0x70, {},
         {
             Text{1, 1, std::string(45, '\xDB'), Frame},
             RepeatGroup{20, 1, false, {Text{2, 1, FullBlock, Frame}, Text{2, 45, FullBlock, Frame}}},

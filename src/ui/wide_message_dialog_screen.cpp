@@ -14,7 +14,7 @@ using dialog_frame::TitleBar;
 const ScreenDefinition& WideMessageDialogScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
-        9, 77, Placement::Centred, 1, 1, true, 0x70, "GENERAL", {}, 1,
+        9, 77, Placement::Centred, 1, 1, true, 0x70, {},
         {
             ColourArea{1, 1, 1, 77, TitleBar},
             DisplayField{1, 9, 60, TitleBar},                    // display field 1: the title

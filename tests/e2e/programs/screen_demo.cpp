@@ -61,7 +61,6 @@ ScreenDefinition windowScreen() {
     window.columns = 57;
     window.shadow = true;
     window.windowColour = 0x70;
-    window.helpId = "GENERAL";
     window.elements = {
         ColourArea{1, 1, 1, 57, 0x4E},
         DisplayField{1, 14, 30, 0x4E},

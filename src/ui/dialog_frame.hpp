@@ -11,6 +11,6 @@ constexpr std::uint8_t Frame = 0x74;     // red on light grey
 constexpr std::uint8_t TitleBar = 0x4E;  // yellow on red
 constexpr const char* FullBlock = "\xDB";
 // The Ok button of both message dialogs; its disabled colour is the title bar's.
-inline const ButtonColours OkButton{0x17, 0xC7, 0x4E, 0x1F, 0xCF};
+inline const ButtonColours OkButton{.normal = 0x17, .focused = 0xC7, .disabled = 0x4E, .hotNormal = 0x1F, .hotFocused = 0xCF};
 
 }  // namespace calward::dialog_frame

@@ -14,18 +14,22 @@ using dialog_frame::TitleBar;
 const ScreenDefinition& MessageDialogScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
-        9, 57, Placement::Centred, 1, 1, true, 0x70, {},
-        {
-            ColourArea{1, 1, 1, 57, TitleBar},
-            DisplayField{1, 14, 30, TitleBar},                   // display field 1: the title
-            RepeatGroup{3, 1, true, {DisplayField{3, 4, 51, 0x70}}},  // display field 2: rows 3..5
-            DisplayField{7, 39, 9, 0x70},                        // display field 3: pause note
-            DisplayField{8, 39, 9, 0x70},                        // display field 4: its second row
-            RepeatGroup{4, 1, false, {Text{2, 1, FullBlock, Frame}, Text{2, 57, FullBlock, Frame}}},
-            Text{6, 1, FullBlock + std::string(55, '\xC4') + FullBlock, Frame},
-            RepeatGroup{2, 1, false, {Text{7, 1, FullBlock, Frame}, Text{7, 57, FullBlock, Frame}}},
-            Text{9, 1, FullBlock + std::string(55, '\xDC') + FullBlock, Frame},
-            Button{7, 23, 14, "", dialog_frame::OkButton, Key::None, true},  // field 1
+        .rows = 9, .columns = 57, .placement = Placement::Centred, .shadow = true, .windowColour = 0x70,
+        .elements = {
+            ColourArea{.row = 1, .column = 1, .rows = 1, .columns = 57, .colour = TitleBar},
+            DisplayField{.row = 1, .column = 14, .width = 30, .colour = TitleBar},  // display field 1: the title
+            RepeatGroup{.count = 3, .indexed = true,                                 // display field 2: rows 3..5
+                        .elements = {DisplayField{.row = 3, .column = 4, .width = 51, .colour = 0x70}}},
+            DisplayField{.row = 7, .column = 39, .width = 9, .colour = 0x70},  // display field 3: pause note
+            DisplayField{.row = 8, .column = 39, .width = 9, .colour = 0x70},  // display field 4: its second row
+            RepeatGroup{.count = 4, .elements = {Text{.row = 2, .column = 1, .text = FullBlock, .colour = Frame},
+                                                 Text{.row = 2, .column = 57, .text = FullBlock, .colour = Frame}}},
+            Text{.row = 6, .column = 1, .text = FullBlock + std::string(55, '\xC4') + FullBlock, .colour = Frame},
+            RepeatGroup{.count = 2, .elements = {Text{.row = 7, .column = 1, .text = FullBlock, .colour = Frame},
+                                                 Text{.row = 7, .column = 57, .text = FullBlock, .colour = Frame}}},
+            Text{.row = 9, .column = 1, .text = FullBlock + std::string(55, '\xDC') + FullBlock, .colour = Frame},
+            Button{.row = 7, .column = 23, .width = 14, .colours = dialog_frame::OkButton,  // field 1
+                   .boundCaption = true},
         }};
     return screen;
 }

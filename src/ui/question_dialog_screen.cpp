@@ -9,23 +9,27 @@ namespace {
 using dialog_frame::Frame;
 using dialog_frame::FullBlock;
 using dialog_frame::TitleBar;
-const ButtonColours Buttons{0x17, 0xC7, 0x18, 0x1F, 0xCF};
+const ButtonColours Buttons{.normal = 0x17, .focused = 0xC7, .disabled = 0x18, .hotNormal = 0x1F, .hotFocused = 0xCF};
 }  // namespace
 
 const ScreenDefinition& QuestionDialogScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
-        9, 57, Placement::Centred, 1, 1, true, 0x70, {},
-        {
-            ColourArea{1, 1, 1, 57, TitleBar},
-            DisplayField{1, 14, 30, TitleBar},                   // display field 1: the title
-            RepeatGroup{3, 1, true, {DisplayField{3, 4, 51, 0x70}}},  // display field 2: rows 3..5
-            RepeatGroup{4, 1, false, {Text{2, 1, FullBlock, Frame}, Text{2, 57, FullBlock, Frame}}},
-            Text{6, 1, FullBlock + std::string(55, '\xC4') + FullBlock, Frame},
-            RepeatGroup{2, 1, false, {Text{7, 1, FullBlock, Frame}, Text{7, 57, FullBlock, Frame}}},
-            Text{9, 1, FullBlock + std::string(55, '\xDC') + FullBlock, Frame},
-            Button{7, 13, 12, "", Buttons, Key::None, true},    // field 1
-            Button{7, 35, 12, "", Buttons, Key::Escape, true},  // field 2
+        .rows = 9, .columns = 57, .placement = Placement::Centred, .shadow = true, .windowColour = 0x70,
+        .elements = {
+            ColourArea{.row = 1, .column = 1, .rows = 1, .columns = 57, .colour = TitleBar},
+            DisplayField{.row = 1, .column = 14, .width = 30, .colour = TitleBar},  // display field 1: the title
+            RepeatGroup{.count = 3, .indexed = true,                                 // display field 2: rows 3..5
+                        .elements = {DisplayField{.row = 3, .column = 4, .width = 51, .colour = 0x70}}},
+            RepeatGroup{.count = 4, .elements = {Text{.row = 2, .column = 1, .text = FullBlock, .colour = Frame},
+                                                 Text{.row = 2, .column = 57, .text = FullBlock, .colour = Frame}}},
+            Text{.row = 6, .column = 1, .text = FullBlock + std::string(55, '\xC4') + FullBlock, .colour = Frame},
+            RepeatGroup{.count = 2, .elements = {Text{.row = 7, .column = 1, .text = FullBlock, .colour = Frame},
+                                                 Text{.row = 7, .column = 57, .text = FullBlock, .colour = Frame}}},
+            Text{.row = 9, .column = 1, .text = FullBlock + std::string(55, '\xDC') + FullBlock, .colour = Frame},
+            Button{.row = 7, .column = 13, .width = 12, .colours = Buttons, .boundCaption = true},  // field 1
+            Button{.row = 7, .column = 35, .width = 12, .colours = Buttons, .key = Key::Escape,     // field 2
+                   .boundCaption = true},
         }};
     return screen;
 }

@@ -10,6 +10,9 @@
 
 namespace calward {
 
+// Screens are written with designated initializers naming each member; every member has a
+// default (an empty "{}" where nothing else fits), so one may be left out without a warning.
+
 // -1 as an element colour means "the window colour".
 constexpr int WindowColour = -1;
 
@@ -30,7 +33,7 @@ struct ButtonColours {
 struct Text {
     int row = 1;
     int column = 1;
-    std::string text;  // CP437 bytes; box and block characters are ordinary characters
+    std::string text{};  // CP437 bytes; box and block characters are ordinary characters
     int colour = WindowColour;
 };
 
@@ -52,7 +55,7 @@ enum EntryFlags : unsigned {
 struct EntryField {
     int row = 1;
     int column = 1;
-    std::string picture;
+    std::string picture{};
     unsigned flags = 0;
     FieldColours colours{};
 };
@@ -60,8 +63,8 @@ struct EntryField {
 struct Prompt {
     int row = 1;
     int column = 1;
-    std::string label;
-    ButtonColours colours{0x71, 0x74, 0x78, 0x7F, 0x7F};
+    std::string label{};
+    ButtonColours colours{.normal = 0x71, .focused = 0x74, .disabled = 0x78, .hotNormal = 0x7F, .hotFocused = 0x7F};
 };
 
 // "&" marks the hot key, "&&" shows "&", "|" starts a caption row. An empty caption with
@@ -69,8 +72,8 @@ struct Prompt {
 struct Button {
     int row = 1;
     int column = 1;
-    int width = 1;
-    std::string caption;
+    int width = 0;  // 0, or too small for the caption: as wide as the caption
+    std::string caption{};
     ButtonColours colours{};
     KeyCode key = Key::None;  // associated key: Enter on Exit buttons, Escape on "&Cancel/No"
     bool boundCaption = false;
@@ -93,7 +96,7 @@ struct RepeatGroup {
     int count = 1;
     int rowStep = 1;
     bool indexed = false;
-    std::vector<RepeatedElement> elements;
+    std::vector<RepeatedElement> elements{};
 };
 
 using ScreenElement = std::variant<Text, DisplayField, EntryField, Prompt, Button, ColourArea, RepeatGroup>;
@@ -113,8 +116,8 @@ struct ScreenDefinition {
     int left = 1;
     bool shadow = false;
     std::uint8_t windowColour = 0x70;
-    std::vector<AlertRange> alertKeys;
-    std::vector<ScreenElement> elements;
+    std::vector<AlertRange> alertKeys{};
+    std::vector<ScreenElement> elements{};
 };
 
 }  // namespace calward

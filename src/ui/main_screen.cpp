@@ -18,16 +18,20 @@ std::string fitted(std::string text, std::size_t width) {
 const ScreenDefinition& MainScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
-        0, 0, Placement::Explicit, 1, 1, false, 0x07, {},
-        {
-            ColourArea{1, 1, 1, 80, TitleBar},
-            ColourArea{25, 1, 1, 56, StatusLeft},
-            ColourArea{25, 57, 1, 24, StatusRight},
-            Text{1, 3, "CALWARD Year 2000 Check & Change, released to ZOR and general public.   v", TitleBar},
-            Text{25, 3, fitted("Written by the CALWARD developers,", 35), StatusLeft},
-            Text{25, 58, fitted("released 1998 - 1999.", 22), StatusRight},
-            EntryField{1, 76, "s4", DisplayOnly, FieldColours{0x1F, 0x07, 0x78}},   // field 1: Version
-            EntryField{6, 24, "s35", DisplayOnly, FieldColours{0x4F, 0x07, 0x00}},  // field 2: MouseNotice
+        .rows = 0, .columns = 0, .placement = Placement::Explicit, .top = 1, .left = 1, .windowColour = 0x07,
+        .elements = {
+            ColourArea{.row = 1, .column = 1, .rows = 1, .columns = 80, .colour = TitleBar},
+            ColourArea{.row = 25, .column = 1, .rows = 1, .columns = 56, .colour = StatusLeft},
+            ColourArea{.row = 25, .column = 57, .rows = 1, .columns = 24, .colour = StatusRight},
+            Text{.row = 1, .column = 3,
+                 .text = "CALWARD Year 2000 Check & Change, released to ZOR and general public.   v",
+                 .colour = TitleBar},
+            Text{.row = 25, .column = 3, .text = fitted("Written by the CALWARD developers,", 35), .colour = StatusLeft},
+            Text{.row = 25, .column = 58, .text = fitted("released 1998 - 1999.", 22), .colour = StatusRight},
+            EntryField{.row = 1, .column = 76, .picture = "s4", .flags = DisplayOnly,  // field 1: Version
+                       .colours = {.normal = 0x1F, .focused = 0x07, .disabled = 0x78}},
+            EntryField{.row = 6, .column = 24, .picture = "s35", .flags = DisplayOnly,  // field 2: MouseNotice
+                       .colours = {.normal = 0x4F, .focused = 0x07, .disabled = 0x00}},
         }};
     return screen;
 }

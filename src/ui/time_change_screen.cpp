@@ -6,37 +6,41 @@ namespace calward {
 namespace {
 constexpr std::uint8_t Frame = 0x71;  // blue on light grey
 const std::string FullBlock = "\xDB";
-const FieldColours TimeShown{0x70, 0x07, 0x78};
-const ButtonColours ExitColours{0x17, 0x47, 0x18, 0x1F, 0x4F};
+const FieldColours TimeShown{.normal = 0x70, .focused = 0x07, .disabled = 0x78};
+const ButtonColours ExitColours{.normal = 0x17, .focused = 0x47, .disabled = 0x18, .hotNormal = 0x1F, .hotFocused = 0x4F};
 }  // namespace
 
 const ScreenDefinition& TimeChangeScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
-        22, 45, Placement::Centred, 1, 1, true, 0x70, {},
-        {
-            Text{1, 1, std::string(45, '\xDB'), Frame},
-            RepeatGroup{20, 1, false, {Text{2, 1, FullBlock, Frame}, Text{2, 45, FullBlock, Frame}}},
-            Prompt{3, 6, "Current System Time:"},
-            EntryField{3, 27, "t1", DisplayOnly | OverwriteMode, TimeShown},  // field 1
-            Text{3, 33, "("},
-            EntryField{3, 34, "t3", DisplayOnly | OverwriteMode, TimeShown},  // field 2
-            Text{3, 41, ")"},
-            Text{5, 6, "Enter new time in 24-hour format."},
-            Text{6, 6, "Examples of 24 hour time formats are:"},
-            Text{8, 7, "7:30 AM = 07:30"},
-            Text{9, 6, "10:45 AM = 10:45"},
-            Text{10, 6, "10:45 PM = 22:45"},
-            Text{11, 6, "Midnight = 00:00/24:00 (* not allowed)"},
-            Prompt{13, 11, "Enter New Time:"},
-            EntryField{13, 27, "t1", InsertMode, TimeShown},  // field 3
-            Button{15, 19, 0, "  E&xit  |", ExitColours, Key::Enter},  // field 4
-            Text{17, 3, "* To test for a correct time entry, the"},
-            Text{18, 5, "time value must be between 00:01-23:59."},
-            Text{19, 5, "Any invalid time, such as 25:00, is"},
-            Text{20, 5, "reset to \"0\" which is the same as 00:00"},
-            Text{21, 5, "or midnight, and must be corrected."},
-            Text{22, 1, FullBlock + std::string(43, '\xDC') + FullBlock, Frame},
+        .rows = 22, .columns = 45, .placement = Placement::Centred, .shadow = true, .windowColour = 0x70,
+        .elements = {
+            Text{.row = 1, .column = 1, .text = std::string(45, '\xDB'), .colour = Frame},
+            RepeatGroup{.count = 20, .elements = {Text{.row = 2, .column = 1, .text = FullBlock, .colour = Frame},
+                                                  Text{.row = 2, .column = 45, .text = FullBlock, .colour = Frame}}},
+            Prompt{.row = 3, .column = 6, .label = "Current System Time:"},
+            EntryField{.row = 3, .column = 27, .picture = "t1", .flags = DisplayOnly | OverwriteMode,  // field 1
+                       .colours = TimeShown},
+            Text{.row = 3, .column = 33, .text = "("},
+            EntryField{.row = 3, .column = 34, .picture = "t3", .flags = DisplayOnly | OverwriteMode,  // field 2
+                       .colours = TimeShown},
+            Text{.row = 3, .column = 41, .text = ")"},
+            Text{.row = 5, .column = 6, .text = "Enter new time in 24-hour format."},
+            Text{.row = 6, .column = 6, .text = "Examples of 24 hour time formats are:"},
+            Text{.row = 8, .column = 7, .text = "7:30 AM = 07:30"},
+            Text{.row = 9, .column = 6, .text = "10:45 AM = 10:45"},
+            Text{.row = 10, .column = 6, .text = "10:45 PM = 22:45"},
+            Text{.row = 11, .column = 6, .text = "Midnight = 00:00/24:00 (* not allowed)"},
+            Prompt{.row = 13, .column = 11, .label = "Enter New Time:"},
+            EntryField{.row = 13, .column = 27, .picture = "t1", .flags = InsertMode, .colours = TimeShown},  // field 3
+            Button{.row = 15, .column = 19, .caption = "  E&xit  |", .colours = ExitColours,  // field 4
+                   .key = Key::Enter},
+            Text{.row = 17, .column = 3, .text = "* To test for a correct time entry, the"},
+            Text{.row = 18, .column = 5, .text = "time value must be between 00:01-23:59."},
+            Text{.row = 19, .column = 5, .text = "Any invalid time, such as 25:00, is"},
+            Text{.row = 20, .column = 5, .text = "reset to \"0\" which is the same as 00:00"},
+            Text{.row = 21, .column = 5, .text = "or midnight, and must be corrected."},
+            Text{.row = 22, .column = 1, .text = FullBlock + std::string(43, '\xDC') + FullBlock, .colour = Frame},
         }};
     return screen;
 }

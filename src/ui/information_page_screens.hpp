@@ -28,35 +28,61 @@ namespace information_page {
 constexpr std::uint8_t FrameColour = 0x71;  // blue on light grey
 constexpr std::uint8_t BodyColour = 0x70;   // black on light grey
 // A value reads as part of its sentence; it can never take the focus.
-constexpr FieldColours ValueColours{0x70, 0x70, 0x78};
-constexpr ButtonColours ContinueColours{0x17, 0x47, 0x18, 0x1F, 0x4F};
+constexpr FieldColours ValueColours{.normal = 0x70, .focused = 0x70, .disabled = 0x78};
+constexpr ButtonColours ContinueColours{
+    .normal = 0x17, .focused = 0x47, .disabled = 0x18, .hotNormal = 0x1F, .hotFocused = 0x4F};
 
 constexpr char FullBlock = '\xDB';
 constexpr char LowerHalfBlock = '\xDC';
 
+struct Place {
+    int row = 1;
+    int column = 1;
+};
+
 // A four-character year of ProgramSettings inside a text row.
-inline EntryField yearValue(int row, int column) { return EntryField{row, column, "s4", DisplayOnly, ValueColours}; }
+inline EntryField yearValue(Place at) {
+    return EntryField{
+        .row = at.row, .column = at.column, .picture = "s4", .flags = DisplayOnly, .colours = ValueColours};
+}
 
 // Pages 1 to 6.
-inline Button continueButton() { return Button{21, 35, 14, "  C&ontinue  |", ContinueColours}; }
+inline Button continueButton() {
+    return Button{.row = 21, .column = 35, .width = 14, .caption = "  C&ontinue  |", .colours = ContinueColours};
+}
 // Page 7, the last: it leads back to the date-correction screen.
-inline Button returnButton() { return Button{20, 25, 33, "  C&ontinue, return to program  |", ContinueColours}; }
+inline Button returnButton() {
+    return Button{.row = 20,
+                  .column = 25,
+                  .width = 33,
+                  .caption = "  C&ontinue, return to program  |",
+                  .colours = ContinueColours};
+}
 
 // The frame, the page's own rows, its button, then row 22: "Information Screen" n "of" m.
 inline ScreenDefinition informationPage(std::vector<ScreenElement> rows, Button button) {
     const std::string Block(1, FullBlock);
     std::vector<ScreenElement> elements{
-        Text{1, 1, std::string(80, FullBlock), FrameColour},
-        RepeatGroup{21, 1, false, {Text{2, 1, Block, FrameColour}, Text{2, 80, Block, FrameColour}}},
-        Text{23, 1, Block + std::string(78, LowerHalfBlock) + Block, FrameColour},
+        Text{.row = 1, .column = 1, .text = std::string(80, FullBlock), .colour = FrameColour},
+        RepeatGroup{.count = 21,
+                    .elements = {Text{.row = 2, .column = 1, .text = Block, .colour = FrameColour},
+                                 Text{.row = 2, .column = 80, .text = Block, .colour = FrameColour}}},
+        Text{.row = 23, .column = 1, .text = Block + std::string(78, LowerHalfBlock) + Block, .colour = FrameColour},
     };
     for (ScreenElement& element : rows) elements.push_back(std::move(element));
     elements.push_back(std::move(button));
-    elements.push_back(Text{22, 53, "Information Screen"});
-    elements.push_back(EntryField{22, 72, "s1", DisplayOnly, ValueColours});  // InfoPage
-    elements.push_back(Text{22, 74, "of"});
-    elements.push_back(EntryField{22, 77, "s1", DisplayOnly, ValueColours});  // InfoPageCount
-    return ScreenDefinition{23, 80, Placement::Centred, 1, 1, false, BodyColour, {}, std::move(elements)};
+    elements.push_back(Text{.row = 22, .column = 53, .text = "Information Screen"});
+    elements.push_back(EntryField{  // InfoPage
+        .row = 22, .column = 72, .picture = "s1", .flags = DisplayOnly, .colours = ValueColours});
+    elements.push_back(Text{.row = 22, .column = 74, .text = "of"});
+    elements.push_back(EntryField{  // InfoPageCount
+        .row = 22, .column = 77, .picture = "s1", .flags = DisplayOnly, .colours = ValueColours});
+    return ScreenDefinition{.rows = 23,
+                            .columns = 80,
+                            .placement = Placement::Centred,
+                            .shadow = false,
+                            .windowColour = BodyColour,
+                            .elements = std::move(elements)};
 }
 
 }  // namespace information_page

@@ -15,11 +15,11 @@ constexpr std::uint8_t DateBox = 0x74;        // red on light grey
 constexpr std::uint8_t DateBoxBlinking = 0xF4;
 constexpr std::uint8_t EntryBox = 0x72;       // green on light grey
 
-const ButtonColours Buttons{0x17, 0xC7, 0x18, 0x1F, 0xCF};
-const FieldColours Limits{0x70, 0x07, 0x78};
-const FieldColours Status{DateBox, 0x07, 0x78};
-const FieldColours BlinkingStatus{DateBoxBlinking, 0x07, 0x78};
-const FieldColours DateEntry{0x74, 0x0F, 0x78};
+const ButtonColours Buttons{.normal = 0x17, .focused = 0xC7, .disabled = 0x18, .hotNormal = 0x1F, .hotFocused = 0xCF};
+const FieldColours Limits{.normal = 0x70, .focused = 0x07, .disabled = 0x78};
+const FieldColours Status{.normal = DateBox, .focused = 0x07, .disabled = 0x78};
+const FieldColours BlinkingStatus{.normal = DateBoxBlinking, .focused = 0x07, .disabled = 0x78};
+const FieldColours DateEntry{.normal = 0x74, .focused = 0x0F, .disabled = 0x78};
 
 // Code page 437 lines.
 const std::string SingleVertical = "\xB3";
@@ -31,77 +31,85 @@ std::string doubleLine(std::size_t count) { return std::string(count, '\xCD'); }
 const ScreenDefinition& DateCorrectionScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
-        23, 80, Placement::Explicit, 2, 1, false, 0x70, {AlertRange{Key::F1, Key::F1}},
-        {
+        .rows = 23, .columns = 80, .placement = Placement::Explicit, .top = 2, .left = 1, .windowColour = 0x70,
+        .alertKeys = {AlertRange{.first = Key::F1, .last = Key::F1}},
+        .elements = {
             // Colour areas first: the texts drawn over them in other colours keep theirs.
-            ColourArea{1, 26, 1, 31, Banner},
-            ColourArea{2, 2, 5, 78, Instructions},
+            ColourArea{.row = 1, .column = 26, .rows = 1, .columns = 31, .colour = Banner},
+            ColourArea{.row = 2, .column = 2, .rows = 5, .columns = 78, .colour = Instructions},
 
-            Text{1, 1, "\xDA" + line(23) + "[", Frame},
-            Text{1, 27, "WARNING:", BannerBlinking},
-            Text{1, 36, "BIOS DATE INCORRECT!", Banner},
-            Text{1, 57, "]" + line(22) + "\xBF", Frame},
-            RepeatGroup{21, 1, false, {Text{2, 1, SingleVertical, Frame}, Text{2, 80, SingleVertical, Frame}}},
+            Text{.row = 1, .column = 1, .text = "\xDA" + line(23) + "[", .colour = Frame},
+            Text{.row = 1, .column = 27, .text = "WARNING:", .colour = BannerBlinking},
+            Text{.row = 1, .column = 36, .text = "BIOS DATE INCORRECT!", .colour = Banner},
+            Text{.row = 1, .column = 57, .text = "]" + line(22) + "\xBF", .colour = Frame},
+            RepeatGroup{.count = 21,
+                        .elements = {Text{.row = 2, .column = 1, .text = SingleVertical, .colour = Frame},
+                                     Text{.row = 2, .column = 80, .text = SingleVertical, .colour = Frame}}},
 
-            Text{2, 3, "\xC9" + doubleLine(74) + "\xBB", Instructions},
-            RepeatGroup{3, 1, false, {Text{3, 3, DoubleVertical, Instructions}, Text{3, 78, DoubleVertical, Instructions}}},
-            Text{6, 3, "\xC8" + doubleLine(74) + "\xBC", Instructions},
-            Text{3, 6, "Use", Instructions},
-            Text{3, 10, "[TAB]", KeyName},
-            Text{3, 16, "or arrow keys to select buttons or fields,", Instructions},
-            Text{3, 59, "[ENTER]", KeyName},
-            Text{3, 67, "to accept,", Instructions},
-            Text{4, 6, "or use", Instructions},
-            Text{4, 13, "[ALT]", KeyName},
-            Text{4, 19, "with hilighted letters, like", Instructions},
-            Text{4, 48, "[ALT]", KeyName},
-            Text{4, 53, "-", Instructions},
-            Text{4, 54, "I", KeyName},
-            Text{4, 56, "for", Instructions},
-            Text{4, 60, "I", HotLetter},
-            Text{4, 61, "nfo", ButtonText},
-            Text{4, 65, "button below", Instructions},
-            Text{5, 6, "If mouse is enabled, left click on the field or button to select it.", Instructions},
+            Text{.row = 2, .column = 3, .text = "\xC9" + doubleLine(74) + "\xBB", .colour = Instructions},
+            RepeatGroup{.count = 3,
+                        .elements = {Text{.row = 3, .column = 3, .text = DoubleVertical, .colour = Instructions},
+                                     Text{.row = 3, .column = 78, .text = DoubleVertical, .colour = Instructions}}},
+            Text{.row = 6, .column = 3, .text = "\xC8" + doubleLine(74) + "\xBC", .colour = Instructions},
+            Text{.row = 3, .column = 6, .text = "Use", .colour = Instructions},
+            Text{.row = 3, .column = 10, .text = "[TAB]", .colour = KeyName},
+            Text{.row = 3, .column = 16, .text = "or arrow keys to select buttons or fields,", .colour = Instructions},
+            Text{.row = 3, .column = 59, .text = "[ENTER]", .colour = KeyName},
+            Text{.row = 3, .column = 67, .text = "to accept,", .colour = Instructions},
+            Text{.row = 4, .column = 6, .text = "or use", .colour = Instructions},
+            Text{.row = 4, .column = 13, .text = "[ALT]", .colour = KeyName},
+            Text{.row = 4, .column = 19, .text = "with hilighted letters, like", .colour = Instructions},
+            Text{.row = 4, .column = 48, .text = "[ALT]", .colour = KeyName},
+            Text{.row = 4, .column = 53, .text = "-", .colour = Instructions},
+            Text{.row = 4, .column = 54, .text = "I", .colour = KeyName},
+            Text{.row = 4, .column = 56, .text = "for", .colour = Instructions},
+            Text{.row = 4, .column = 60, .text = "I", .colour = HotLetter},
+            Text{.row = 4, .column = 61, .text = "nfo", .colour = ButtonText},
+            Text{.row = 4, .column = 65, .text = "button below", .colour = Instructions},
+            Text{.row = 5, .column = 6, .text = "If mouse is enabled, left click on the field or button to select it.",
+                 .colour = Instructions},
 
-            Text{7, 4, "This computer's CMOS date is incorrect, the year is not between"},
-            EntryField{7, 68, "s4", DisplayOnly, Limits},  // field 1
-            Text{7, 72, "-"},
-            EntryField{7, 73, "s4", DisplayOnly, Limits},  // field 2
-            Text{7, 77, "."},
+            Text{.row = 7, .column = 4, .text = "This computer's CMOS date is incorrect, the year is not between"},
+            EntryField{.row = 7, .column = 68, .picture = "s4", .flags = DisplayOnly, .colours = Limits},  // field 1
+            Text{.row = 7, .column = 72, .text = "-"},
+            EntryField{.row = 7, .column = 73, .picture = "s4", .flags = DisplayOnly, .colours = Limits},  // field 2
+            Text{.row = 7, .column = 77, .text = "."},
 
-            Text{8, 4, "\xDA" + line(46) + "\xBF", DateBox},
-            Text{9, 4, SingleVertical, DateBox},
-            Text{9, 51, SingleVertical, DateBox},
-            Text{10, 4, "\xC0" + line(46) + "\xD9", DateBox},
-            EntryField{8, 56, "s19", DisplayOnly, Status},  // field 3
-            Prompt{9, 7, "Current BIOS date:"},
-            EntryField{9, 26, "d2", DisplayOnly, Status},  // field 4
+            Text{.row = 8, .column = 4, .text = "\xDA" + line(46) + "\xBF", .colour = DateBox},
+            Text{.row = 9, .column = 4, .text = SingleVertical, .colour = DateBox},
+            Text{.row = 9, .column = 51, .text = SingleVertical, .colour = DateBox},
+            Text{.row = 10, .column = 4, .text = "\xC0" + line(46) + "\xD9", .colour = DateBox},
+            EntryField{.row = 8, .column = 56, .picture = "s19", .flags = DisplayOnly, .colours = Status},  // field 3
+            Prompt{.row = 9, .column = 7, .label = "Current BIOS date:"},
+            EntryField{.row = 9, .column = 26, .picture = "d2", .flags = DisplayOnly, .colours = Status},  // field 4
             // The format hint beside both date fields, seven rows apart.
-            RepeatGroup{2, 7, false, {Text{9, 37, "\x1B(MM/DD/YYYY)"}}},
-            EntryField{9, 56, "s19", DisplayOnly, BlinkingStatus},  // field 5
-            EntryField{10, 56, "s19", DisplayOnly, Status},         // field 6
+            RepeatGroup{.count = 2, .rowStep = 7,
+                        .elements = {Text{.row = 9, .column = 37, .text = "\x1B(MM/DD/YYYY)"}}},
+            EntryField{.row = 9, .column = 56, .picture = "s19", .flags = DisplayOnly,  // field 5
+                       .colours = BlinkingStatus},
+            EntryField{.row = 10, .column = 56, .picture = "s19", .flags = DisplayOnly, .colours = Status},  // field 6
 
-            Text{11, 4, "If the current year is 2000 or greater, a date error"},
-            Text{11, 57, "is probably due to"},
-            Text{12, 4, "the Real Time Clock (RTC) rolling from 12/31/1999 to 01/01/1900 instead"},
-            Text{13, 4, "of the year 2000, a common error in '486 and older computers.  It can also"},
-            Text{14, 4, "be caused by the internal battery dying, often causing CMOS reset to 1980."},
+            Text{.row = 11, .column = 4, .text = "If the current year is 2000 or greater, a date error"},
+            Text{.row = 11, .column = 57, .text = "is probably due to"},
+            Text{.row = 12, .column = 4, .text = "the Real Time Clock (RTC) rolling from 12/31/1999 to 01/01/1900 instead"},
+            Text{.row = 13, .column = 4, .text = "of the year 2000, a common error in '486 and older computers.  It can also"},
+            Text{.row = 14, .column = 4, .text = "be caused by the internal battery dying, often causing CMOS reset to 1980."},
 
-            Text{15, 4, "\xDA" + line(46) + "\xBF", EntryBox},
-            Text{16, 4, SingleVertical, EntryBox},
-            Text{16, 51, SingleVertical, EntryBox},
-            Text{17, 4, "\xC0" + line(46) + "\xD9", EntryBox},
-            Prompt{16, 6, "Enter correct date:"},
-            EntryField{16, 26, "d2", InsertMode, DateEntry},             // field 7
-            Button{16, 53, 0, "  E&xit  |", Buttons, Key::Enter},        // field 8
-            Button{16, 64, 0, "  &Info [F1]  ", Buttons},                // field 9
+            Text{.row = 15, .column = 4, .text = "\xDA" + line(46) + "\xBF", .colour = EntryBox},
+            Text{.row = 16, .column = 4, .text = SingleVertical, .colour = EntryBox},
+            Text{.row = 16, .column = 51, .text = SingleVertical, .colour = EntryBox},
+            Text{.row = 17, .column = 4, .text = "\xC0" + line(46) + "\xD9", .colour = EntryBox},
+            Prompt{.row = 16, .column = 6, .label = "Enter correct date:"},
+            EntryField{.row = 16, .column = 26, .picture = "d2", .flags = InsertMode, .colours = DateEntry},  // field 7
+            Button{.row = 16, .column = 53, .caption = "  E&xit  |", .colours = Buttons, .key = Key::Enter},  // field 8
+            Button{.row = 16, .column = 64, .caption = "  &Info [F1]  ", .colours = Buttons},                // field 9
 
-            Text{18, 4, "Note: If the date does not come up correctly the next time this system"},
-            Text{19, 4, "boots up, the date may need to be set manually in the CMOS Setup."},
-            Text{20, 4, "Contact your Computer Service Personnel.  Some systems are unable to"},
-            Text{21, 4, "store date values in excess of 12/31/1999 without a new or \"flash\" BIOS."},
-            Text{22, 4, "Other systems are not upgradeable short of motherboard replacement."},
-            Text{23, 1, "\xC0" + line(78) + "\xD9", Frame},
+            Text{.row = 18, .column = 4, .text = "Note: If the date does not come up correctly the next time this system"},
+            Text{.row = 19, .column = 4, .text = "boots up, the date may need to be set manually in the CMOS Setup."},
+            Text{.row = 20, .column = 4, .text = "Contact your Computer Service Personnel.  Some systems are unable to"},
+            Text{.row = 21, .column = 4, .text = "store date values in excess of 12/31/1999 without a new or \"flash\" BIOS."},
+            Text{.row = 22, .column = 4, .text = "Other systems are not upgradeable short of motherboard replacement."},
+            Text{.row = 23, .column = 1, .text = "\xC0" + line(78) + "\xD9", .colour = Frame},
         }};
     return screen;
 }

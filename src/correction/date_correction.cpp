@@ -60,7 +60,7 @@ void offerInformationPages() {
 }  // namespace
 
 void DateCorrection() {
-    namespace Field = DateCorrectionField;
+    using Field = DateCorrectionField;
     ProgramSettingsRecord& s = ProgramSettings;
     FixedText<19> StatusLine1;
     FixedText<19> StatusLine2;
@@ -119,7 +119,7 @@ void DateCorrection() {
         }
 
         CorrectionOutcome outcome = CorrectionOutcome::Continue;
-        switch (interrupted ? Field::Exit : completedField()) {
+        switch (interrupted ? Field::Exit : completedField<Field>()) {
             case Field::EnteredDate:
                 if (ended == Key::Escape) continue;
                 // Keys typed ahead must not answer the dialogs that follow.

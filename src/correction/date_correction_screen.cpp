@@ -70,24 +70,29 @@ const ScreenDefinition& DateCorrectionScreen() {
                  .colour = Instructions},
 
             Text{.row = 7, .column = 4, .text = "This computer's CMOS date is incorrect, the year is not between"},
-            EntryField{.row = 7, .column = 68, .picture = "s4", .flags = DisplayOnly, .colours = Limits},  // field 1
+            EntryField{.row = 7, .column = 68, .picture = "s4", .flags = DisplayOnly,  // LowerYearLimit
+                       .colours = Limits},
             Text{.row = 7, .column = 72, .text = "-"},
-            EntryField{.row = 7, .column = 73, .picture = "s4", .flags = DisplayOnly, .colours = Limits},  // field 2
+            EntryField{.row = 7, .column = 73, .picture = "s4", .flags = DisplayOnly,  // UpperYearLimit
+                       .colours = Limits},
             Text{.row = 7, .column = 77, .text = "."},
 
             Text{.row = 8, .column = 4, .text = "\xDA" + line(46) + "\xBF", .colour = DateBox},
             Text{.row = 9, .column = 4, .text = SingleVertical, .colour = DateBox},
             Text{.row = 9, .column = 51, .text = SingleVertical, .colour = DateBox},
             Text{.row = 10, .column = 4, .text = "\xC0" + line(46) + "\xD9", .colour = DateBox},
-            EntryField{.row = 8, .column = 56, .picture = "s19", .flags = DisplayOnly, .colours = Status},  // field 3
+            EntryField{.row = 8, .column = 56, .picture = "s19", .flags = DisplayOnly,  // StatusLine1
+                       .colours = Status},
             Prompt{.row = 9, .column = 7, .label = "Current BIOS date:"},
-            EntryField{.row = 9, .column = 26, .picture = "d2", .flags = DisplayOnly, .colours = Status},  // field 4
+            EntryField{.row = 9, .column = 26, .picture = "d2", .flags = DisplayOnly,  // CurrentBiosDate
+                       .colours = Status},
             // The format hint beside both date fields, seven rows apart.
             RepeatGroup{.count = 2, .rowStep = 7,
                         .elements = {Text{.row = 9, .column = 37, .text = "\x1B(MM/DD/YYYY)"}}},
-            EntryField{.row = 9, .column = 56, .picture = "s19", .flags = DisplayOnly,  // field 5
+            EntryField{.row = 9, .column = 56, .picture = "s19", .flags = DisplayOnly,  // StatusLine2
                        .colours = BlinkingStatus},
-            EntryField{.row = 10, .column = 56, .picture = "s19", .flags = DisplayOnly, .colours = Status},  // field 6
+            EntryField{.row = 10, .column = 56, .picture = "s19", .flags = DisplayOnly,  // StatusLine3
+                       .colours = Status},
 
             Text{.row = 11, .column = 4, .text = "If the current year is 2000 or greater, a date error"},
             Text{.row = 11, .column = 57, .text = "is probably due to"},
@@ -100,9 +105,10 @@ const ScreenDefinition& DateCorrectionScreen() {
             Text{.row = 16, .column = 51, .text = SingleVertical, .colour = EntryBox},
             Text{.row = 17, .column = 4, .text = "\xC0" + line(46) + "\xD9", .colour = EntryBox},
             Prompt{.row = 16, .column = 6, .label = "Enter correct date:"},
-            EntryField{.row = 16, .column = 26, .picture = "d2", .flags = InsertMode, .colours = DateEntry},  // field 7
-            Button{.row = 16, .column = 53, .caption = "  E&xit  |", .colours = Buttons, .key = Key::Enter},  // field 8
-            Button{.row = 16, .column = 64, .caption = "  &Info [F1]  ", .colours = Buttons},                // field 9
+            EntryField{.row = 16, .column = 26, .picture = "d2", .flags = InsertMode,  // EnteredDate
+                       .colours = DateEntry},
+            Button{.row = 16, .column = 53, .caption = "  E&xit  |", .colours = Buttons, .key = Key::Enter},  // Exit
+            Button{.row = 16, .column = 64, .caption = "  &Info [F1]  ", .colours = Buttons},                // Info
 
             Text{.row = 18, .column = 4, .text = "Note: If the date does not come up correctly the next time this system"},
             Text{.row = 19, .column = 4, .text = "boots up, the date may need to be set manually in the CMOS Setup."},

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -69,6 +70,31 @@ void hideFields(int first, int last);
 void accept();
 int completedField();  // of the current screen's last accept; 0 when none
 int selectedField();   // 0 when no field can take the focus
+
+// Each screen names its field numbers (and its display-field numbers) with an enum class
+// beside its definition, 1 for the first; these take the names where the numbers would go.
+template <typename Names>
+concept FieldNames = std::is_enum_v<Names>;
+template <FieldNames Names>
+constexpr int fieldNumber(Names name) {
+    return static_cast<int>(name);
+}
+template <FieldNames Names>
+void showInDisplayField(ScreenHandle& screen, Names display, std::string_view text) {
+    showInDisplayField(screen, fieldNumber(display), text);
+}
+template <FieldNames Names>
+void selectField(Names field) {
+    selectField(fieldNumber(field));
+}
+template <FieldNames Names>
+void hideFields(Names first, Names last) {
+    hideFields(fieldNumber(first), fieldNumber(last));
+}
+template <FieldNames Names>
+Names completedField() {
+    return static_cast<Names>(completedField());
+}
 
 KeyCode lastKeyCode();
 void setLastKeyCode(KeyCode code);

@@ -34,11 +34,13 @@ void TimeChange() {
     CurrentTime12 = packTime(readSystemTime());
     NewTime = packTime(readSystemTime());
 
+    using Field = TimeChangeField;
     for (;;) {
         displayFields(0, 0);
         accept();
         if (interruptPending()) break;  // Ctrl+C leaves as Exit does
-        if (completedField() == 3) {
+        const Field completed = completedField<Field>();
+        if (completed == Field::NewTime) {
             if (lastKeyCode() == Key::Escape) {
                 if (inputClosed()) break;  // a terminal that has gone away cannot press Exit
                 continue;
@@ -46,19 +48,19 @@ void TimeChange() {
             ClockTime wanted = unpackTime(NewTime);
             if (wanted < 1) {
                 sound(150, 16);
-                selectField(3);
+                selectField(Field::NewTime);
                 continue;
             }
             const platform::SetOutcome outcome = setSystemTime(wanted);
             if (outcome == platform::SetOutcome::NoSuchLocalTime) {
                 // A time the clock skips that day is refused like any time that cannot be set.
                 sound(150, 16);
-                selectField(3);
+                selectField(Field::NewTime);
             } else if (outcome != platform::SetOutcome::Done) {
                 reportTimeSetFailure(outcome);
-                selectField(3);
+                selectField(Field::NewTime);
             }
-        } else if (completedField() == 4) {
+        } else if (completed == Field::Exit) {
             break;
         } else if (inputClosed()) {
             break;

@@ -7,7 +7,8 @@ namespace {
 constexpr std::uint8_t Frame = 0x71;  // blue on light grey
 const std::string FullBlock = "\xDB";
 const FieldColours TimeShown{.normal = 0x70, .focused = 0x07, .disabled = 0x78};
-const ButtonColours ExitColours{.normal = 0x17, .focused = 0x47, .disabled = 0x18, .hotNormal = 0x1F, .hotFocused = 0x4F};
+const ButtonColours ExitColours{
+    .normal = 0x17, .focused = 0x47, .disabled = 0x18, .hotNormal = 0x1F, .hotFocused = 0x4F};
 }  // namespace
 
 const ScreenDefinition& TimeChangeScreen() {
@@ -19,10 +20,10 @@ const ScreenDefinition& TimeChangeScreen() {
             RepeatGroup{.count = 20, .elements = {Text{.row = 2, .column = 1, .text = FullBlock, .colour = Frame},
                                                   Text{.row = 2, .column = 45, .text = FullBlock, .colour = Frame}}},
             Prompt{.row = 3, .column = 6, .label = "Current System Time:"},
-            EntryField{.row = 3, .column = 27, .picture = "t1", .flags = DisplayOnly | OverwriteMode,  // field 1
+            EntryField{.row = 3, .column = 27, .picture = "t1", .flags = DisplayOnly | OverwriteMode,  // CurrentTime
                        .colours = TimeShown},
             Text{.row = 3, .column = 33, .text = "("},
-            EntryField{.row = 3, .column = 34, .picture = "t3", .flags = DisplayOnly | OverwriteMode,  // field 2
+            EntryField{.row = 3, .column = 34, .picture = "t3", .flags = DisplayOnly | OverwriteMode,  // CurrentTime12
                        .colours = TimeShown},
             Text{.row = 3, .column = 41, .text = ")"},
             Text{.row = 5, .column = 6, .text = "Enter new time in 24-hour format."},
@@ -32,8 +33,8 @@ const ScreenDefinition& TimeChangeScreen() {
             Text{.row = 10, .column = 6, .text = "10:45 PM = 22:45"},
             Text{.row = 11, .column = 6, .text = "Midnight = 00:00/24:00 (* not allowed)"},
             Prompt{.row = 13, .column = 11, .label = "Enter New Time:"},
-            EntryField{.row = 13, .column = 27, .picture = "t1", .flags = InsertMode, .colours = TimeShown},  // field 3
-            Button{.row = 15, .column = 19, .caption = "  E&xit  |", .colours = ExitColours,  // field 4
+            EntryField{.row = 13, .column = 27, .picture = "t1", .flags = InsertMode, .colours = TimeShown},  // NewTime
+            Button{.row = 15, .column = 19, .caption = "  E&xit  |", .colours = ExitColours,  // Exit
                    .key = Key::Enter},
             Text{.row = 17, .column = 3, .text = "* To test for a correct time entry, the"},
             Text{.row = 18, .column = 5, .text = "time value must be between 00:01-23:59."},

@@ -5,7 +5,9 @@
 
 namespace calward {
 
-// Fields: 1 current time "t1", 2 the same "t3" (display-only), 3 the new time "t1", 4 Exit.
 const ScreenDefinition& TimeChangeScreen();
+
+// The current time is shown twice, display-only: "t1" (24 hours) and "t3" (12 hours).
+enum class TimeChangeField { CurrentTime = 1, CurrentTime12, NewTime, Exit };
 
 }  // namespace calward

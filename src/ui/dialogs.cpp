@@ -15,9 +15,6 @@ namespace {
 
 constexpr int NarrowWidth = 51;
 constexpr int WideWidth = 72;
-constexpr int TitleField = 1;
-constexpr int MessageField = 2;
-constexpr int FirstPauseNoteField = 3;
 
 // What a dialog found and gives back on closing.
 struct Underneath {
@@ -53,7 +50,7 @@ void fillMessageRows(ScreenHandle& screen, std::uint8_t& rowIndex, std::string_v
                          : wrapMessage(message, width);
     for (std::uint8_t row = 1; row <= 3; ++row) {
         rowIndex = row;
-        showInDisplayField(screen, MessageField, rows[row - 1U]);
+        showInDisplayField(screen, DialogDisplay::Message, rows[row - 1U]);
     }
 }
 
@@ -86,7 +83,7 @@ struct MessageDialogShape {
     int wrapWidth;
     int titleWidth;
     std::string_view okCaption;
-    std::array<std::string_view, 2> pauseNote;  // one per pause-note field; empty: no such field
+    std::array<std::string_view, 2> pauseNote;  // PauseNote, PauseNoteSecondRow; empty: no such field
 };
 
 std::uint8_t runMessageDialog(const MessageDialogShape& shape, std::string_view message, bool usePreparedLines,
@@ -99,21 +96,21 @@ std::uint8_t runMessageDialog(const MessageDialogShape& shape, std::string_view 
 
     fillMessageRows(screen, rowIndex, message, usePreparedLines, shape.wrapWidth);
     const std::string shownTitle = title.value_or("Press any key to continue...");
-    showInDisplayField(screen, TitleField, centerText(shownTitle, shape.titleWidth));
+    showInDisplayField(screen, DialogDisplay::Title, centerText(shownTitle, shape.titleWidth));
 
     const bool timed = pauseSeconds > 0;
     if (timed) {
         std::string timedCaption(" ");
         timedCaption.append(longToText(pauseSeconds)).append(" sec. pause");
         caption = timedCaption;
-        int field = FirstPauseNoteField;
-        for (std::string_view note : shape.pauseNote) {
-            if (!note.empty()) showInDisplayField(screen, field++, note);
+        constexpr std::array<DialogDisplay, 2> NoteRows{DialogDisplay::PauseNote, DialogDisplay::PauseNoteSecondRow};
+        for (std::size_t row = 0; row < NoteRows.size(); ++row) {
+            if (!shape.pauseNote[row].empty()) showInDisplayField(screen, NoteRows[row], shape.pauseNote[row]);
         }
     } else {
         caption = shape.okCaption;
     }
-    selectField(1);
+    selectField(MessageField::Ok);
     displayFields(0, 0);
 
     std::uint8_t result = 1;
@@ -123,7 +120,7 @@ std::uint8_t runMessageDialog(const MessageDialogShape& shape, std::string_view 
         // Escape closes the message as Ok does.
         do {
             acceptStep();
-        } while (completedField() != 1 && lastKeyCode() != Key::Escape);
+        } while (completedField<MessageField>() != MessageField::Ok && lastKeyCode() != Key::Escape);
     }
     closeDialog(screen, found);
     return result;
@@ -142,22 +139,23 @@ std::uint8_t askQuestion(std::string message, bool usePreparedLines, std::option
     const Underneath found = openDialog(screen);
 
     fillMessageRows(screen, rowIndex, message, usePreparedLines, NarrowWidth);
-    showInDisplayField(screen, TitleField, centerText(title.value_or("Your Choice?"), 30));
+    showInDisplayField(screen, DialogDisplay::Title, centerText(title.value_or("Your Choice?"), 30));
     // A given caption is centred; a default one is stored as it stands, cut to the width.
     left = leftCaption ? std::string_view(centerText(*leftCaption, 12)) : std::string_view("   &Ok/Yes   ");
     right = rightCaption ? std::string_view(centerText(*rightCaption, 12)) : std::string_view("  &Cancel/No  ");
-    selectField(defaultButton == 1 ? 1 : 2);
+    selectField(defaultButton == 1 ? QuestionField::Left : QuestionField::Right);
     displayFields(0, 0);
 
     std::uint8_t result = 0;
     for (;;) {
         acceptStep();
         // Escape answers as the right-hand button, which carries it.
-        if (lastKeyCode() == Key::Escape || completedField() == 2) {
+        const QuestionField completed = completedField<QuestionField>();
+        if (lastKeyCode() == Key::Escape || completed == QuestionField::Right) {
             result = 0;
             break;
         }
-        if (completedField() == 1) {
+        if (completed == QuestionField::Left) {
             result = 1;
             break;
         }

@@ -17,18 +17,18 @@ const ScreenDefinition& MessageDialogScreen() {
         .rows = 9, .columns = 57, .placement = Placement::Centred, .shadow = true, .windowColour = 0x70,
         .elements = {
             ColourArea{.row = 1, .column = 1, .rows = 1, .columns = 57, .colour = TitleBar},
-            DisplayField{.row = 1, .column = 14, .width = 30, .colour = TitleBar},  // display field 1: the title
-            RepeatGroup{.count = 3, .indexed = true,                                 // display field 2: rows 3..5
+            DisplayField{.row = 1, .column = 14, .width = 30, .colour = TitleBar},  // DialogDisplay::Title
+            RepeatGroup{.count = 3, .indexed = true,  // DialogDisplay::Message, rows 3..5
                         .elements = {DisplayField{.row = 3, .column = 4, .width = 51, .colour = 0x70}}},
-            DisplayField{.row = 7, .column = 39, .width = 9, .colour = 0x70},  // display field 3: pause note
-            DisplayField{.row = 8, .column = 39, .width = 9, .colour = 0x70},  // display field 4: its second row
+            DisplayField{.row = 7, .column = 39, .width = 9, .colour = 0x70},  // DialogDisplay::PauseNote
+            DisplayField{.row = 8, .column = 39, .width = 9, .colour = 0x70},  // DialogDisplay::PauseNoteSecondRow
             RepeatGroup{.count = 4, .elements = {Text{.row = 2, .column = 1, .text = FullBlock, .colour = Frame},
                                                  Text{.row = 2, .column = 57, .text = FullBlock, .colour = Frame}}},
             Text{.row = 6, .column = 1, .text = FullBlock + std::string(55, '\xC4') + FullBlock, .colour = Frame},
             RepeatGroup{.count = 2, .elements = {Text{.row = 7, .column = 1, .text = FullBlock, .colour = Frame},
                                                  Text{.row = 7, .column = 57, .text = FullBlock, .colour = Frame}}},
             Text{.row = 9, .column = 1, .text = FullBlock + std::string(55, '\xDC') + FullBlock, .colour = Frame},
-            Button{.row = 7, .column = 23, .width = 14, .colours = dialog_frame::OkButton,  // field 1
+            Button{.row = 7, .column = 23, .width = 14, .colours = dialog_frame::OkButton,  // MessageField::Ok
                    .boundCaption = true},
         }};
     return screen;

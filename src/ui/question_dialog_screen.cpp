@@ -18,8 +18,8 @@ const ScreenDefinition& QuestionDialogScreen() {
         .rows = 9, .columns = 57, .placement = Placement::Centred, .shadow = true, .windowColour = 0x70,
         .elements = {
             ColourArea{.row = 1, .column = 1, .rows = 1, .columns = 57, .colour = TitleBar},
-            DisplayField{.row = 1, .column = 14, .width = 30, .colour = TitleBar},  // display field 1: the title
-            RepeatGroup{.count = 3, .indexed = true,                                 // display field 2: rows 3..5
+            DisplayField{.row = 1, .column = 14, .width = 30, .colour = TitleBar},  // DialogDisplay::Title
+            RepeatGroup{.count = 3, .indexed = true,  // DialogDisplay::Message, rows 3..5
                         .elements = {DisplayField{.row = 3, .column = 4, .width = 51, .colour = 0x70}}},
             RepeatGroup{.count = 4, .elements = {Text{.row = 2, .column = 1, .text = FullBlock, .colour = Frame},
                                                  Text{.row = 2, .column = 57, .text = FullBlock, .colour = Frame}}},
@@ -27,8 +27,9 @@ const ScreenDefinition& QuestionDialogScreen() {
             RepeatGroup{.count = 2, .elements = {Text{.row = 7, .column = 1, .text = FullBlock, .colour = Frame},
                                                  Text{.row = 7, .column = 57, .text = FullBlock, .colour = Frame}}},
             Text{.row = 9, .column = 1, .text = FullBlock + std::string(55, '\xDC') + FullBlock, .colour = Frame},
-            Button{.row = 7, .column = 13, .width = 12, .colours = Buttons, .boundCaption = true},  // field 1
-            Button{.row = 7, .column = 35, .width = 12, .colours = Buttons, .key = Key::Escape,     // field 2
+            Button{.row = 7, .column = 13, .width = 12, .colours = Buttons,  // QuestionField::Left
+                   .boundCaption = true},
+            Button{.row = 7, .column = 35, .width = 12, .colours = Buttons, .key = Key::Escape,  // QuestionField::Right
                    .boundCaption = true},
         }};
     return screen;

@@ -17,17 +17,17 @@ const ScreenDefinition& WideMessageDialogScreen() {
         .rows = 9, .columns = 77, .placement = Placement::Centred, .shadow = true, .windowColour = 0x70,
         .elements = {
             ColourArea{.row = 1, .column = 1, .rows = 1, .columns = 77, .colour = TitleBar},
-            DisplayField{.row = 1, .column = 9, .width = 60, .colour = TitleBar},  // display field 1: the title
-            RepeatGroup{.count = 3, .indexed = true,                                // display field 2: rows 3..5
+            DisplayField{.row = 1, .column = 9, .width = 60, .colour = TitleBar},  // DialogDisplay::Title
+            RepeatGroup{.count = 3, .indexed = true,  // DialogDisplay::Message, rows 3..5
                         .elements = {DisplayField{.row = 3, .column = 4, .width = 72, .colour = 0x70}}},
-            DisplayField{.row = 7, .column = 49, .width = 18, .colour = 0x70},  // display field 3: pause note
+            DisplayField{.row = 7, .column = 49, .width = 18, .colour = 0x70},  // DialogDisplay::PauseNote
             RepeatGroup{.count = 4, .elements = {Text{.row = 2, .column = 1, .text = FullBlock, .colour = Frame},
                                                  Text{.row = 2, .column = 77, .text = FullBlock, .colour = Frame}}},
             Text{.row = 6, .column = 1, .text = FullBlock + std::string(75, '\xC4') + FullBlock, .colour = Frame},
             RepeatGroup{.count = 2, .elements = {Text{.row = 7, .column = 1, .text = FullBlock, .colour = Frame},
                                                  Text{.row = 7, .column = 77, .text = FullBlock, .colour = Frame}}},
             Text{.row = 9, .column = 1, .text = FullBlock + std::string(75, '\xDC') + FullBlock, .colour = Frame},
-            Button{.row = 7, .column = 33, .width = 14, .colours = dialog_frame::OkButton,  // field 1
+            Button{.row = 7, .column = 33, .width = 14, .colours = dialog_frame::OkButton,  // MessageField::Ok
                    .boundCaption = true},
         }};
     return screen;

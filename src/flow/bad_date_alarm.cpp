@@ -42,8 +42,6 @@ constexpr std::string_view FiveRowsAboveTheBottom = "\x1b[999;1H\x1b[5A";
 // The correction ends on a cleared console.
 constexpr std::string_view ClearedConsole = "\x1b[0m\x1b[H\x1b[2J";
 
-constexpr int MouseNoticeField = 2;
-
 void alarmTones() {
     sound(800, 50);
     sound(400, 50);
@@ -256,7 +254,7 @@ void runBadDateAlarm(MainLocals& locals, platform::CalendarDate judged) {
     if (windowsActive()) {
         correct = !windowsUserLeaves(locals);
     } else {
-        hideFields(MouseNoticeField, MouseNoticeField);  // no empty red bar
+        hideFields(MainScreenField::MouseNotice, MainScreenField::MouseNotice);  // no empty red bar
         showStartUpNotes();
     }
     if (correct) {

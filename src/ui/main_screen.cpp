@@ -26,11 +26,12 @@ const ScreenDefinition& MainScreen() {
             Text{.row = 1, .column = 3,
                  .text = "CALWARD Year 2000 Check & Change, released to ZOR and general public.   v",
                  .colour = TitleBar},
-            Text{.row = 25, .column = 3, .text = fitted("Written by the CALWARD developers,", 35), .colour = StatusLeft},
+            Text{.row = 25, .column = 3, .text = fitted("Written by the CALWARD developers,", 35),
+                 .colour = StatusLeft},
             Text{.row = 25, .column = 58, .text = fitted("released 1998 - 1999.", 22), .colour = StatusRight},
-            EntryField{.row = 1, .column = 76, .picture = "s4", .flags = DisplayOnly,  // field 1: Version
+            EntryField{.row = 1, .column = 76, .picture = "s4", .flags = DisplayOnly,  // Version
                        .colours = {.normal = 0x1F, .focused = 0x07, .disabled = 0x78}},
-            EntryField{.row = 6, .column = 24, .picture = "s35", .flags = DisplayOnly,  // field 2: MouseNotice
+            EntryField{.row = 6, .column = 24, .picture = "s35", .flags = DisplayOnly,  // MouseNotice
                        .colours = {.normal = 0x4F, .focused = 0x07, .disabled = 0x00}},
         }};
     return screen;

@@ -5,7 +5,9 @@
 
 namespace calward {
 
-// Fields (both display-only): 1 the version "s4" in the title bar, 2 the mouse notice "s35".
 const ScreenDefinition& MainScreen();
+
+// Both display-only: the version "s4" in the title bar, the mouse notice "s35" at row 6.
+enum class MainScreenField { Version = 1, MouseNotice };
 
 }  // namespace calward

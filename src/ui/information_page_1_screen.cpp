@@ -12,14 +12,14 @@ const ScreenDefinition& InformationPage1Screen() {
             Text{.row = 5, .column = 3, .text = "This program belongs in the AUTOEXEC.BAT file, so that it runs every time"},
             Text{.row = 6, .column = 3, .text = "the system is booted.  At each boot it checks the system (BIOS) date"},
             Text{.row = 7, .column = 3, .text = "to see if the year has a value of "},
-            yearValue({.row = 7, .column = 37}),  // field 1: CompileYear
+            yearValue({.row = 7, .column = 37}),  // AcceptedFrom: CompileYear
             Text{.row = 7, .column = 41, .text = "-"},
-            yearValue({.row = 7, .column = 42}),  // field 2: DefaultUpperYear
+            yearValue({.row = 7, .column = 42}),  // AcceptedTo: DefaultUpperYear
             Text{.row = 7, .column = 46, .text = ".  In cases where the"},
             Text{.row = 8, .column = 3, .text = "CMOS battery has gone dead, the system boots with its clock \"zeroed\","},
             Text{.row = 9, .column = 3, .text = "typically 01-01-1980, which CALWARD treats as an error like any date before"},
             Text{.row = 10, .column = 3, .text = "01-01-"},
-            yearValue({.row = 10, .column = 9}),  // field 3: CompileYear
+            yearValue({.row = 10, .column = 9}),  // ErrorBefore: CompileYear
             Text{.row = 10, .column = 13, .text = ", a good reason to use this program even after January 1, 2000."},
             Text{.row = 12, .column = 3, .text = "From the year 2000 on, the most likely cause of a date error will be the"},
             Text{.row = 13, .column = 3, .text = "real-time clock (RTC) rolling over from 12-31-1999 to 01-01-1900, a failure"},
@@ -33,6 +33,6 @@ const ScreenDefinition& InformationPage1Screen() {
         },
         continueButton());
     return screen;
-}  // field 4
+}
 
 }  // namespace calward

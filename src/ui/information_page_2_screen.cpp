@@ -25,6 +25,6 @@ const ScreenDefinition& InformationPage2Screen() {
         },
         continueButton());
     return screen;
-}  // field 1
+}
 
 }  // namespace calward

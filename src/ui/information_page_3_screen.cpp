@@ -22,14 +22,14 @@ const ScreenDefinition& InformationPage3Screen() {
             Text{.row = 15, .column = 3, .text = "set the date to 01-01-2000 and reboot once more.  The year 2000 should"},
             Text{.row = 16, .column = 3, .text = "now hold, and the system boots without the error screen."},
             Text{.row = 19, .column = 3, .text = "Since this program was compiled in "},
-            yearValue({.row = 19, .column = 38}),  // field 1: CompileYear
+            yearValue({.row = 19, .column = 38}),  // CompiledIn: CompileYear
             Text{.row = 19, .column = 42, .text = ", any year less than "},
-            yearValue({.row = 19, .column = 63}),  // field 2: CompileYear
+            yearValue({.row = 19, .column = 63}),  // InvalidBelow: CompileYear
             Text{.row = 19, .column = 67, .text = " is"},
             Text{.row = 20, .column = 3, .text = "logically considered to be invalid."},
         },
         continueButton());
     return screen;
-}  // field 3
+}
 
 }  // namespace calward

@@ -17,24 +17,24 @@ const ScreenDefinition& InformationPage4Screen() {
             Text{.row = 9, .column = 7, .text = "To \"print\" the information out to a text file...: CALWARD /P > filename"},
             Text{.row = 10, .column = 10, .text = "-where \"filename\" might be CALWARD.TXT"},
             Text{.row = 11, .column = 7, .text = "Override Lower Year Limit from *"},
-            yearValue({.row = 11, .column = 39}),  // field 1: CompileYear
+            yearValue({.row = 11, .column = 39}),  // LowerOverrideFrom: CompileYear
             Text{.row = 11, .column = 43, .text = " to YYYY....: CALWARD /L:YYYY"},
             Text{.row = 12, .column = 7, .text = "Override Upper Year Limit from *"},
-            yearValue({.row = 12, .column = 39}),  // field 2: DefaultUpperYear
+            yearValue({.row = 12, .column = 39}),  // UpperOverrideFrom: DefaultUpperYear
             Text{.row = 12, .column = 43, .text = " to YYYY....: CALWARD /U:YYYY"},
             Text{.row = 14, .column = 3, .text = "Suggested usage:  Place CALWARD near the beginning of the AUTOEXEC.BAT"},
             Text{.row = 15, .column = 3, .text = "file, so that it runs before any programs which may be date-sensitive,"},
             Text{.row = 16, .column = 3, .text = "such as log files, schedulers, date reminder programs, etc."},
             Text{.row = 18, .column = 3, .text = "* Default Lower and Upper Year Limits are "},
-            yearValue({.row = 18, .column = 45}),  // field 3: CompileYear
+            yearValue({.row = 18, .column = 45}),  // DefaultLower: CompileYear
             Text{.row = 18, .column = 49, .text = " to "},
-            yearValue({.row = 18, .column = 53}),  // field 4: DefaultUpperYear
+            yearValue({.row = 18, .column = 53}),  // DefaultUpper: DefaultUpperYear
             Text{.row = 18, .column = 57, .text = ".  The Lower"},
             Text{.row = 19, .column = 5, .text = "Limit is the year this program was compiled.  The Absolute Upper Limit"},
             Text{.row = 20, .column = 5, .text = "is 2079, today's computers will be ancient artifacts by then anyway."},
         },
         continueButton());
     return screen;
-}  // field 5
+}
 
 }  // namespace calward

@@ -15,15 +15,15 @@ const ScreenDefinition& InformationPage5Screen() {
             Text{.row = 8, .column = 3, .text = "AUTOEXEC.BAT makes the program refuse any year before 2000, so that a"},
             Text{.row = 9, .column = 3, .text = "clock that has rolled back to 1999 or to 1900 is caught at the next boot."},
             Text{.row = 11, .column = 3, .text = "Since this program was compiled in "},
-            yearValue({.row = 11, .column = 38}),  // field 1: CompileYear
+            yearValue({.row = 11, .column = 38}),  // CompiledIn: CompileYear
             Text{.row = 11, .column = 42, .text = ", it is the default Lower Limit."},
             Text{.row = 13, .column = 3, .text = "The Default Upper Year Limit is "},
-            yearValue({.row = 13, .column = 35}),  // field 2: DefaultUpperYear
+            yearValue({.row = 13, .column = 35}),  // DefaultUpper: DefaultUpperYear
             Text{.row = 13, .column = 39, .text = ".  There is probably little chance"},
             Text{.row = 14, .column = 3, .text = "that today's systems will still be in use by then, but if need be the"},
             Text{.row = 15, .column = 3, .text = "Upper Limit can be extended with /U:YYYY, up to the Absolute Upper"},
             Text{.row = 16, .column = 3, .text = "Year Limit of "},
-            yearValue({.row = 16, .column = 17}),  // field 3: AbsoluteUpperYear
+            yearValue({.row = 16, .column = 17}),  // AbsoluteUpper: AbsoluteUpperYear
             Text{.row = 16, .column = 21, .text = ".  Many of today's computer BIOSs resolve the century"},
             Text{.row = 17, .column = 3, .text = "by reading the two-digit years 00 to 79 as 2000 to 2079, hence the"},
             Text{.row = 18, .column = 3, .text = "Absolute Limit.  The Upper Year Limit can also be lowered with /U:YYYY"},
@@ -31,6 +31,6 @@ const ScreenDefinition& InformationPage5Screen() {
         },
         continueButton());
     return screen;
-}  // field 4
+}
 
 }  // namespace calward

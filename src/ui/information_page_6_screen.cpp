@@ -23,6 +23,6 @@ const ScreenDefinition& InformationPage6Screen() {
         },
         continueButton());
     return screen;
-}  // field 1
+}
 
 }  // namespace calward

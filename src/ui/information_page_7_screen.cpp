@@ -42,6 +42,6 @@ const ScreenDefinition& InformationPage7Screen() {
         },
         returnButton());
     return screen;
-}  // field 1
+}
 
 }  // namespace calward

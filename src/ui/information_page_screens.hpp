@@ -11,17 +11,50 @@
 namespace calward {
 
 // Every entry field of a page is display-only, so Continue is the only field that takes the
-// focus. Its number is one more than the year values in front of it; the page numbers of the
-// bottom row come after it.
-const ScreenDefinition& InformationPage1Screen();  // 1 CompileYear, 2 DefaultUpperYear, 3 CompileYear; 4 Continue
-const ScreenDefinition& InformationPage2Screen();  // 1 Continue
-const ScreenDefinition& InformationPage3Screen();  // 1 CompileYear, 2 CompileYear; 3 Continue
-const ScreenDefinition& InformationPage4Screen();  // 1 CompileYear, 2 DefaultUpperYear, 3 CompileYear,
-                                                       // 4 DefaultUpperYear; 5 Continue
-const ScreenDefinition& InformationPage5Screen();  // 1 CompileYear, 2 DefaultUpperYear, 3 AbsoluteUpperYear;
-                                                       // 4 Continue
-const ScreenDefinition& InformationPage6Screen();  // 1 Continue
-const ScreenDefinition& InformationPage7Screen();  // 1 Continue
+// focus. The year values of the text come in front of it (each says which year of
+// ProgramSettings it shows), the page numbers of the bottom row after it.
+const ScreenDefinition& InformationPage1Screen();
+const ScreenDefinition& InformationPage2Screen();
+const ScreenDefinition& InformationPage3Screen();
+const ScreenDefinition& InformationPage4Screen();
+const ScreenDefinition& InformationPage5Screen();
+const ScreenDefinition& InformationPage6Screen();
+const ScreenDefinition& InformationPage7Screen();
+
+enum class InformationPage1Field {
+    AcceptedFrom = 1,  // CompileYear
+    AcceptedTo,        // DefaultUpperYear
+    ErrorBefore,       // CompileYear, in "01-01-YYYY"
+    Continue,
+    PageNumber,
+    PageCount,
+};
+enum class InformationPage3Field {
+    CompiledIn = 1,  // CompileYear
+    InvalidBelow,    // CompileYear
+    Continue,
+    PageNumber,
+    PageCount,
+};
+enum class InformationPage4Field {
+    LowerOverrideFrom = 1,  // CompileYear
+    UpperOverrideFrom,      // DefaultUpperYear
+    DefaultLower,           // CompileYear
+    DefaultUpper,           // DefaultUpperYear
+    Continue,
+    PageNumber,
+    PageCount,
+};
+enum class InformationPage5Field {
+    CompiledIn = 1,  // CompileYear
+    DefaultUpper,    // DefaultUpperYear
+    AbsoluteUpper,   // AbsoluteUpperYear
+    Continue,
+    PageNumber,
+    PageCount,
+};
+// Pages 2, 6 and 7: no year in their text.
+enum class InformationPageField { Continue = 1, PageNumber, PageCount };
 
 namespace information_page {
 
@@ -72,10 +105,10 @@ inline ScreenDefinition informationPage(std::vector<ScreenElement> rows, Button 
     for (ScreenElement& element : rows) elements.push_back(std::move(element));
     elements.push_back(std::move(button));
     elements.push_back(Text{.row = 22, .column = 53, .text = "Information Screen"});
-    elements.push_back(EntryField{  // InfoPage
+    elements.push_back(EntryField{  // PageNumber: InfoPage
         .row = 22, .column = 72, .picture = "s1", .flags = DisplayOnly, .colours = ValueColours});
     elements.push_back(Text{.row = 22, .column = 74, .text = "of"});
-    elements.push_back(EntryField{  // InfoPageCount
+    elements.push_back(EntryField{  // PageCount: InfoPageCount
         .row = 22, .column = 77, .picture = "s1", .flags = DisplayOnly, .colours = ValueColours});
     return ScreenDefinition{.rows = 23,
                             .columns = 80,

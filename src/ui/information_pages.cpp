@@ -36,18 +36,23 @@ void showPage(const ScreenDefinition& page, std::vector<Binding> values, int con
 }
 
 void showInformationPage1() {
-    showPage(InformationPage1Screen(), {compileYear(), defaultUpperYear(), compileYear()}, 4);
+    showPage(InformationPage1Screen(), {compileYear(), defaultUpperYear(), compileYear()},
+             fieldNumber(InformationPage1Field::Continue));
 }
-void showInformationPage2() { showPage(InformationPage2Screen(), {}, 1); }
-void showInformationPage3() { showPage(InformationPage3Screen(), {compileYear(), compileYear()}, 3); }
+void showInformationPage2() { showPage(InformationPage2Screen(), {}, fieldNumber(InformationPageField::Continue)); }
+void showInformationPage3() {
+    showPage(InformationPage3Screen(), {compileYear(), compileYear()}, fieldNumber(InformationPage3Field::Continue));
+}
 void showInformationPage4() {
-    showPage(InformationPage4Screen(), {compileYear(), defaultUpperYear(), compileYear(), defaultUpperYear()}, 5);
+    showPage(InformationPage4Screen(), {compileYear(), defaultUpperYear(), compileYear(), defaultUpperYear()},
+             fieldNumber(InformationPage4Field::Continue));
 }
 void showInformationPage5() {
-    showPage(InformationPage5Screen(), {compileYear(), defaultUpperYear(), absoluteUpperYear()}, 4);
+    showPage(InformationPage5Screen(), {compileYear(), defaultUpperYear(), absoluteUpperYear()},
+             fieldNumber(InformationPage5Field::Continue));
 }
-void showInformationPage6() { showPage(InformationPage6Screen(), {}, 1); }
-void showInformationPage7() { showPage(InformationPage7Screen(), {}, 1); }
+void showInformationPage6() { showPage(InformationPage6Screen(), {}, fieldNumber(InformationPageField::Continue)); }
+void showInformationPage7() { showPage(InformationPage7Screen(), {}, fieldNumber(InformationPageField::Continue)); }
 
 void nextInfoPage() { ProgramSettings.InfoPage = numberToText(textToNumber(ProgramSettings.InfoPage) + 1); }
 

@@ -83,28 +83,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(LowerOverrideText.view() == lower.value, "lower [%s]", LowerOverrideText.str().c_str());
     FUZZ_CHECK(UpperOverrideText.view() == upper.value, "upper [%s]", UpperOverrideText.str().c_str());
 
-    const std::uint8_t lowerCase = ProgramSettings.LowerOverrideCase;
-    const std::uint8_t upperCase = ProgramSettings.UpperOverrideCase;
-    FUZZ_CHECK(lowerCase <= 4, "lower case %d", lowerCase);
-    FUZZ_CHECK(upperCase <= 5, "upper case %d", upperCase);
+    using enum OverrideCase;
+    const OverrideCase lowerCase = ProgramSettings.LowerOverrideCase;
+    const OverrideCase upperCase = ProgramSettings.UpperOverrideCase;
+    // A lower limit has no current-year case.
+    FUZZ_CHECK(lowerCase <= Unusable, "lower case %d", static_cast<int>(lowerCase));
+    FUZZ_CHECK(upperCase <= InEffectThisYear, "upper case %d", static_cast<int>(upperCase));
     FUZZ_CHECK(ProgramSettings.LowerYearLimit.view().size() == 4 && ProgramSettings.UpperYearLimit.view().size() == 4);
 
     // The limit is the value when it was accepted, the default otherwise.
-    if (lowerCase == 3) {
+    if (lowerCase == InEffect) {
         FUZZ_CHECK(ProgramSettings.LowerYearLimit.view() == lower.value);
         FUZZ_CHECK(compareText(lower.value, "1999") > 0 && compareText(lower.value, "2079") < 0);
     } else {
         FUZZ_CHECK(ProgramSettings.LowerYearLimit.view() == "1999");
     }
-    if (!lower.found) FUZZ_CHECK(lowerCase == 0);
-    if (upperCase == 3 || upperCase == 5) {
+    if (!lower.found) FUZZ_CHECK(lowerCase == None);
+    if (upperCase == InEffect || upperCase == InEffectThisYear) {
         FUZZ_CHECK(ProgramSettings.UpperYearLimit.view() == upper.value);
         FUZZ_CHECK(compareText(upper.value, ProgramSettings.LowerYearLimit) >= 0);
         FUZZ_CHECK(textToNumber(upper.value) > 0 && textToNumber(upper.value) < 2079);
-        FUZZ_CHECK((upperCase == 5) == (textToNumber(upper.value) == 2026));
+        FUZZ_CHECK((upperCase == InEffectThisYear) == (textToNumber(upper.value) == 2026));
     } else {
         FUZZ_CHECK(ProgramSettings.UpperYearLimit.view() == "2030");
     }
-    if (!upper.found) FUZZ_CHECK(upperCase == 0);
+    if (!upper.found) FUZZ_CHECK(upperCase == None);
     return 0;
 }

@@ -59,7 +59,7 @@ TEST(ModeSwitch, OnlyArgumentOneCountsAndTheFirstMatchWins) {
     }
 }
 
-struct OverrideCase {
+struct OverrideFound {
     const char* tail;
     int lowerPosition;
     const char* lowerText;
@@ -68,7 +68,7 @@ struct OverrideCase {
 };
 
 TEST(OverrideValues, AreTheFourCharactersAfterTheMarkerInArgumentsOneToFour) {
-    const OverrideCase cases[] = {
+    const OverrideFound cases[] = {
         {"/L:2000 /D", 1, "2000", 0, "    "},
         {"a b c d /L:2000", 0, "    ", 0, "    "},
         {"a b c /L:2000", 4, "2000", 0, "    "},
@@ -97,7 +97,7 @@ TEST(OverrideValues, AreTheFourCharactersAfterTheMarkerInArgumentsOneToFour) {
         EXPECT_EQ(findOverrideValue("/L:", "/l:").runOn, c.lowerRunOn) << c.tail;
         EXPECT_EQ(findOverrideValue("/U:", "/u:").runOn, c.upperRunOn) << c.tail;
     }
-    for (const OverrideCase& c : cases) {
+    for (const OverrideFound& c : cases) {
         SimulatedPlatform machine;
         testing::resetProgramState(machine);
         machine.tail = c.tail;
@@ -121,49 +121,50 @@ TEST(OverrideValues, AVeryLongArgumentDoesNotWrapThePosition) {
 
 struct LimitCase {
     const char* tail;
-    int lowerCase;
+    OverrideCase lowerCase;
     const char* lowerLimit;
-    int upperCase;
+    OverrideCase upperCase;
     const char* upperLimit;
 };
 
 TEST(YearLimits, SettleLowerFirstAndJudgeUpperAgainstIt) {
+    using enum OverrideCase;
     const LimitCase cases[] = {
-        {"", 0, "1999", 0, "2030"},
-        {"/L:2000", 3, "2000", 0, "2030"},
-        {"/L:1999", 1, "1999", 0, "2030"},
-        {"/L:1998", 1, "1999", 0, "2030"},
-        {"/L:2079", 2, "1999", 0, "2030"},
-        {"/L:2078", 3, "2078", 0, "2030"},
-        {"/L:0000", 0, "1999", 0, "2030"},
-        {"/L:-5", 0, "1999", 0, "2030"},
-        {"/L:", 0, "1999", 0, "2030"},
-        {"/L:ABCD", 4, "1999", 0, "2030"},
-        {"/U:ABCD", 0, "1999", 0, "2030"},
-        {"/U:20X0", 0, "1999", 4, "2030"},
-        {"/L:2000 /U:1999", 3, "2000", 1, "2030"},
-        {"/L:2000 /U:2000", 3, "2000", 3, "2000"},
-        {"/U:1999", 0, "1999", 3, "1999"},
-        {"/U:2079", 0, "1999", 2, "2030"},
-        {"/U:2078", 0, "1999", 3, "2078"},
-        {"/U:-200", 0, "1999", 0, "2030"},
-        {"/U:0000", 0, "1999", 0, "2030"},
-        {"/U:2026", 0, "1999", 5, "2026"},
-        {"/U:1998", 0, "1999", 1, "2030"},
+        {"", None, "1999", None, "2030"},
+        {"/L:2000", InEffect, "2000", None, "2030"},
+        {"/L:1999", TooLow, "1999", None, "2030"},
+        {"/L:1998", TooLow, "1999", None, "2030"},
+        {"/L:2079", TooHigh, "1999", None, "2030"},
+        {"/L:2078", InEffect, "2078", None, "2030"},
+        {"/L:0000", None, "1999", None, "2030"},
+        {"/L:-5", None, "1999", None, "2030"},
+        {"/L:", None, "1999", None, "2030"},
+        {"/L:ABCD", Unusable, "1999", None, "2030"},
+        {"/U:ABCD", None, "1999", None, "2030"},
+        {"/U:20X0", None, "1999", Unusable, "2030"},
+        {"/L:2000 /U:1999", InEffect, "2000", TooLow, "2030"},
+        {"/L:2000 /U:2000", InEffect, "2000", InEffect, "2000"},
+        {"/U:1999", None, "1999", InEffect, "1999"},
+        {"/U:2079", None, "1999", TooHigh, "2030"},
+        {"/U:2078", None, "1999", InEffect, "2078"},
+        {"/U:-200", None, "1999", None, "2030"},
+        {"/U:0000", None, "1999", None, "2030"},
+        {"/U:2026", None, "1999", InEffectThisYear, "2026"},
+        {"/U:1998", None, "1999", TooLow, "2030"},
         // A value is four digits or it is refused with the notice its number calls for.
-        {"/L:201", 1, "1999", 0, "2030"},
-        {"/L:20", 1, "1999", 0, "2030"},
-        {"/L:20.5", 1, "1999", 0, "2030"},
-        {"/L:+201", 1, "1999", 0, "2030"},
-        {"/L:20001", 2, "1999", 0, "2030"},
-        {"/L:200012", 2, "1999", 0, "2030"},
-        {"/L:2000/U:2030", 3, "2000", 3, "2030"},
-        {"/L:2000x", 3, "2000", 0, "2030"},
-        {"/U:203", 0, "1999", 1, "2030"},
-        {"/U:20.5", 0, "1999", 1, "2030"},
-        {"/U:20300", 0, "1999", 2, "2030"},
-        {"/U:00005", 0, "1999", 1, "2030"},
-        {"/L:2000 /U:203", 3, "2000", 1, "2030"},
+        {"/L:201", TooLow, "1999", None, "2030"},
+        {"/L:20", TooLow, "1999", None, "2030"},
+        {"/L:20.5", TooLow, "1999", None, "2030"},
+        {"/L:+201", TooLow, "1999", None, "2030"},
+        {"/L:20001", TooHigh, "1999", None, "2030"},
+        {"/L:200012", TooHigh, "1999", None, "2030"},
+        {"/L:2000/U:2030", InEffect, "2000", InEffect, "2030"},
+        {"/L:2000x", InEffect, "2000", None, "2030"},
+        {"/U:203", None, "1999", TooLow, "2030"},
+        {"/U:20.5", None, "1999", TooLow, "2030"},
+        {"/U:20300", None, "1999", TooHigh, "2030"},
+        {"/U:00005", None, "1999", TooLow, "2030"},
+        {"/L:2000 /U:203", InEffect, "2000", TooLow, "2030"},
     };
     for (const LimitCase& c : cases) {
         SimulatedPlatform machine;

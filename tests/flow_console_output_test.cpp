@@ -265,7 +265,7 @@ TEST(InformationListing, ShowsTheOverrideNoticesAfterTheSixthPause) {
     SimulatedPlatform machine;
     prepare(machine);
     ProgramSettings.LowerYearLimit = "2000";
-    ProgramSettings.LowerOverrideCase = 3;
+    ProgramSettings.LowerOverrideCase = OverrideCase::InEffect;
     LowerOverrideText = "2000";
     answerPauses(machine, 6, [] {});
     std::string outAtNotice = "not shown";

@@ -15,15 +15,16 @@ namespace {
 using calward::testing::ByName;
 using calward::testing::SimulatedPlatform;
 using calward::testing::Tone;
+using Case = OverrideCase;
 
 // The outcome recorded by the year-limit rules, as the notices find it.
 struct Recorded {
     std::string lowerText = "    ";
     std::string lowerLimit = "1999";
-    int lowerCase = 0;
+    Case lowerCase = Case::None;
     std::string upperText = "    ";
     std::string upperLimit = "2030";
-    int upperCase = 0;
+    Case upperCase = Case::None;
     std::string noticePause = "3";
     platform::CalendarDate today{1999, 10, 5};
     std::string lowerRunOn = "";
@@ -36,10 +37,10 @@ protected:
     void record(const Recorded& r) {
         LowerOverrideText = r.lowerText;
         ProgramSettings.LowerYearLimit = r.lowerLimit;
-        ProgramSettings.LowerOverrideCase = static_cast<std::uint8_t>(r.lowerCase);
+        ProgramSettings.LowerOverrideCase = r.lowerCase;
         UpperOverrideText = r.upperText;
         ProgramSettings.UpperYearLimit = r.upperLimit;
-        ProgramSettings.UpperOverrideCase = static_cast<std::uint8_t>(r.upperCase);
+        ProgramSettings.UpperOverrideCase = r.upperCase;
         ProgramSettings.NoticePause = r.noticePause;
         LowerOverrideRunOn = r.lowerRunOn;
         UpperOverrideRunOn = r.upperRunOn;
@@ -78,96 +79,106 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NoticeTexts,
     ::testing::Values(
         NoticeCase{"LowerNotGreaterThanCompileYear",
-                   {.lowerText = "1999", .lowerCase = 1},
+                   {.lowerText = "1999", .lowerCase = Case::TooLow},
                    false,
                    "CALWARD Error: The Lower Year Limit override value \"1999\" (specified by command line: CALWARD "
                    "/L:1999) is not greater than 1999, the year this program was compiled.  Using default Lower Year "
                    "Limit of 1999.",
                    LowerError, 0, false},
         NoticeCase{"LowerTooHigh",
-                   {.lowerText = "2079", .lowerCase = 2},
+                   {.lowerText = "2079", .lowerCase = Case::TooHigh},
                    false,
                    "CALWARD Error: The Lower Year Limit override value \"2079\" (specified by command line: CALWARD "
                    "/L:2079) is too high (beyond 2079).  Using default Lower Year Limit of 1999.",
                    LowerError, 0, false},
         NoticeCase{"LowerInEffect",
-                   {.lowerText = "2000", .lowerLimit = "2000", .lowerCase = 3},
+                   {.lowerText = "2000", .lowerLimit = "2000", .lowerCase = Case::InEffect},
                    false,
                    "CALWARD Program: Lower Year Limit override value \"2000\" is in effect,;specified by command line: "
                    "CALWARD /L:2000 ;See Program Information for details. (CALWARD /?) ",
                    "CALWARD Message: Lower Year Limit Override = 2000", 3, false},
         NoticeCase{"LowerInEffectOnTheCorrectionPathWaitsForOk",
-                   {.lowerText = "2000", .lowerLimit = "2000", .lowerCase = 3, .noticePause = " "},
+                   {.lowerText = "2000", .lowerLimit = "2000", .lowerCase = Case::InEffect, .noticePause = " "},
                    false,
                    "CALWARD Program: Lower Year Limit override value \"2000\" is in effect,;specified by command line: "
                    "CALWARD /L:2000 ;See Program Information for details. (CALWARD /?) ",
                    "CALWARD Message: Lower Year Limit Override = 2000", 0, false},
         NoticeCase{"LowerNonNumericKeepsItsBlanks",
-                   {.lowerText = "AB  ", .lowerCase = 4},
+                   {.lowerText = "AB  ", .lowerCase = Case::Unusable},
                    false,
                    "CALWARD Error: The Lower Year Limit override value \"AB  \" (specified by command line: CALWARD "
                    "/L:AB  ) is unusable since it is non-numeric.;  Using default Lower Year Limit of 1999.",
                    LowerError, 0, false},
         NoticeCase{"UpperBelowTheCompileYear",
-                   {.upperText = "1998", .upperCase = 1},
+                   {.upperText = "1998", .upperCase = Case::TooLow},
                    true,
                    "CALWARD Error: The Upper Year Limit Override value \"1998\" (specified by command line: CALWARD "
                    "/U:1998) is not greater than 1999, the year this program was compiled.  Using default Upper Year "
                    "Limit of 2030.",
                    UpperError, 0, false},
         NoticeCase{"UpperBelowTheLowerOverrideSoundsFirst",
-                   {.lowerText = "2000", .lowerLimit = "2000", .lowerCase = 3, .upperText = "1999", .upperCase = 1},
+                   {.lowerText = "2000",
+                    .lowerLimit = "2000",
+                    .lowerCase = Case::InEffect,
+                    .upperText = "1999",
+                    .upperCase = Case::TooLow},
                    true,
                    "CALWARD Error: The Upper Year Limit Override value \"1999\" (specified by command line: CALWARD "
                    "/U:1999) is not greater than the Lower Year Limit Override value specified by /L:2000.  Using "
                    "default Upper Year: 2030.",
                    UpperError, 0, true},
         NoticeCase{"UpperTooHigh",
-                   {.upperText = "2079", .upperCase = 2},
+                   {.upperText = "2079", .upperCase = Case::TooHigh},
                    true,
                    "CALWARD Error: The Upper Year Limit Override value \"2079\" (specified by command line: CALWARD "
                    "/U:2079) is too high (beyond 2079).  Using default Upper Year Limit of 2030.",
                    UpperError, 0, false},
         NoticeCase{"UpperInEffect",
-                   {.upperText = "2040", .upperLimit = "2040", .upperCase = 3},
+                   {.upperText = "2040", .upperLimit = "2040", .upperCase = Case::InEffect},
                    true,
                    "CALWARD Program: Upper Year Limit Override value (2040) is in effect,;specified by command line: "
                    "CALWARD /U:2040 ;See Program Information for details. (CALWARD /?) ",
                    "CALWARD Message: Upper Year Limit Override = 2040", 3, false},
         NoticeCase{"UpperInEffectShowsTwoCharactersWithTheirBlanks",
-                   {.upperText = "20  ", .upperLimit = "20  ", .upperCase = 3},
+                   {.upperText = "20  ", .upperLimit = "20  ", .upperCase = Case::InEffect},
                    true,
                    "CALWARD Program: Upper Year Limit Override value (20  ) is in effect,;specified by command line: "
                    "CALWARD /U:20   ;See Program Information for details. (CALWARD /?) ",
                    "CALWARD Message: Upper Year Limit Override = 20  ", 3, false},
         NoticeCase{"UpperNonNumeric",
-                   {.upperText = "20X0", .upperCase = 4},
+                   {.upperText = "20X0", .upperCase = Case::Unusable},
                    true,
                    "CALWARD Error: The Upper Year Limit Override value \"20X0\" (specified by command line: CALWARD "
                    "/U:20X0) is unusable since it is non-numeric.;  Using default Upper Year Limit of 2030.",
                    UpperError, 0, false},
         NoticeCase{"UpperIsTheCurrentYearOnItsLastDay",
-                   {.upperText = "1999", .upperLimit = "1999", .upperCase = 5, .today = {1999, 12, 31}},
+                   {.upperText = "1999",
+                    .upperLimit = "1999",
+                    .upperCase = Case::InEffectThisYear,
+                    .today = {1999, 12, 31}},
                    true,
                    "CALWARD Program: Upper Year Limit Override value (1999), specified by command line: CALWARD "
                    "/U:1999, will cause a date error in 1 days when the new year arrives. See Program Information for "
                    "details. (CALWARD /?) ",
                    "CALWARD Message: Upper Year Limit = Current Year", 30, true},
         NoticeCase{"UpperIsTheCurrentLeapYearOnItsFirstDay",
-                   {.upperText = "2000", .upperLimit = "2000", .upperCase = 5, .today = {2000, 1, 1}},
+                   {.upperText = "2000",
+                    .upperLimit = "2000",
+                    .upperCase = Case::InEffectThisYear,
+                    .today = {2000, 1, 1}},
                    true,
                    "CALWARD Program: Upper Year Limit Override value (2000), specified by command line: CALWARD "
                    "/U:2000, will cause a date error in 366 days when the new year arrives. See Program Information "
                    "for details. (CALWARD /?) ",
                    "CALWARD Message: Upper Year Limit = Current Year", 30, true},
         NoticeCase{"LowerWithAFifthDigitQuotesEveryDigitTyped",
-                   {.lowerText = "2000", .lowerCase = 2, .lowerRunOn = "1"},
+                   {.lowerText = "2000", .lowerCase = Case::TooHigh, .lowerRunOn = "1"},
                    false,
                    "CALWARD Error: The Lower Year Limit override value \"20001\" (specified by command line: CALWARD "
                    "/L:20001) is too high (beyond 2079).  Using default Lower Year Limit of 1999.",
                    LowerError, 0, false},
         NoticeCase{"UpperWithAFifthDigitQuotesEveryDigitTyped",
-                   {.upperText = "2030", .upperCase = 2, .upperRunOn = "0"},
+                   {.upperText = "2030", .upperCase = Case::TooHigh, .upperRunOn = "0"},
                    true,
                    "CALWARD Error: The Upper Year Limit Override value \"20300\" (specified by command line: CALWARD "
                    "/U:20300) is too high (beyond 2079).  Using default Upper Year Limit of 2030.",
@@ -188,7 +199,7 @@ TEST_F(OverrideNotices, NoOverrideShowsNothing) {
 // Through the dialog: what the user sees.
 
 TEST_F(OverrideNotices, InEffectNoticeShowsItsTextAndClosesByItselfAfterThreeSeconds) {
-    record({.lowerText = "2000", .lowerLimit = "2000", .lowerCase = 3});
+    record({.lowerText = "2000", .lowerLimit = "2000", .lowerCase = Case::InEffect});
     std::string title, row1, row2, row3, caption;
     machine.then([&] {
         title = machine.textAt(9, 10, 60);
@@ -209,7 +220,7 @@ TEST_F(OverrideNotices, InEffectNoticeShowsItsTextAndClosesByItselfAfterThreeSec
 }
 
 TEST_F(OverrideNotices, ErrorNoticeWaitsForOk) {
-    record({.upperText = "2079", .upperCase = 2});
+    record({.upperText = "2079", .upperCase = Case::TooHigh});
     std::string title;
     machine.pause(120000);
     machine.then([&] { title = machine.textAt(9, 10, 60); });
@@ -221,7 +232,7 @@ TEST_F(OverrideNotices, ErrorNoticeWaitsForOk) {
 }
 
 TEST_F(OverrideNotices, DayCountWarningSoundsThenPausesThirtySeconds) {
-    record({.upperText = "1999", .upperLimit = "1999", .upperCase = 5, .today = {1999, 12, 31}});
+    record({.upperText = "1999", .upperLimit = "1999", .upperCase = Case::InEffectThisYear, .today = {1999, 12, 31}});
     std::size_t tonesWhenShown = 0;
     std::string row2;
     machine.then([&] {
@@ -237,7 +248,11 @@ TEST_F(OverrideNotices, DayCountWarningSoundsThenPausesThirtySeconds) {
 }
 
 TEST_F(OverrideNotices, UpperBelowLowerOverrideSoundsBeforeItsDialog) {
-    record({.lowerText = "2000", .lowerLimit = "2000", .lowerCase = 3, .upperText = "1999", .upperCase = 1});
+    record({.lowerText = "2000",
+            .lowerLimit = "2000",
+            .lowerCase = Case::InEffect,
+            .upperText = "1999",
+            .upperCase = Case::TooLow});
     std::size_t tonesWhenShown = 0;
     machine.then([&] { tonesWhenShown = machine.tones.size(); });
     machine.key(Key::Enter);

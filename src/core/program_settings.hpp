@@ -12,6 +12,16 @@ namespace calward {
 // Version is three characters wide: a longer project version fails here rather than being cut.
 static_assert(ProgramVersion.size() <= 3, "the version is longer than its three characters");
 
+// What became of a /L: or /U: override value; every case but None has its notice.
+enum class OverrideCase : std::uint8_t {
+    None,              // no value, a blank one, or one that reads 0 or less
+    TooLow,            // /L: not above CompileYear; /U: below the Lower Year Limit
+    TooHigh,           // at or beyond AbsoluteUpperYear
+    InEffect,          // accepted: the limit is moved
+    Unusable,          // not a number, or between the two but not a four-digit year
+    InEffectThisYear,  // /U: only: accepted, and it names the current year
+};
+
 struct ProgramSettingsRecord {
     FixedText<3> Version{ProgramVersion};
     FixedText<4> CompileYear{"1999"};
@@ -25,8 +35,8 @@ struct ProgramSettingsRecord {
     FixedText<1> InfoPage{"1"};
     FixedText<1> InfoPageCount{"1"};
     FixedText<1> NoticePause{"3"};
-    std::uint8_t LowerOverrideCase = 0;
-    std::uint8_t UpperOverrideCase = 0;
+    OverrideCase LowerOverrideCase = OverrideCase::None;
+    OverrideCase UpperOverrideCase = OverrideCase::None;
 };
 
 extern ProgramSettingsRecord ProgramSettings;

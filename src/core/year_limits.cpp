@@ -15,24 +15,24 @@ void ReadLowerOverride(MainLocals& locals) {
     LowerOverrideRunOn = found.runOn;
     ProgramSettings.LowerYearLimit = found.value.view();
 
-    auto fallBack = [](std::uint8_t overrideCase) {
+    auto fallBack = [](OverrideCase overrideCase) {
         ProgramSettings.LowerYearLimit = ProgramSettings.CompileYear.view();
         ProgramSettings.LowerOverrideCase = overrideCase;
     };
     std::string_view value = LowerOverrideText.view();
-    if (found.argPosition == 0 || clip(value).empty()) return fallBack(0);
+    if (found.argPosition == 0 || clip(value).empty()) return fallBack(OverrideCase::None);
     const double number = (found.runOn.empty() ? textToNumber(value) : textToNumber(std::string(value) + found.runOn));
-    if (isNumeric(value) == 0) return fallBack(4);
-    if (number <= 0) return fallBack(0);
+    if (isNumeric(value) == 0) return fallBack(OverrideCase::Unusable);
+    if (number <= 0) return fallBack(OverrideCase::None);
     if (!isFourDigitYear(value) || !found.runOn.empty()) {
         // "201", "20.5", "20001": a typo must not move the limit, nor pass as a year by its text.
-        if (number <= textToNumber(ProgramSettings.CompileYear)) return fallBack(1);
-        if (number >= textToNumber(ProgramSettings.AbsoluteUpperYear)) return fallBack(2);
-        return fallBack(4);
+        if (number <= textToNumber(ProgramSettings.CompileYear)) return fallBack(OverrideCase::TooLow);
+        if (number >= textToNumber(ProgramSettings.AbsoluteUpperYear)) return fallBack(OverrideCase::TooHigh);
+        return fallBack(OverrideCase::Unusable);
     }
-    if (compareText(value, ProgramSettings.CompileYear) <= 0) return fallBack(1);
-    if (compareText(value, ProgramSettings.AbsoluteUpperYear) >= 0) return fallBack(2);
-    ProgramSettings.LowerOverrideCase = 3;
+    if (compareText(value, ProgramSettings.CompileYear) <= 0) return fallBack(OverrideCase::TooLow);
+    if (compareText(value, ProgramSettings.AbsoluteUpperYear) >= 0) return fallBack(OverrideCase::TooHigh);
+    ProgramSettings.LowerOverrideCase = OverrideCase::InEffect;
 }
 
 void ReadUpperOverride(MainLocals& locals) {
@@ -43,24 +43,25 @@ void ReadUpperOverride(MainLocals& locals) {
     UpperOverrideRunOn = found.runOn;
     ProgramSettings.UpperYearLimit = found.value.view();
 
-    auto fallBack = [](std::uint8_t overrideCase) {
+    auto fallBack = [](OverrideCase overrideCase) {
         ProgramSettings.UpperYearLimit = ProgramSettings.DefaultUpperYear.view();
         ProgramSettings.UpperOverrideCase = overrideCase;
     };
     std::string_view value = UpperOverrideText.view();
     const double number = (found.runOn.empty() ? textToNumber(value) : textToNumber(std::string(value) + found.runOn));
-    if (found.argPosition == 0 || number == 0) return fallBack(0);
-    if (isNumeric(value) == 0) return fallBack(4);
-    if (number < 0) return fallBack(0);
+    if (found.argPosition == 0 || number == 0) return fallBack(OverrideCase::None);
+    if (isNumeric(value) == 0) return fallBack(OverrideCase::Unusable);
+    if (number < 0) return fallBack(OverrideCase::None);
     if (!isFourDigitYear(value) || !found.runOn.empty()) {
         // "203" would sort above "1999" as text and sound the alarm at every boot.
-        if (number < textToNumber(ProgramSettings.LowerYearLimit)) return fallBack(1);
-        if (number >= textToNumber(ProgramSettings.AbsoluteUpperYear)) return fallBack(2);
-        return fallBack(4);
+        if (number < textToNumber(ProgramSettings.LowerYearLimit)) return fallBack(OverrideCase::TooLow);
+        if (number >= textToNumber(ProgramSettings.AbsoluteUpperYear)) return fallBack(OverrideCase::TooHigh);
+        return fallBack(OverrideCase::Unusable);
     }
-    if (compareText(value, ProgramSettings.LowerYearLimit) < 0) return fallBack(1);
-    if (number >= textToNumber(ProgramSettings.AbsoluteUpperYear)) return fallBack(2);
-    ProgramSettings.UpperOverrideCase = number == yearOf(readSystemDate()) ? 5 : 3;
+    if (compareText(value, ProgramSettings.LowerYearLimit) < 0) return fallBack(OverrideCase::TooLow);
+    if (number >= textToNumber(ProgramSettings.AbsoluteUpperYear)) return fallBack(OverrideCase::TooHigh);
+    ProgramSettings.UpperOverrideCase =
+        number == yearOf(readSystemDate()) ? OverrideCase::InEffectThisYear : OverrideCase::InEffect;
 }
 
 bool lowerOverrideInEffect() {
@@ -68,7 +69,8 @@ bool lowerOverrideInEffect() {
 }
 
 bool upperOverrideInEffect() {
-    return ProgramSettings.UpperOverrideCase == 3 || ProgramSettings.UpperOverrideCase == 5;
+    return ProgramSettings.UpperOverrideCase == OverrideCase::InEffect ||
+           ProgramSettings.UpperOverrideCase == OverrideCase::InEffectThisYear;
 }
 
 }  // namespace calward

@@ -11,7 +11,7 @@ void ReadUpperOverride(MainLocals& locals);
 
 // Whether the settled lower limit is an override in effect (greater than CompileYear).
 bool lowerOverrideInEffect();
-// Whether the /U: value was accepted (cases 3 and 5).
+// Whether the /U: value was accepted (InEffect or InEffectThisYear).
 bool upperOverrideInEffect();
 
 }  // namespace calward

@@ -44,29 +44,29 @@ void show(const std::optional<OverrideNotice>& notice) {
 
 std::optional<OverrideNotice> lowerOverrideNotice() {
     const ProgramSettingsRecord& s = ProgramSettings;
-    if (s.LowerOverrideCase == 0) return std::nullopt;  // every good-date boot passes here
+    if (s.LowerOverrideCase == OverrideCase::None) return std::nullopt;  // every good-date boot passes here
     // The four characters as typed, and any digits typed after them.
     const std::string typed = std::string(LowerOverrideText.view()) + LowerOverrideRunOn;
     const std::string errorTitle = "CALWARD Message: Lower Year Limit Error";
     const std::string opening = "CALWARD Error: The Lower Year Limit override value " + DQ + typed + DQ +
                                 " (specified by command line: CALWARD /L:" + typed;
     switch (s.LowerOverrideCase) {
-    case 1:
+    case OverrideCase::TooLow:
         return OverrideNotice{opening + ") is not greater than " + s.CompileYear +
                                   ", the year this program was compiled.  Using default Lower Year Limit of " +
                                   s.CompileYear + ".",
                               errorTitle};
-    case 2:
+    case OverrideCase::TooHigh:
         return OverrideNotice{opening + ") is too high (beyond " + s.AbsoluteUpperYear +
                                   ").  Using default Lower Year Limit of " + s.CompileYear + ".",
                               errorTitle};
-    case 3:
+    case OverrideCase::InEffect:
         return OverrideNotice{"CALWARD Program: Lower Year Limit override value " + DQ + typed + DQ +
                                   " is in effect,;specified by command line: CALWARD /L:" + typed +
                                   " ;See Program Information for details. (CALWARD /?) ",
                               "CALWARD Message: Lower Year Limit Override = " + s.LowerYearLimit, noticePause(), false,
                               true};
-    case 4:
+    case OverrideCase::Unusable:
         return OverrideNotice{opening + ") is unusable since it is non-numeric.;  Using default Lower Year Limit of " +
                                   s.CompileYear + ".",
                               errorTitle};
@@ -77,13 +77,13 @@ std::optional<OverrideNotice> lowerOverrideNotice() {
 
 std::optional<OverrideNotice> upperOverrideNotice() {
     const ProgramSettingsRecord& s = ProgramSettings;
-    if (s.UpperOverrideCase == 0) return std::nullopt;
+    if (s.UpperOverrideCase == OverrideCase::None) return std::nullopt;
     const std::string typed = std::string(UpperOverrideText.view()) + UpperOverrideRunOn;
     const std::string errorTitle = "CALWARD Message: Upper Year Limit Error";
     const std::string opening = "CALWARD Error: The Upper Year Limit Override value " + DQ + typed + DQ +
                                 " (specified by command line: CALWARD /U:" + typed;
     switch (s.UpperOverrideCase) {
-    case 1:
+    case OverrideCase::TooLow:
         if (compareText(s.LowerYearLimit, s.CompileYear) == 0) {
             return OverrideNotice{opening + ") is not greater than " + s.LowerYearLimit +
                                       ", the year this program was compiled.  Using default Upper Year Limit of " +
@@ -95,21 +95,21 @@ std::optional<OverrideNotice> upperOverrideNotice() {
                                   "the Lower Year Limit Override value specified by /L:" + s.LowerYearLimit +
                                   ".  Using default Upper Year: " + s.DefaultUpperYear + ".",
                               errorTitle, 0, true};
-    case 2:
+    case OverrideCase::TooHigh:
         return OverrideNotice{opening + ") is too high (beyond " + s.AbsoluteUpperYear +
                                   ").  Using default Upper Year Limit of " + s.DefaultUpperYear + ".",
                               errorTitle};
-    case 3:
+    case OverrideCase::InEffect:
         return OverrideNotice{"CALWARD Program: Upper Year Limit Override value (" + typed +
                                   ") is in effect,;specified by command line: CALWARD /U:" + typed +
                                   " ;See Program Information for details. (CALWARD /?) ",
                               "CALWARD Message: Upper Year Limit Override = " + s.UpperYearLimit, noticePause(), false,
                               true};
-    case 4:
+    case OverrideCase::Unusable:
         return OverrideNotice{opening + ") is unusable since it is non-numeric.;  Using default Upper Year Limit of " +
                                   s.DefaultUpperYear + ".",
                               errorTitle};
-    case 5: {
+    case OverrideCase::InEffectThisYear: {
         // Days from today to 1 January after the limit, the day the alarm will first sound.
         const auto upper = static_cast<int>(numberToLong(textToNumber(s.UpperYearLimit)));
         const DayNumber days = makeDate(1, 1, upper + 1) - readSystemDate();

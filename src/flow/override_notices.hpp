@@ -17,7 +17,7 @@ struct OverrideNotice {
     bool lowToneFirst = false;
     bool inEffect = false;  // an accepted override, not an error or a warning
 };
-// Nothing for case 0.
+// Nothing for OverrideCase::None.
 std::optional<OverrideNotice> lowerOverrideNotice();
 std::optional<OverrideNotice> upperOverrideNotice();
 

@@ -239,7 +239,7 @@ bool windowsUserLeaves(MainLocals& locals) {
 void runBadDateAlarm(MainLocals& locals, platform::CalendarDate judged) {
     // The backdrop exists from here on and stays unseen until the correction path opens it.
     ScreenHandle mainScreen = instantiateScreen(MainScreen());
-    bindVariables(mainScreen, {TextRef(ProgramSettings.Version), TextRef(locals.MouseNotice)});
+    bindVariables(mainScreen, mainScreenBindings(locals));
 
     if (!runConsoleAlarm(judged)) return;
 

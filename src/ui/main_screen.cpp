@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/program_settings.hpp"
+
 namespace calward {
 namespace {
 constexpr std::uint8_t TitleBar = 0x1F;     // white on blue
@@ -35,6 +37,10 @@ const ScreenDefinition& MainScreen() {
                        .colours = {.normal = 0x4F, .focused = 0x07, .disabled = 0x00}},
         }};
     return screen;
+}
+
+std::vector<Binding> mainScreenBindings(MainLocals& locals) {
+    return {TextRef(ProgramSettings.Version), TextRef(locals.MouseNotice)};
 }
 
 }  // namespace calward

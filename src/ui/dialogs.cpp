@@ -88,13 +88,12 @@ struct MessageDialogShape {
 
 std::uint8_t runMessageDialog(const MessageDialogShape& shape, std::string_view message, bool usePreparedLines,
                               const std::optional<std::string>& title, int pauseSeconds) {
-    std::uint8_t rowIndex = 1;
-    FixedText<14> caption;
+    MessageDialogVariables bound;
     ScreenHandle screen = instantiateScreen(shape.screen);
-    bindVariables(screen, {&rowIndex, TextRef(caption)});
+    bindVariables(screen, bound.bindings());
     const Underneath found = openDialog(screen);
 
-    fillMessageRows(screen, rowIndex, message, usePreparedLines, shape.wrapWidth);
+    fillMessageRows(screen, bound.messageRow, message, usePreparedLines, shape.wrapWidth);
     const std::string shownTitle = title.value_or("Press any key to continue...");
     showInDisplayField(screen, DialogDisplay::Title, centerText(shownTitle, shape.titleWidth));
 
@@ -102,13 +101,13 @@ std::uint8_t runMessageDialog(const MessageDialogShape& shape, std::string_view 
     if (timed) {
         std::string timedCaption(" ");
         timedCaption.append(longToText(pauseSeconds)).append(" sec. pause");
-        caption = timedCaption;
+        bound.okCaption = timedCaption;
         constexpr std::array<DialogDisplay, 2> NoteRows{DialogDisplay::PauseNote, DialogDisplay::PauseNoteSecondRow};
         for (std::size_t row = 0; row < NoteRows.size(); ++row) {
             if (!shape.pauseNote[row].empty()) showInDisplayField(screen, NoteRows[row], shape.pauseNote[row]);
         }
     } else {
-        caption = shape.okCaption;
+        bound.okCaption = shape.okCaption;
     }
     selectField(MessageField::Ok);
     displayFields(0, 0);
@@ -131,18 +130,16 @@ std::uint8_t runMessageDialog(const MessageDialogShape& shape, std::string_view 
 std::uint8_t askQuestion(std::string message, bool usePreparedLines, std::optional<std::string> title,
                          std::optional<std::string> leftCaption, std::optional<std::string> rightCaption,
                          int defaultButton) {
-    std::uint8_t rowIndex = 1;
-    FixedText<12> left;
-    FixedText<12> right;
+    QuestionDialogVariables bound;
     ScreenHandle screen = instantiateScreen(QuestionDialogScreen());
-    bindVariables(screen, {&rowIndex, TextRef(left), TextRef(right)});
+    bindVariables(screen, bound.bindings());
     const Underneath found = openDialog(screen);
 
-    fillMessageRows(screen, rowIndex, message, usePreparedLines, NarrowWidth);
+    fillMessageRows(screen, bound.messageRow, message, usePreparedLines, NarrowWidth);
     showInDisplayField(screen, DialogDisplay::Title, centerText(title.value_or("Your Choice?"), 30));
     // A given caption is centred; a default one is stored as it stands, cut to the width.
-    left = leftCaption ? std::string_view(centerText(*leftCaption, 12)) : std::string_view("   &Ok/Yes   ");
-    right = rightCaption ? std::string_view(centerText(*rightCaption, 12)) : std::string_view("  &Cancel/No  ");
+    bound.left = leftCaption ? std::string_view(centerText(*leftCaption, 12)) : std::string_view("   &Ok/Yes   ");
+    bound.right = rightCaption ? std::string_view(centerText(*rightCaption, 12)) : std::string_view("  &Cancel/No  ");
     selectField(defaultButton == 1 ? QuestionField::Left : QuestionField::Right);
     displayFields(0, 0);
 

@@ -6,7 +6,8 @@
 
 namespace calward {
 
-// Display fields: DialogDisplay, the pause note on one row. Fields: MessageField.
+// Display fields: DialogDisplay, the pause note on one row. Fields: MessageField. Bound to
+// MessageDialogVariables.
 const ScreenDefinition& WideMessageDialogScreen();
 
 }  // namespace calward

@@ -24,15 +24,13 @@ void reportTimeSetFailure(platform::SetOutcome outcome) {
 }  // namespace
 
 void TimeChange() {
-    PackedTime CurrentTime{};
-    PackedTime CurrentTime12{};
-    PackedTime NewTime{};
+    TimeChangeVariables bound;
     ScreenHandle screen = instantiateScreen(TimeChangeScreen());
-    bindVariables(screen, {&CurrentTime, &CurrentTime12, &NewTime});
+    bindVariables(screen, bound.bindings());
     openScreen(screen);
-    CurrentTime = packTime(readSystemTime());
-    CurrentTime12 = packTime(readSystemTime());
-    NewTime = packTime(readSystemTime());
+    bound.CurrentTime = packTime(readSystemTime());
+    bound.CurrentTime12 = packTime(readSystemTime());
+    bound.NewTime = packTime(readSystemTime());
 
     using Field = TimeChangeField;
     for (;;) {
@@ -45,7 +43,7 @@ void TimeChange() {
                 if (inputClosed()) break;  // a terminal that has gone away cannot press Exit
                 continue;
             }
-            ClockTime wanted = unpackTime(NewTime);
+            ClockTime wanted = unpackTime(bound.NewTime);
             if (wanted < 1) {
                 sound(150, 16);
                 selectField(Field::NewTime);

@@ -61,40 +61,35 @@ void offerInformationPages() {
 
 void DateCorrection() {
     using Field = DateCorrectionField;
-    ProgramSettingsRecord& s = ProgramSettings;
-    FixedText<19> StatusLine1;
-    FixedText<19> StatusLine2;
-    FixedText<19> StatusLine3;
-    CivilDate CurrentBiosDate{};  // the clock's day, which may lie beyond the day numbers
-    DayNumber EnteredDate = 0;
+    const ProgramSettingsRecord& s = ProgramSettings;
+    DateCorrectionVariables bound;
     bool InfoShown = false;
 
     ScreenHandle screen = instantiateScreen(DateCorrectionScreen());
-    bindVariables(screen, {TextRef(s.LowerYearLimit), TextRef(s.UpperYearLimit), TextRef(StatusLine1), &CurrentBiosDate,
-                           TextRef(StatusLine2), TextRef(StatusLine3), &EnteredDate});
+    bindVariables(screen, bound.bindings());
 
     CivilDate today = readClockDate();
     if (s.DemoMode == 1 && textToNumber(s.LowerYearLimit) <= today.year) {
         sound(800, 25);
         // The entry field opens filled in; a day that cannot be typed (no day number) leaves it empty.
-        EnteredDate = dayNumberOf(today);
+        bound.EnteredDate = dayNumberOf(today);
     } else {
         alarmTones();
     }
-    CurrentBiosDate = readClockDate();
+    bound.CurrentBiosDate = readClockDate();
     enableBlink();
     if (s.DemoMode == 1) showDemonstrationNotice();
     offerInformationPages();
 
     openScreen(screen);  // only now, after the opening dialogs
     if (s.DemoMode == 1) {
-        StatusLine1 = "DEMO MODE SELECTED,";
-        StatusLine2 = "(ERROR SIMULATION) ";
-        StatusLine3 = "DATE MAY BE VALID! ";
+        bound.StatusLine1 = "DEMO MODE SELECTED,";
+        bound.StatusLine2 = "(ERROR SIMULATION) ";
+        bound.StatusLine3 = "DATE MAY BE VALID! ";
     } else {
         hideFields(Field::StatusLine1, Field::StatusLine1);
         hideFields(Field::StatusLine3, Field::StatusLine3);
-        StatusLine2 = "  INVALID DATE!    ";
+        bound.StatusLine2 = "  INVALID DATE!    ";
     }
     displayFields(0, 0);
 
@@ -128,7 +123,7 @@ void DateCorrection() {
                     selectField(Field::EnteredDate);
                     continue;
                 }
-                outcome = CheckEnteredDate(EnteredDate);
+                outcome = CheckEnteredDate(bound.EnteredDate);
                 break;
             case Field::Exit:
                 outcome = ConfirmExit();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/program_settings.hpp"
+
 namespace calward {
 namespace {
 constexpr std::uint8_t Frame = 0x1F;          // white on blue
@@ -118,6 +120,16 @@ const ScreenDefinition& DateCorrectionScreen() {
             Text{.row = 23, .column = 1, .text = "\xC0" + line(78) + "\xD9", .colour = Frame},
         }};
     return screen;
+}
+
+std::vector<Binding> DateCorrectionVariables::bindings() {
+    return {TextRef(ProgramSettings.LowerYearLimit),
+            TextRef(ProgramSettings.UpperYearLimit),
+            TextRef(StatusLine1),
+            &CurrentBiosDate,
+            TextRef(StatusLine2),
+            TextRef(StatusLine3),
+            &EnteredDate};
 }
 
 }  // namespace calward

@@ -1,6 +1,5 @@
 #include "ui/information_pages.hpp"
 
-#include <utility>
 #include <vector>
 
 #include "core/program_settings.hpp"
@@ -17,57 +16,61 @@ TextRef compileYear() { return TextRef(ProgramSettings.CompileYear); }
 TextRef defaultUpperYear() { return TextRef(ProgramSettings.DefaultUpperYear); }
 TextRef absoluteUpperYear() { return TextRef(ProgramSettings.AbsoluteUpperYear); }
 
+// The page's years (in the order of its year fields), then its page numbers.
+std::vector<Binding> pageBindings(std::vector<Binding> years) {
+    years.emplace_back(TextRef(ProgramSettings.InfoPage));
+    years.emplace_back(TextRef(ProgramSettings.InfoPageCount));
+    return years;
+}
+
 // Opens the page over whatever is below and waits for its Continue button: nothing else ends
 // a page. Escape ends an accept step on the focused field, which here is always Continue, so
 // it turns the page like Continue does. With no terminal left nobody can press anything, so
 // the page gives way rather than wait for ever.
-void showPage(const ScreenDefinition& page, std::vector<Binding> values, int continueField) {
-    ScreenHandle screen = instantiateScreen(page);
-    values.emplace_back(TextRef(ProgramSettings.InfoPage));
-    values.emplace_back(TextRef(ProgramSettings.InfoPageCount));
-    bindVariables(screen, std::move(values));
+void showPage(const InformationPage& page) {
+    ScreenHandle screen = instantiateScreen(page.screen);
+    bindVariables(screen, page.bindings);
     openScreen(screen);
     do {
         displayFields(0, 0);
         accept();
-    } while (completedField() != continueField && !inputClosed());
+    } while (completedField() != page.continueField && !inputClosed());
     closeScreen(screen);
     releaseScreen(screen);
 }
-
-void showInformationPage1() {
-    showPage(InformationPage1Screen(), {compileYear(), defaultUpperYear(), compileYear()},
-             fieldNumber(InformationPage1Field::Continue));
-}
-void showInformationPage2() { showPage(InformationPage2Screen(), {}, fieldNumber(InformationPageField::Continue)); }
-void showInformationPage3() {
-    showPage(InformationPage3Screen(), {compileYear(), compileYear()}, fieldNumber(InformationPage3Field::Continue));
-}
-void showInformationPage4() {
-    showPage(InformationPage4Screen(), {compileYear(), defaultUpperYear(), compileYear(), defaultUpperYear()},
-             fieldNumber(InformationPage4Field::Continue));
-}
-void showInformationPage5() {
-    showPage(InformationPage5Screen(), {compileYear(), defaultUpperYear(), absoluteUpperYear()},
-             fieldNumber(InformationPage5Field::Continue));
-}
-void showInformationPage6() { showPage(InformationPage6Screen(), {}, fieldNumber(InformationPageField::Continue)); }
-void showInformationPage7() { showPage(InformationPage7Screen(), {}, fieldNumber(InformationPageField::Continue)); }
 
 void nextInfoPage() { ProgramSettings.InfoPage = numberToText(textToNumber(ProgramSettings.InfoPage) + 1); }
 
 }  // namespace
 
+std::array<InformationPage, 7> informationPages() {
+    constexpr int Continue = fieldNumber(InformationPageField::Continue);
+    return {{
+        {InformationPage1Screen(), pageBindings({compileYear(), defaultUpperYear(), compileYear()}),
+         fieldNumber(InformationPage1Field::Continue)},
+        {InformationPage2Screen(), pageBindings({}), Continue},
+        {InformationPage3Screen(), pageBindings({compileYear(), compileYear()}),
+         fieldNumber(InformationPage3Field::Continue)},
+        {InformationPage4Screen(),
+         pageBindings({compileYear(), defaultUpperYear(), compileYear(), defaultUpperYear()}),
+         fieldNumber(InformationPage4Field::Continue)},
+        {InformationPage5Screen(), pageBindings({compileYear(), defaultUpperYear(), absoluteUpperYear()}),
+         fieldNumber(InformationPage5Field::Continue)},
+        {InformationPage6Screen(), pageBindings({}), Continue},
+        {InformationPage7Screen(), pageBindings({}), Continue},
+    }};
+}
+
 void showInformationPages() {
     ProgramSettings.InfoPage = "1";
     ProgramSettings.InfoPageCount = "7";
-    showInformationPage1();
-    for (void (*page)() : {showInformationPage2, showInformationPage3, showInformationPage4, showInformationPage5,
-                           showInformationPage6, showInformationPage7}) {
+    const std::array<InformationPage, 7> pages = informationPages();
+    showPage(pages.front());
+    for (std::size_t page = 1; page < pages.size(); ++page) {
         // Ctrl+C on a page: the rest give way to where it leads.
         if (interruptPending()) return;
         nextInfoPage();
-        page();
+        showPage(pages[page]);
     }
 }
 

@@ -252,18 +252,26 @@ TEST_F(ScreenFields, BindingsFollowElementOrderAcrossFieldsCaptionsAndIndexes) {
     EXPECT_EQ(modelText(4, 1, 11), "row second ");  // rowStep 2: the second row is window row 4
 }
 
-TEST_F(ScreenFields, AFieldBoundToTheWrongKindOfVariableStaysBlank) {
+// A blank field would hide the fault: the program stops where it binds, naming the place.
+TEST_F(ScreenFields, AFieldBoundToTheWrongKindOfVariableStopsTheProgram) {
     ScreenDefinition screenDefinition;
     screenDefinition.rows = 1;
     screenDefinition.columns = 20;
     screenDefinition.elements = {EntryField{1, 1, "d2"}, EntryField{1, 12, "s4"}};
-    FixedText<10> notADate("12/31/1999");
-    DayNumber notAText = makeDate(1, 1, 2000);
+    FixedText<10> text("12/31/1999");
+    DayNumber day = makeDate(1, 1, 2000);
+    auto bind = [&](std::vector<Binding> variables) {
+        ScreenHandle screen = instantiateScreen(screenDefinition);
+        bindVariables(screen, std::move(variables));
+        openScreen(screen);
+    };
+    EXPECT_DEATH(bind({TextRef(text), TextRef(text)}), "variable 1 does not fit field 1 \\(picture \"d2\"\\)");
+    EXPECT_DEATH(bind({&day, &day}), "variable 2 does not fit field 2 \\(picture \"s4\"\\)");
     ScreenHandle screen = instantiateScreen(screenDefinition);
-    bindVariables(screen, {TextRef(notADate), &notAText});
+    bindVariables(screen, {&day, TextRef(text)});
     openScreen(screen);
-    EXPECT_EQ(modelText(13, 31, 10), std::string(10, ' '));
-    EXPECT_EQ(modelText(13, 42, 4), "    ");
+    EXPECT_EQ(modelText(13, 30, 10), " 1/01/2000");
+    EXPECT_EQ(modelText(13, 41, 4), "12/3");
 }
 
 }  // namespace

@@ -12,6 +12,24 @@ std::string fitted(std::string text, int width) {
 
 }  // namespace
 
+bool bindingFits(const EntryField& field, const Binding& binding) {
+    const std::optional<Picture> picture = readPicture(field.picture);
+    switch (picture ? picture->kind : PictureKind::Text) {
+        case PictureKind::Text:
+            return std::holds_alternative<TextRef>(binding);
+        case PictureKind::Date:
+        case PictureKind::LongDate:
+            if (DayNumber* const* day = std::get_if<DayNumber*>(&binding)) return *day != nullptr;
+            if (CivilDate* const* date = std::get_if<CivilDate*>(&binding)) return *date != nullptr;
+            return false;
+        case PictureKind::Time24:
+        case PictureKind::Time12:
+            if (PackedTime* const* time = std::get_if<PackedTime*>(&binding)) return *time != nullptr;
+            return false;
+    }
+    return false;
+}
+
 Picture fieldPicture(const EntryField& field, const std::optional<Binding>& binding) {
     if (std::optional<Picture> picture = readPicture(field.picture)) return *picture;
     const TextRef* text = binding ? std::get_if<TextRef>(&*binding) : nullptr;
@@ -21,7 +39,7 @@ Picture fieldPicture(const EntryField& field, const std::optional<Binding>& bind
 std::string fieldText(const EntryField& field, const std::optional<Binding>& binding) {
     Picture picture = fieldPicture(field, binding);
     if (!binding) return fitted({}, picture.width);
-    // A variable of a type the picture cannot show stays blank rather than being misread.
+    // bindVariables lets in only what the picture shows (bindingFits); anything else blank, never misread.
     switch (picture.kind) {
         case PictureKind::Text:
             if (const TextRef* text = std::get_if<TextRef>(&*binding)) return fitted(std::string(text->view()), picture.width);

@@ -15,6 +15,9 @@ namespace calward {
 Picture fieldPicture(const EntryField& field, const std::optional<Binding>& binding);
 // The variable in the picture's form, exactly the picture's width; blanks when unbound.
 std::string fieldText(const EntryField& field, const std::optional<Binding>& binding);
+// Whether the variable is one the field's picture shows: a text for "sN" (or a picture it cannot
+// read), a day for "d2" and "d3", a time for "t1" and "t3".
+bool bindingFits(const EntryField& field, const Binding& binding);
 // Converts typed text into the variable (parseDate, parseTime and packTime, or assignment).
 void storeFieldText(const EntryField& field, const std::optional<Binding>& binding, std::string_view typed);
 

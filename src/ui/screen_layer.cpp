@@ -1,8 +1,12 @@
 // The life of a working screen: instantiate, bind, open, show, close, release; and the
 // layer's state that every other unit of the layer shares.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <string>
 
+#include "ui/field_values.hpp"
 #include "ui/screen_state.hpp"
 
 namespace calward {
@@ -159,6 +163,34 @@ void restoreUnderWindow(const ScreenInstance& screen) {
     frame.cursorVisible = screen.savedCursorVisible;
 }
 
+// A binding that does not fit its screen is a fault of the program, never of what it reads:
+// it stops the program where the binding is made rather than leave a field blank. Said on
+// standard error, out of the full screen so that it stays to be read; the terminal's handler
+// of the abort gives back the rest.
+[[noreturn]] void bindingFault(const std::string& what) {
+    if (!layer().openScreens.empty()) platform::terminal().leaveFullScreen();
+    std::fputs(("calward: screen binding fault: " + what + "\n").c_str(), stderr);
+    std::abort();
+}
+
+std::string placeName(const ScreenInstance& screen, const BindTarget& target) {
+    if (target.kind == BindTarget::Kind::GroupIndex) return "a repeat index";
+    const FieldSlot& field = screen.fields[static_cast<std::size_t>(target.index)];
+    const std::string number = "field " + std::to_string(target.index + 1);
+    if (field.button != nullptr) return number + " (a button caption)";
+    return number + " (picture \"" + field.entry->picture + "\")";
+}
+
+bool fits(const ScreenInstance& screen, const BindTarget& target, const Binding& variable) {
+    if (target.kind == BindTarget::Kind::GroupIndex) {
+        auto* const* index = std::get_if<std::uint8_t*>(&variable);
+        return index != nullptr && *index != nullptr;
+    }
+    const FieldSlot& field = screen.fields[static_cast<std::size_t>(target.index)];
+    if (field.button != nullptr) return std::holds_alternative<TextRef>(variable);
+    return bindingFits(*field.entry, variable);
+}
+
 // Field numbers as given by the callers: 0, 0 means every field.
 bool fieldRange(const ScreenInstance& screen, int& first, int& last) {
     int count = static_cast<int>(screen.fields.size());
@@ -221,13 +253,19 @@ ScreenHandle instantiateScreen(const ScreenDefinition& definition) {
 
 void bindVariables(ScreenHandle& screen, std::vector<Binding> variables) {
     if (!screen) return;
-    std::size_t count = std::min(variables.size(), screen->bindOrder.size());
-    for (std::size_t i = 0; i < count; ++i) {
+    if (variables.size() != screen->bindOrder.size()) {
+        bindingFault(std::to_string(variables.size()) + " variables for " + std::to_string(screen->bindOrder.size()) +
+                     " bound places");
+    }
+    for (std::size_t i = 0; i < variables.size(); ++i) {
         const BindTarget& target = screen->bindOrder[i];
+        if (!fits(*screen, target, variables[i])) {
+            bindingFault("variable " + std::to_string(i + 1) + " does not fit " + placeName(*screen, target));
+        }
         if (target.kind == BindTarget::Kind::Field) {
             screen->fields[static_cast<std::size_t>(target.index)].binding = variables[i];
-        } else if (auto* const* index = std::get_if<std::uint8_t*>(&variables[i])) {
-            screen->groupIndex[static_cast<std::size_t>(target.index)] = *index;
+        } else {
+            screen->groupIndex[static_cast<std::size_t>(target.index)] = std::get<std::uint8_t*>(variables[i]);
         }
     }
 }

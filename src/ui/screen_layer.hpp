@@ -36,7 +36,9 @@ using ColourMap = std::array<std::uint8_t, 256>;
 void initializeScreenLayer();
 
 ScreenHandle instantiateScreen(const ScreenDefinition& definition);
-// Entry fields, bound-caption buttons and repeat index variables, in element order.
+// Entry fields, bound-caption buttons and repeat index variables, in element order: one
+// variable for each, of a kind it can show (a text for "sN" and captions, a day for "d2", a
+// time for "t1" and "t3", a byte for an index). Any other count or kind stops the program.
 void bindVariables(ScreenHandle& screen, std::vector<Binding> variables);
 // Saves exactly the window and its shadow (covered cells in dark grey, characters kept), hides
 // the cursor and draws. The model reaches the terminal before the next wait for input.

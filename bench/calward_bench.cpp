@@ -195,7 +195,8 @@ void bootInstructions(const Options& options, std::vector<Row>& rows) {
         }
         double ratio = static_cast<double>(*count) / static_cast<double>(*trueCount);
         std::string figure = thousands(*count) + " (" + fixed(ratio, 2) + " x /bin/true";
-        if (dateCount) figure += ", " + fixed(static_cast<double>(*count) / static_cast<double>(*dateCount), 2) + " x date";
+        if (dateCount)
+            figure += ", " + fixed(static_cast<double>(*count) / static_cast<double>(*dateCount), 2) + " x date";
         figure += ")";
         rows.push_back({what, figure, goal ? "<= /bin/true" : "", goal ? (ratio <= 1.0 ? "met" : "missed") : "-"});
     };
@@ -208,7 +209,8 @@ void bootInstructions(const Options& options, std::vector<Row>& rows) {
         bool goal;
     };
     std::vector<Binary> binaries{{"calward", options.calward, true}};
-    if (!options.dynamicCalward.empty()) binaries.push_back({"calward linked dynamically", options.dynamicCalward, false});
+    if (!options.dynamicCalward.empty())
+        binaries.push_back({"calward linked dynamically", options.dynamicCalward, false});
     for (const Binary& binary : binaries) {
         add("instructions: " + binary.label + " --simulate-date=2030-12-31",
             instructions(options, {binary.path, "--simulate-date=2030-12-31"}), binary.goal);
@@ -217,7 +219,8 @@ void bootInstructions(const Options& options, std::vector<Row>& rows) {
                 binary.goal);
         }
     }
-    if (!realClockGood) rows.push_back({"instructions: calward (real clock)", "skipped: the real year is not good", "", "-"});
+    if (!realClockGood)
+        rows.push_back({"instructions: calward (real clock)", "skipped: the real year is not good", "", "-"});
     // This host has no /dev/rtc0: the read of a hardware clock is made up, with its system calls.
     if (!options.readableRtc.empty() && realClockGood) {
         add("instructions: calward, readable hardware clock in UTC (real clock, good year)",
@@ -231,9 +234,8 @@ void peakMemory(const Options& options, std::vector<Row>& rows) {
     ChildResult reference = runDetached({"/bin/true"});
     ChildResult good = runDetached({options.calward, "--simulate-date=2030-12-31"});
     rows.push_back({"peak RSS: /bin/true", std::to_string(reference.maxRssKilobytes) + " kB", "", "-"});
-    rows.push_back({"peak RSS: good-date run (no terminal)", std::to_string(good.maxRssKilobytes) + " kB, exit " +
-                                                                std::to_string(good.status),
-                    "", "-"});
+    rows.push_back({"peak RSS: good-date run (no terminal)",
+                    std::to_string(good.maxRssKilobytes) + " kB, exit " + std::to_string(good.status), "", "-"});
     rows.push_back({"CPU: whole good-date run (no terminal)", fixed(good.cpuMilliseconds, 3) + " ms", "", "-"});
     Session session({"--simulate-date=1980-01-01"}, ptyOptions(options));
     if (!openCorrectionScreen(session, nullptr)) {
@@ -254,7 +256,8 @@ void idleCpu(const Options& options, std::vector<Row>& rows, const std::string& 
         return;
     }
     std::optional<double> before = cpuMilliseconds(session.pid());
-    if (before) rows.push_back({"CPU: start until " + std::string(shown) + " shows", fixed(*before, 3) + " ms", "", "-"});
+    if (before)
+        rows.push_back({"CPU: start until " + std::string(shown) + " shows", fixed(*before, 3) + " ms", "", "-"});
     session.readFor(span);
     std::optional<double> after = cpuMilliseconds(session.pid());
     if (!before || !after) {
@@ -307,8 +310,8 @@ void typing(const Options& options, std::vector<Row>& rows) {
         rows.push_back({"terminal bytes: correction screen drawn", "not reached", "", "-"});
         return;
     }
-    rows.push_back({"terminal bytes: correction screen drawn (after the last note)", thousands(static_cast<long long>(drawBytes)),
-                    "", "-"});
+    rows.push_back({"terminal bytes: correction screen drawn (after the last note)",
+                    thousands(static_cast<long long>(drawBytes)), "", "-"});
     std::optional<calward::e2e::ScreenPosition> field = session.find("Enter correct date");
     if (!field) return;
     const int row = field->row;
@@ -336,7 +339,8 @@ void typing(const Options& options, std::vector<Row>& rows) {
         latencies.push_back(std::chrono::duration<double, std::milli>(seen - sent).count());
         session.readFor(15ms);  // whatever else the key sends (the cursor)
         (digit ? digitBytes : backspaceBytes).push_back(static_cast<double>(session.outputSince(mark).size()));
-        if (std::getenv("CALWARD_BENCH_SHOW_BYTES") != nullptr && i < 2) std::cerr << quotedBytes(session.outputSince(mark)) << "\n";
+        if (std::getenv("CALWARD_BENCH_SHOW_BYTES") != nullptr && i < 2)
+            std::cerr << quotedBytes(session.outputSince(mark)) << "\n";
     }
     rows.push_back({"terminal bytes per typed digit (median)", fixed(median(digitBytes), 0), "", "-"});
     rows.push_back({"terminal bytes per Backspace (median)", fixed(median(backspaceBytes), 0), "", "-"});
@@ -375,8 +379,9 @@ int main(int argc, char** argv) {
     std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
     cpu_set_t usable;
     CPU_ZERO(&usable);
-    const int cores = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable)
-                                                                          : static_cast<int>(std::thread::hardware_concurrency());
+    const int cores = sched_getaffinity(0, sizeof usable, &usable) == 0
+                          ? CPU_COUNT(&usable)
+                          : static_cast<int>(std::thread::hardware_concurrency());
     std::cout << "calward benchmarks, " << date << ", " << cores << " cores usable of "
               << std::thread::hardware_concurrency() << "\n\n";
 

@@ -22,8 +22,8 @@ std::string fieldText(std::string_view typed, std::size_t width) {
 
 void checkDate(std::string_view text, std::string_view picture, std::size_t width) {
     DayNumber day = parseDate(text, picture);
-    FUZZ_CHECK(day == 0 || day == -1 || (day >= FirstDay && day <= LastDay), "%s [%.*s] -> %d",
-               picture.data(), static_cast<int>(text.size()), text.data(), day);
+    FUZZ_CHECK(day == 0 || day == -1 || (day >= FirstDay && day <= LastDay), "%s [%.*s] -> %d", picture.data(),
+               static_cast<int>(text.size()), text.data(), day);
     if (day <= 0) return;
     std::string shown = formatDate(day, picture);
     FUZZ_CHECK(shown.size() == width, "%s %d -> [%s]", picture.data(), day, shown.c_str());
@@ -34,8 +34,8 @@ void checkDate(std::string_view text, std::string_view picture, std::size_t widt
 
 void checkTime(std::string_view text, std::string_view picture, std::size_t width) {
     ClockTime time = parseTime(text, picture);
-    FUZZ_CHECK(time == 0 || time == -1 || (time >= 1 && time <= LastTime), "%s [%.*s] -> %d",
-               picture.data(), static_cast<int>(text.size()), text.data(), time);
+    FUZZ_CHECK(time == 0 || time == -1 || (time >= 1 && time <= LastTime), "%s [%.*s] -> %d", picture.data(),
+               static_cast<int>(text.size()), text.data(), time);
     if (time <= 0) return;
     std::string shown = formatTime(time, picture);
     FUZZ_CHECK(shown.size() == width, "%s %d -> [%s]", picture.data(), time, shown.c_str());

@@ -23,7 +23,8 @@ void drain(KeyParser& parser, std::vector<InputEvent>& events) {
 
 // Feeds the stream in pieces of the given lengths (the last piece takes the rest), reading
 // every event after each piece, then lets the quiet after the stream settle what is left.
-std::vector<InputEvent> decode(InputEncoding encoding, std::string_view stream, const std::vector<std::size_t>& pieces) {
+std::vector<InputEvent> decode(InputEncoding encoding, std::string_view stream,
+                               const std::vector<std::size_t>& pieces) {
     KeyParser parser(encoding);
     std::vector<InputEvent> events;
     std::size_t at = 0;
@@ -44,8 +45,9 @@ std::vector<InputEvent> decode(InputEncoding encoding, std::string_view stream, 
 std::string describe(const std::vector<InputEvent>& events) {
     std::string text;
     for (const InputEvent& e : events) {
-        text += e.kind == InputEvent::Kind::Click ? "click(" + std::to_string(e.row) + "," + std::to_string(e.column) + ") "
-                                                  : "key(" + std::to_string(e.key) + ") ";
+        text += e.kind == InputEvent::Kind::Click
+                    ? "click(" + std::to_string(e.row) + "," + std::to_string(e.column) + ") "
+                    : "key(" + std::to_string(e.key) + ") ";
     }
     return text;
 }

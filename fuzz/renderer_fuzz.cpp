@@ -211,9 +211,9 @@ NOT_TRACED void checkReplay(const std::string& first, const std::string& update,
                                    (cell.attrs.blink != 0) == pen.blink && (cell.attrs.bold != 0) == pen.bold,
                                "profile %d: row %d column %d attribute %02x blink mode %d shows %06x on %06x blink %d "
                                "bold %d, wanted %06x on %06x blink %d bold %d",
-                               static_cast<int>(profile.colours), row, column, source.attribute, next.blink,
-                               foreground, background, cell.attrs.blink, cell.attrs.bold, pen.foreground,
-                               pen.background, pen.blink, pen.bold);
+                               static_cast<int>(profile.colours), row, column, source.attribute, next.blink, foreground,
+                               background, cell.attrs.blink, cell.attrs.bold, pen.foreground, pen.background, pen.blink,
+                               pen.bold);
                 }
             }
             char32_t shown = shownAt(vt, row, column);

@@ -38,15 +38,8 @@ struct ModeCase {
 
 TEST(ModeSwitch, OnlyArgumentOneCountsAndTheFirstMatchWins) {
     const ModeCase cases[] = {
-        {"", 0, 0, 0},
-        {"/P /D", 1, 0, 0},
-        {"/D/?", 0, 1, 0},
-        {"x/p", 1, 0, 0},
-        {"/d", 0, 0, 1},
-        {"/L:2000 /D", 0, 0, 0},
-        {"/?/P", 0, 1, 0},
-        {"-?", 0, 0, 0},
-        {"/pd", 1, 0, 0},
+        {"", 0, 0, 0},           {"/P /D", 1, 0, 0}, {"/D/?", 0, 1, 0}, {"x/p", 1, 0, 0}, {"/d", 0, 0, 1},
+        {"/L:2000 /D", 0, 0, 0}, {"/?/P", 0, 1, 0},  {"-?", 0, 0, 0},   {"/pd", 1, 0, 0},
     };
     for (const ModeCase& c : cases) {
         SimulatedPlatform machine;
@@ -88,7 +81,10 @@ TEST(OverrideValues, AreTheFourCharactersAfterTheMarkerInArgumentsOneToFour) {
         const char* upperRunOn;
     };
     const RunOnCase runOns[] = {
-        {"/L:200012", "12", ""}, {"/L:2000/U:20300", "", "0"}, {"/L:2000x5", "", ""}, {"/L:20X05", "", ""},
+        {"/L:200012", "12", ""},
+        {"/L:2000/U:20300", "", "0"},
+        {"/L:2000x5", "", ""},
+        {"/L:20X05", "", ""},
     };
     for (const RunOnCase& c : runOns) {
         SimulatedPlatform machine;

@@ -18,17 +18,14 @@
 namespace calward {
 namespace {
 
+using testing::attributeIn;
 using testing::Script;
 using testing::SimulatedPlatform;
 using testing::start;
 using testing::textIn;
-using testing::attributeIn;
 using testing::Tone;
 using testing::View;
 using Names = std::vector<std::string>;
-
-
-
 
 std::array<std::string, 3> wrapped(std::string_view message, int width) {
     std::array<std::string, 3> rows = wrapMessage(message, width);
@@ -36,7 +33,8 @@ std::array<std::string, 3> wrapped(std::string_view message, int width) {
     return rows;
 }
 
-const Names Opening = {"<console>", "Date Error: January  1, 1980", "Navigation Note:", "View Program Information Now?"};
+const Names Opening = {"<console>", "Date Error: January  1, 1980",
+                       "Navigation Note:", "View Program Information Now?"};
 const Names LeavingWithBadDate = {"<correction screen>", "<correction screen>", "WARNING! INVALID DATE!",
                                   "FINAL WARNING! INVALID DATE!"};
 
@@ -57,10 +55,10 @@ TEST(DateCorrection, AFlatBatteryIsCorrectedFromTheAlarmToTheQuitQuestion) {
     script.exitWithGoodDate();
     runProgram();
 
-    EXPECT_EQ(script.names(), joined({Opening,
-                                      {"<correction screen>", "<correction screen>", "Set Date?", "Date Set...",
-                                       "<correction screen>", "<correction screen>", "Change System Time?",
-                                       "Quit Program?"}}));
+    EXPECT_EQ(script.names(),
+              joined({Opening,
+                      {"<correction screen>", "<correction screen>", "Set Date?", "Date Set...", "<correction screen>",
+                       "<correction screen>", "Change System Time?", "Quit Program?"}}));
     ASSERT_EQ(machine.dateSettings.size(), 1u);
     EXPECT_EQ(machine.dateSettings[0].year, 1999);
     EXPECT_EQ(machine.dateSettings[0].month, 10);
@@ -195,7 +193,8 @@ TEST(DateCorrection, TheScreenStandsCellForCellAsLaidOut) {
     EXPECT_EQ(screen.frame.cursorRow, 17);
     EXPECT_EQ(screen.frame.cursorColumn, 26);
     // The main screen's title and status rows frame it.
-    EXPECT_EQ(textIn(screen, 1, 3, 77), "CALWARD Year 2000 Check & Change, released to ZOR and general public.   v1.5 ");
+    EXPECT_EQ(textIn(screen, 1, 3, 77),
+              "CALWARD Year 2000 Check & Change, released to ZOR and general public.   v1.5 ");
     EXPECT_EQ(attributeIn(screen, 25, 1), 0x1E);
 }
 
@@ -232,13 +231,13 @@ TEST(DateCorrection, DemonstrationModeOpensByTheYearOfToday) {
         const char* name;
         const char* tail;
         int year, month, day;
-        int notices;                       // override notices before the two notes
-        std::vector<Tone> openingTones;    // after the console alarm
+        int notices;                     // override notices before the two notes
+        std::vector<Tone> openingTones;  // after the console alarm
         std::string noticeTitle;
         std::array<std::string, 3> noticeLines;
         std::string explanationTitle;
         std::string explanation;
-        std::string entry;                 // the date field as it opens
+        std::string entry;  // the date field as it opens
         std::array<std::string, 3> status;
         bool dateStaysBad;
     };
@@ -250,9 +249,26 @@ TEST(DateCorrection, DemonstrationModeOpensByTheYearOfToday) {
         "invalid date would prompt these screens.";
     const std::array<std::string, 3> demoStatus = {"DEMO MODE SELECTED,", "(ERROR SIMULATION) ", "DATE MAY BE VALID! "};
     const Case cases[] = {
-        {"good date", "/D", 2015, 6, 15, 0, {testing::ShortTone, testing::ShortTone}, "Demonstration Mode", demoNote,
-         "Explain: Demo Mode", demoExplanation, " 6/15/2015", demoStatus, false},
-        {"year below 1999", "/D", 1998, 3, 1, 0,
+        {"good date",
+         "/D",
+         2015,
+         6,
+         15,
+         0,
+         {testing::ShortTone, testing::ShortTone},
+         "Demonstration Mode",
+         demoNote,
+         "Explain: Demo Mode",
+         demoExplanation,
+         " 6/15/2015",
+         demoStatus,
+         false},
+        {"year below 1999",
+         "/D",
+         1998,
+         3,
+         1,
+         0,
          {testing::TwoToneHigh, testing::TwoToneLow, testing::TwoToneHigh, testing::TwoToneLow},
          "WARNING: Date Error!",
          {"WARNING:  Demonstration Mode was selected by \"/D\",", "but the system date is INVALID: March  1, 1998!",
@@ -260,14 +276,32 @@ TEST(DateCorrection, DemonstrationModeOpensByTheYearOfToday) {
          "Explain: Date Error!",
          "Even though this program was started in demonstration mode, the date was still checked and found to be "
          "INVALID (any year prior to 1999.",
-         "  /  /    ", demoStatus, true},
+         "  /  /    ",
+         demoStatus,
+         true},
         // The limit decides the opening and the field, the compile year the notice.
-        {"/L: above this year", "/D /L:2020", 2015, 6, 15, 1,
-         {testing::TwoToneHigh, testing::TwoToneLow, testing::ShortTone}, "Demonstration Mode", demoNote,
-         "Explain: Demo Mode", demoExplanation, "  /  /    ", demoStatus, true},
+        {"/L: above this year",
+         "/D /L:2020",
+         2015,
+         6,
+         15,
+         1,
+         {testing::TwoToneHigh, testing::TwoToneLow, testing::ShortTone},
+         "Demonstration Mode",
+         demoNote,
+         "Explain: Demo Mode",
+         demoExplanation,
+         "  /  /    ",
+         demoStatus,
+         true},
         // A clock beyond the day numbers: judged by its year and named as the day it is. A day
         // that cannot be typed opens no date in the field.
-        {"a clock at 1800", "/D", 1800, 12, 31, 0,
+        {"a clock at 1800",
+         "/D",
+         1800,
+         12,
+         31,
+         0,
          {testing::TwoToneHigh, testing::TwoToneLow, testing::TwoToneHigh, testing::TwoToneLow},
          "WARNING: Date Error!",
          {"WARNING:  Demonstration Mode was selected by \"/D\",", "but the system date is INVALID: December 31, 1800!",
@@ -275,9 +309,23 @@ TEST(DateCorrection, DemonstrationModeOpensByTheYearOfToday) {
          "Explain: Date Error!",
          "Even though this program was started in demonstration mode, the date was still checked and found to be "
          "INVALID (any year prior to 1999.",
-         "  /  /    ", demoStatus, true},
-        {"a clock at 2100", "/D", 2100, 1, 1, 0, {testing::ShortTone, testing::ShortTone}, "Demonstration Mode",
-         demoNote, "Explain: Demo Mode", demoExplanation, "  /  /    ", demoStatus, false},
+         "  /  /    ",
+         demoStatus,
+         true},
+        {"a clock at 2100",
+         "/D",
+         2100,
+         1,
+         1,
+         0,
+         {testing::ShortTone, testing::ShortTone},
+         "Demonstration Mode",
+         demoNote,
+         "Explain: Demo Mode",
+         demoExplanation,
+         "  /  /    ",
+         demoStatus,
+         false},
     };
     for (const Case& c : cases) {
         SimulatedPlatform machine;
@@ -357,9 +405,9 @@ TEST(DateCorrection, AClockBeyondTheDayNumbersIsShownAsTheDayItIs) {
         Script script(machine);
         script.toCorrectionScreen().note();
         script.type("10/05/1999").press(Key::Enter);
-        script.press(Key::Enter);   // "Set Date?": yes
-        script.press(Key::Enter);   // "ERROR!": continue
-        script.press(Key::Enter);   // "Try again?": yes
+        script.press(Key::Enter);  // "Set Date?": yes
+        script.press(Key::Enter);  // "ERROR!": continue
+        script.press(Key::Enter);  // "Try again?": yes
         script.press(Key::alt('X'));
         script.press(Key::Escape);  // no to the first question of the Exit road
         script.press(Key::Escape);  // and to the second, if any
@@ -409,12 +457,11 @@ TEST(DateCorrection, F1WhileTypingShowsThePagesAndValidatesNothing) {
     script.exitWithBadDate();
     runProgram();
 
-    EXPECT_EQ(script.names(),
-              joined({Opening,
-                      {"<correction screen>", "<page 1 of 7>", "<page 2 of 7>", "<page 3 of 7>", "<page 4 of 7>",
-                       "<page 5 of 7>", "<page 6 of 7>", "<page 7 of 7>", "<correction screen>",
-                       "<correction screen>", "Set Date?"},
-                      LeavingWithBadDate}));
+    EXPECT_EQ(script.names(), joined({Opening,
+                                      {"<correction screen>", "<page 1 of 7>", "<page 2 of 7>", "<page 3 of 7>",
+                                       "<page 4 of 7>", "<page 5 of 7>", "<page 6 of 7>", "<page 7 of 7>",
+                                       "<correction screen>", "<correction screen>", "Set Date?"},
+                                      LeavingWithBadDate}));
     EXPECT_EQ(testing::countTones(machine, testing::LowTone), 0u);
     // Back in the date field, which has the focus again.
     const View& back = script.seen()[12];
@@ -529,8 +576,7 @@ TEST(DateCorrection, EscapeInTheDateFieldStartsNoValidation) {
     script.exitWithBadDate();
     runProgram();
 
-    EXPECT_EQ(script.names(),
-              joined({Opening, {"<correction screen>", "<correction screen>"}, LeavingWithBadDate}));
+    EXPECT_EQ(script.names(), joined({Opening, {"<correction screen>", "<correction screen>"}, LeavingWithBadDate}));
     EXPECT_EQ(testing::countTones(machine, testing::LowTone), 0u);
     EXPECT_TRUE(machine.dateSettings.empty());
 }
@@ -542,7 +588,7 @@ TEST(DateCorrection, KeysTypedAheadOfACompletedDateAreDiscarded) {
     script.toCorrectionScreen();
     script.type("10/05/1999");
     machine.key(Key::Enter);
-    machine.key(Key::Enter);  // typed ahead: would answer "Set Date?" with yes
+    machine.key(Key::Enter);    // typed ahead: would answer "Set Date?" with yes
     script.press(Key::Escape);  // "Set Date?": no
     script.exitWithBadDate();
     runProgram();
@@ -572,8 +618,8 @@ TEST(CorrectionPath, UnderWindowsOkYesEndsWithoutCorrecting) {
     script.press(Key::Enter);  // "WARNING: Windows Active! Exit?": Ok/Yes
     runProgram();
 
-    EXPECT_EQ(script.names(), (Names{"<console>", "Date Error: January  1, 1980", "Navigation Note:",
-                                     "WARNING: Windows Active! Exit?"}));
+    EXPECT_EQ(script.names(), (Names{"<console>", "Date Error: January  1, 1980",
+                                     "Navigation Note:", "WARNING: Windows Active! Exit?"}));
     const View& question = script.seen()[3];
     EXPECT_EQ(question.buttons, "Ok/Yes|Cancel/No");
     EXPECT_EQ(question.lines, wrapped("Microsoft Windows(tm) is currently active!  It is recommended to EXIT, shut "
@@ -617,7 +663,8 @@ TEST(CorrectionPath, UnderWindowsCancelNoShowsTheCopiesNoteThenTheCorrection) {
         script.note().exitWithBadDate();
         runProgram();
 
-        EXPECT_EQ(script.names(), joined({{"<console>", "Date Error: January  1, 1980", "Navigation Note:"}, c.names,
+        EXPECT_EQ(script.names(), joined({{"<console>", "Date Error: January  1, 1980", "Navigation Note:"},
+                                          c.names,
                                           {"View Program Information Now?", "<correction screen>"},
                                           LeavingWithBadDate}))
             << c.explain;

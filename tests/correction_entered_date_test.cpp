@@ -22,8 +22,6 @@ using testing::View;
 using Lines = std::array<std::string, 3>;
 using Names = std::vector<std::string>;
 
-
-
 Lines wrapped(std::string_view message, int width) {
     std::array<std::string, 3> rows = wrapMessage(message, width);
     for (std::string& row : rows) row = testing::trimmed(row);
@@ -57,29 +55,60 @@ TEST(EnteredDate, EachRejectionTellsItsReasonAndReturnsToTheDateField) {
     const Case cases[] = {
         {"empty", "", 0, "", "ERROR!", illegal, "", View::Kind::Message, "", "  /  /    "},
         {"no such day", "", 0, "02/30/2000", "ERROR!", illegal, "", View::Kind::Message, "", "  /  /    "},
-        {"below the compile year", "", 0, "12/31/1998", "ERROR! Invalid Date!",
+        {"below the compile year",
+         "",
+         0,
+         "12/31/1998",
+         "ERROR! Invalid Date!",
          {"The date entered: 12/31/1998", "is not valid, it is less than the year 1999.", "Please enter today's date."},
-         "Explain: Invalid Date", View::Kind::Message, belowCompileYear, "12/31/1998"},
-        {"beyond the default upper limit", "", 0, "01/01/2031", "ERROR! Invalid Date!",
+         "Explain: Invalid Date",
+         View::Kind::Message,
+         belowCompileYear,
+         "12/31/1998"},
+        {"beyond the default upper limit",
+         "",
+         0,
+         "01/01/2031",
+         "ERROR! Invalid Date!",
          {"The date entered:  1/01/2031", "is not valid, it is beyond the year 2030.", "Please enter today's date."},
-         "Explain: Invalid Date", View::Kind::Message, upperNotOverridden, " 1/01/2031"},
-        {"below an /L: override", "/L:2001", 1, "06/15/2000", "ERROR! Invalid Date!",
+         "Explain: Invalid Date",
+         View::Kind::Message,
+         upperNotOverridden,
+         " 1/01/2031"},
+        {"below an /L: override",
+         "/L:2001",
+         1,
+         "06/15/2000",
+         "ERROR! Invalid Date!",
          {"The date entered:  6/15/2000", "is not valid, less than the Override value: 2001.",
           "Please enter today's date."},
-         "CALWARD Message: Lower Year Limit Override = 2001", View::Kind::WideMessage,
+         "CALWARD Message: Lower Year Limit Override = 2001",
+         View::Kind::WideMessage,
          "CALWARD Program: Lower Year Limit Override value \"2001\" is in effect,;specified by command line: "
          "CALWARD /L:2001;See Program Information for details. (CALWARD /?) ",
          " 6/15/2000"},
-        {"beyond an /U: override", "/U:2025", 1, "01/01/2026", "ERROR! Invalid Date!",
+        {"beyond an /U: override",
+         "/U:2025",
+         1,
+         "01/01/2026",
+         "ERROR! Invalid Date!",
          {"The date entered:  1/01/2026", "is not valid, it is beyond the year 2025.", "Please enter today's date."},
-         "Press any key to continue...", View::Kind::WideMessage,
+         "Press any key to continue...",
+         View::Kind::WideMessage,
          "CALWARD Program: Upper Year Limit Override value \"2025\" is in effect,;specified by command line: "
          "CALWARD /U:2025 ;See Program Information for details. (CALWARD /?) ",
          " 1/01/2026"},
         // A rejected /U: value leaves no override in effect: the plain explanation.
-        {"beyond the upper limit after a rejected /U:", "/U:2090", 1, "01/01/2031", "ERROR! Invalid Date!",
+        {"beyond the upper limit after a rejected /U:",
+         "/U:2090",
+         1,
+         "01/01/2031",
+         "ERROR! Invalid Date!",
          {"The date entered:  1/01/2031", "is not valid, it is beyond the year 2030.", "Please enter today's date."},
-         "Explain: Invalid Date", View::Kind::Message, upperNotOverridden, " 1/01/2031"},
+         "Explain: Invalid Date",
+         View::Kind::Message,
+         upperNotOverridden,
+         " 1/01/2031"},
     };
     for (const Case& c : cases) {
         for (bool explain : {false, true}) {
@@ -117,7 +146,8 @@ TEST(EnteredDate, EachRejectionTellsItsReasonAndReturnsToTheDateField) {
             if (explain) {
                 const View& explanation = script.seen()[entered + 2];
                 EXPECT_EQ(explanation.kind, c.explanationKind);
-                EXPECT_EQ(explanation.lines, wrapped(c.explanation, c.explanationKind == View::Kind::WideMessage ? 72 : 51));
+                EXPECT_EQ(explanation.lines,
+                          wrapped(c.explanation, c.explanationKind == View::Kind::WideMessage ? 72 : 51));
             }
             // The low tone once, and the rejected entry back in the focused field.
             EXPECT_EQ(testing::countTones(machine, testing::LowTone), 1u);
@@ -137,7 +167,7 @@ TEST(EnteredDate, YearsAtTheLimitsReachSetDateAndNoLeavesTheClockAlone) {
         const char* typed;
     };
     const Case cases[] = {
-        {"", 0, "01/01/1999"},       {"", 0, "12/31/2030"},       {"", 0, "1/5/2000"},
+        {"", 0, "01/01/1999"},        {"", 0, "12/31/2030"},        {"", 0, "1/5/2000"},
         {"/L:2001", 1, "01/01/2001"}, {"/U:2025", 1, "12/31/2025"},
     };
     for (const Case& c : cases) {
@@ -178,8 +208,8 @@ TEST(EnteredDate, ExplainingTheSettingLeavesTheScreenOpen) {
     start(machine, "", 1980, 1, 1);
     Script script(machine);
     script.toCorrectionScreen().type("10/05/1999").press(Key::Enter);
-    script.press(Key::Enter);                             // "Set Date?": yes
-    script.press(Key::alt('X')).press(Key::Enter);        // "Date Set...": explain, Ok
+    script.press(Key::Enter);                       // "Set Date?": yes
+    script.press(Key::alt('X')).press(Key::Enter);  // "Date Set...": explain, Ok
     script.note().exitWithGoodDate();
     runProgram();
 

@@ -21,8 +21,6 @@ using testing::Tone;
 using testing::View;
 using Names = std::vector<std::string>;
 
-
-
 // The time-change window is centred: rows 2 to 23, columns 18 to 62.
 constexpr int TimeTop = 2;
 constexpr int TimeLeft = 18;
@@ -116,12 +114,12 @@ TEST(ExitConfirmation, QuitAnsweredNoKeepsTheScreenOpen) {
     SimulatedPlatform machine;
     start(machine, "/D", 2015, 6, 15);
     Script script(machine);
-    script.toCorrectionScreen(0, 1);   // the demonstration note
+    script.toCorrectionScreen(0, 1);  // the demonstration note
     script.press(Key::Tab).press(Key::Enter);
-    script.press(Key::Escape);         // no time change
-    script.press(Key::Escape);         // "Quit Program?": no
-    script.note();                     // the screen, the focus still on Exit
-    script.press(Key::Enter);          // Exit again
+    script.press(Key::Escape);  // no time change
+    script.press(Key::Escape);  // "Quit Program?": no
+    script.note();              // the screen, the focus still on Exit
+    script.press(Key::Enter);   // Exit again
     script.press(Key::Escape).press(Key::Enter);
     runProgram();
 
@@ -147,13 +145,13 @@ TEST(TimeChange, SetsEachValidTimeAtOnceAndOnlyExitLeaves) {
     Script script(machine);
     script.toCorrectionScreen(0, 1);
     toTimeChange(script);
-    script.note();                                     // the window as it opens
-    script.type("23:59").press(Key::Enter);            // set
-    script.press(Key::Escape);                         // Escape in the entry does nothing
-    script.type("7:30").press(Key::Enter);             // set again
+    script.note();                           // the window as it opens
+    script.type("23:59").press(Key::Enter);  // set
+    script.press(Key::Escape);               // Escape in the entry does nothing
+    script.type("7:30").press(Key::Enter);   // set again
     script.note();
-    script.press(Key::Tab).press(Key::Enter);          // Exit
-    script.press(Key::Enter);                          // "Quit Program?": yes
+    script.press(Key::Tab).press(Key::Enter);  // Exit
+    script.press(Key::Enter);                  // "Quit Program?": yes
     runProgram();
 
     const View& opened = script.seen()[8];
@@ -239,10 +237,11 @@ TEST(TimeChange, TheTimeSetIsTheTimeTheFieldShows) {
         {"Left first", typed({Key::Left}, "01:02"), {1, 2, 0, 0}, " 1:02", 0},
         {"Delete first", typed({Key::Delete}, "01:02"), {1, 2, 0, 0}, " 1:02", 0},
         {"Insert first", typed({Key::Insert}, "01:02"), {1, 2, 0, 0}, " 1:02", 0},
-        {"emptied with Backspace", typed({Key::End, Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace,
-                                          Key::Backspace},
-                                         "1:02"),
-         {1, 2, 0, 0}, " 1:02", 0},
+        {"emptied with Backspace",
+         typed({Key::End, Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace}, "1:02"),
+         {1, 2, 0, 0},
+         " 1:02",
+         0},
         {"the minutes typed over", typed({Key::Right, Key::Right, Key::Right}, "05"), {9, 5, 0, 0}, " 9:05", 0},
         {"Enter at once", {}, {9, 41, 0, 0}, " 9:41", 0},
         {"End leaves no place", typed({Key::End}, "01:02"), {9, 41, 0, 0}, " 9:41", 5},
@@ -282,8 +281,8 @@ TEST(WholeBoot, AFlatBatteryCorrectedWithTheTimeSetTo2359) {
     script.press(Key::Enter).press(Key::Enter);  // "Set Date?" yes, "Date Set..." continue
     toTimeChange(script);
     script.type("23:59").press(Key::Enter);
-    script.press(Key::Tab).press(Key::Enter);    // Exit the time change
-    script.press(Key::Enter);                    // "Quit Program?"
+    script.press(Key::Tab).press(Key::Enter);  // Exit the time change
+    script.press(Key::Enter);                  // "Quit Program?"
     runProgram();
 
     EXPECT_EQ(script.names(),
@@ -308,9 +307,9 @@ TEST(WholeBoot, ExitBeforeAnyCorrectionLeavesTheDateAlone) {
     script.exitWithBadDate();
     runProgram();
 
-    EXPECT_EQ(script.names(), (Names{"<console>", "Date Error: January  1, 1980", "Navigation Note:",
-                                     "View Program Information Now?", "<correction screen>", "<correction screen>",
-                                     "WARNING! INVALID DATE!", "FINAL WARNING! INVALID DATE!"}));
+    EXPECT_EQ(script.names(), (Names{"<console>", "Date Error: January  1, 1980",
+                                     "Navigation Note:", "View Program Information Now?", "<correction screen>",
+                                     "<correction screen>", "WARNING! INVALID DATE!", "FINAL WARNING! INVALID DATE!"}));
     EXPECT_TRUE(machine.dateSettings.empty());
     EXPECT_EQ(machine.date().year, 1980);
     EXPECT_EQ(machine.exitCode, std::optional<int>(1));  // the date is still bad

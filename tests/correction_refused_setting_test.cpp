@@ -35,11 +35,32 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
     };
     const Case cases[] = {
         // Demonstration mode on a good date: the field opens on today, which reads back the same.
-        {"no privilege, today's date", "/D", 1, false, false, true, false, "Attempted: 12/24/2026, Prior: 12/24/2026",
+        {"no privilege, today's date",
+         "/D",
+         1,
+         false,
+         false,
+         true,
+         false,
+         "Attempted: 12/24/2026, Prior: 12/24/2026",
          {"Do you want to try setting the date again?", "No privilege to set the clock.", ""}},
-        {"no privilege, a bad date", "", 0, true, true, true, false, "Attempted: 10/05/1999, Prior:  1/01/1980",
+        {"no privilege, a bad date",
+         "",
+         0,
+         true,
+         true,
+         true,
+         false,
+         "Attempted: 10/05/1999, Prior:  1/01/1980",
          {"Do you want to try setting the date again?", "No privilege to set the clock.", ""}},
-        {"the hardware clock not written", "", 0, true, true, false, true, "Attempted: 10/05/1999, Prior:  1/01/1980",
+        {"the hardware clock not written",
+         "",
+         0,
+         true,
+         true,
+         false,
+         true,
+         "Attempted: 10/05/1999, Prior:  1/01/1980",
          {"Do you want to try setting the date again?", "Hardware clock not written, so the date will not",
           "survive a restart."}},
     };
@@ -89,7 +110,9 @@ TEST(RefusedSetting, ATimeSetTheClockRefusedSaysSoAndTheEntryTakesAnotherTry) {
     };
     const Case cases[] = {
         {"no privilege", true, false, {"ERROR: Time did not set correctly!", "No privilege to set the clock.", ""}},
-        {"the hardware clock not written", false, true,
+        {"the hardware clock not written",
+         false,
+         true,
          {"ERROR: Time did not set correctly!", "Hardware clock not written, so the time will not",
           "survive a restart."}},
     };

@@ -23,10 +23,9 @@ using testing::View;
 const std::string Line3 = "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...";
 const std::string Line5 = " Press any key to run CALWARD to correct the date, or press [ESC] to Exit...";
 const std::string BoxTop = " \xDA" + std::string(76, '\xC4') + "\xBF";
-const std::string BoxMiddle = " \xB3" + std::string(22, ' ') + "End of CALWARD Program Information" +
-                              std::string(20, ' ') + "\xB3";
+const std::string BoxMiddle =
+    " \xB3" + std::string(22, ' ') + "End of CALWARD Program Information" + std::string(20, ' ') + "\xB3";
 const std::string BoxBottom = " \xC0" + std::string(76, '\xC4') + "\xD9";
-
 
 TEST(BadDateAlarm, EscapeLeavesTheFiveLinesAndTheClosingBoxWithExitCodeOne) {
     struct Case {
@@ -59,8 +58,8 @@ TEST(BadDateAlarm, EscapeLeavesTheFiveLinesAndTheClosingBoxWithExitCodeOne) {
         Script(machine).press(Key::Escape);
         runProgram();
 
-        const std::vector<std::string> expected = {"", "", "", "", "", c.line1, c.line2, Line3, "", Line5,
-                                                   "", BoxTop, BoxMiddle, BoxBottom, ""};
+        const std::vector<std::string> expected = {"", "",    "", "",     "",        c.line1,   c.line2, Line3,
+                                                   "", Line5, "", BoxTop, BoxMiddle, BoxBottom, ""};
         testing::ConsoleText text = testing::splitConsoleText(machine.out);
         EXPECT_EQ(text.lines, expected) << c.tail;
         EXPECT_EQ(text.stray, "") << c.tail;
@@ -142,9 +141,12 @@ TEST(BadDateAlarm, AnAlarmTimeoutEndsTheWaitAsEscapeDoesAndSaysSo) {
     };
     const Case cases[] = {
         {30, 29000, true, 30000, ""},
-        {30, 31000, false, 31000, "calward: no key answered the date alarm within 30 seconds; ending as if Escape had been pressed\n"},
-        {1, 1500, false, 2000, "calward: no key answered the date alarm within 1 second; ending as if Escape had been pressed\n"},
-        {0, 10, false, 1000, "calward: no key answered the date alarm within 0 seconds; ending as if Escape had been pressed\n"},
+        {30, 31000, false, 31000,
+         "calward: no key answered the date alarm within 30 seconds; ending as if Escape had been pressed\n"},
+        {1, 1500, false, 2000,
+         "calward: no key answered the date alarm within 1 second; ending as if Escape had been pressed\n"},
+        {0, 10, false, 1000,
+         "calward: no key answered the date alarm within 0 seconds; ending as if Escape had been pressed\n"},
         {std::nullopt, 600000, true, 601000, ""},  // by default the alarm waits as long as it takes
     };
     for (const Case& c : cases) {
@@ -190,11 +192,10 @@ TEST(BadDateAlarm, TheExitCodeSaysWhetherTheDateIsGoodInTheEnd) {
              s.exitWithGoodDate();
          },
          0},
-        {"left through both warnings", "", 1980, false, [](Script& s) { s.toCorrectionScreen().exitWithBadDate(); },
-         1},
+        {"left through both warnings", "", 1980, false, [](Script& s) { s.toCorrectionScreen().exitWithBadDate(); }, 1},
         {"terminal gone at the correction screen", "", 1980, false, [](Script& s) { s.toCorrectionScreen(); }, 1},
-        {"Windows, Ok/Yes with a bad date", "", 1980, true,
-         [](Script& s) { s.press(Key::Enter).press(Key::Enter, 3); }, 1},
+        {"Windows, Ok/Yes with a bad date", "", 1980, true, [](Script& s) { s.press(Key::Enter).press(Key::Enter, 3); },
+         1},
         {"Windows, Ok/Yes in a demonstration with a good date", "/D", 2015, true,
          [](Script& s) { s.press(Key::Enter).press(Key::Enter, 3); }, 0},
         {"demonstration with a good date, left", "/D", 2015, false,
@@ -257,7 +258,8 @@ TEST(BadDateAlarm, AMonochromeTerminalKeepsTheBlinkAndTheBoldWithoutColour) {
     runProgram();
 
     const std::string line1 = "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980";
-    EXPECT_NE(machine.out.find("\x1b[999;1H\x1b[5A\x1b[0;1;5m" + line1 + "\x1b[K\x1b[0m\r\n\x1b[0;1m"), std::string::npos)
+    EXPECT_NE(machine.out.find("\x1b[999;1H\x1b[5A\x1b[0;1;5m" + line1 + "\x1b[K\x1b[0m\r\n\x1b[0;1m"),
+              std::string::npos)
         << machine.out;
     EXPECT_NE(machine.out.find("\x1b[0;1m" + Line5 + "\x1b[K\x1b[0m\r\n"), std::string::npos);
     for (std::string_view colour : {"91", "40", ";3", ";4"}) {
@@ -279,11 +281,14 @@ TEST(BadDateAlarm, ATerminalThatCannotShowTheScreensEndsAsEscapeWithOneLineWhy) 
 
         EXPECT_EQ(machine.out.find('\x1b'), std::string::npos) << key << ": no escape sequence at all";
         EXPECT_NE(machine.out.find(Line5 + "\r\n"), std::string::npos) << key;
-        EXPECT_NE(machine.out.find(BoxTop + "\r\n" + BoxMiddle + "\r\n" + BoxBottom + "\r\n"), std::string::npos) << key;
+        EXPECT_NE(machine.out.find(BoxTop + "\r\n" + BoxMiddle + "\r\n" + BoxBottom + "\r\n"), std::string::npos)
+            << key;
         EXPECT_EQ(machine.exitCode, std::optional<int>(1)) << key;
         EXPECT_EQ(machine.framesPresented, 0) << key << ": no screen opened";
         const std::string why =
-            key == Key::Escape ? "" : "calward: this terminal cannot show the correction screen; ending as if Escape had been pressed\n";
+            key == Key::Escape
+                ? ""
+                : "calward: this terminal cannot show the correction screen; ending as if Escape had been pressed\n";
         EXPECT_EQ(machine.err, why) << key;
     }
 }
@@ -337,8 +342,9 @@ TEST(BadDateAlarm, ShownOnTheTerminalItselfWhenStandardOutputGoesElsewhere) {
             EXPECT_EQ(machine.terminalText, "");
             continue;
         }
-        const std::string coloured = "\x1b[0;5;91;40m  --[ WARNING: BIOS date NOT within acceptable parameters: "
-                                     "January  1, 1980\x1b[K\x1b[0m\r\n";
+        const std::string coloured =
+            "\x1b[0;5;91;40m  --[ WARNING: BIOS date NOT within acceptable parameters: "
+            "January  1, 1980\x1b[K\x1b[0m\r\n";
         EXPECT_EQ(shownWhileWaiting.rfind("\r\n\r\n\r\n\r\n\r\n\x1b[999;1H\x1b[5A" + coloured, 0), 0u)
             << shownWhileWaiting;
         EXPECT_NE(shownWhileWaiting.find("\x1b[0;91;40m" + Line5 + "\x1b[K\x1b[0m\r\n"), std::string::npos);
@@ -369,27 +375,38 @@ TEST(BadDateAlarm, CtrlCEndsTheAlarmAsEscapeAndOpensTheExitRoadFromAnyScreen) {
     const std::string DateError = "Date Error: January  1, 1980";
     const Case cases[] = {
         {"at the alarm", "", 1980, [](Script& s) { s.press(Key::Interrupt); }, {"<console>"}, 1},
-        {"on the first note", "", 1980,
+        {"on the first note",
+         "",
+         1980,
          [](Script& s) { s.press(Key::Enter).press(Key::Interrupt).press(Key::alt('O')).press(Key::alt('O')); },
-         {"<console>", DateError, "WARNING! INVALID DATE!", "FINAL WARNING! INVALID DATE!"}, std::nullopt},
-        {"in the date field", "", 1980,
+         {"<console>", DateError, "WARNING! INVALID DATE!", "FINAL WARNING! INVALID DATE!"},
+         std::nullopt},
+        {"in the date field",
+         "",
+         1980,
          [](Script& s) { s.toCorrectionScreen().press(Key::Interrupt).press(Key::Escape).note(); },
          {"<console>", DateError, "Navigation Note:", "View Program Information Now?", "<correction screen>",
           "WARNING! INVALID DATE!", "<correction screen>"},
          std::nullopt},
-        {"on the third information page", "", 1980,
+        {"on the third information page",
+         "",
+         1980,
          [](Script& s) {
              s.toCorrectionScreen().press(Key::F1).press(Key::Enter).press(Key::Enter).press(Key::Interrupt).note();
          },
          {"<console>", DateError, "Navigation Note:", "View Program Information Now?", "<correction screen>",
           "<page 1 of 7>", "<page 2 of 7>", "<page 3 of 7>", "WARNING! INVALID DATE!"},
          std::nullopt},
-        {"on the exit warning itself", "", 1980,
+        {"on the exit warning itself",
+         "",
+         1980,
          [](Script& s) { s.toCorrectionScreen().press(Key::Tab).press(Key::Enter).press(Key::Interrupt).note(); },
          {"<console>", DateError, "Navigation Note:", "View Program Information Now?", "<correction screen>",
           "<correction screen>", "WARNING! INVALID DATE!", "<correction screen>"},
          std::nullopt},
-        {"on the time screen", "/D", 2000,
+        {"on the time screen",
+         "/D",
+         2000,
          [](Script& s) {
              s.toCorrectionScreen(0, 1).press(Key::Interrupt).press(Key::Enter).press(Key::Interrupt).note();
          },
@@ -397,7 +414,8 @@ TEST(BadDateAlarm, CtrlCEndsTheAlarmAsEscapeAndOpensTheExitRoadFromAnyScreen) {
           "View Program Information Now?", "<correction screen>", "Change System Time?",
           "<main screen>",  // the time screen, which leaves the title bar showing
           "<correction screen>"},
-         std::nullopt, 7},
+         std::nullopt,
+         7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

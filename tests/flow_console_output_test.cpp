@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/console_output.hpp"
 #include "core/information_text.hpp"
 #include "core/program_settings.hpp"
+#include "flow/console_output.hpp"
 #include "support/console_text.hpp"
 #include "support/simulated_platform.hpp"
 #include "ui/key_codes.hpp"
@@ -273,13 +273,15 @@ TEST(InformationListing, ShowsTheOverrideNoticesAfterTheSixthPause) {
     machine.then([&] {
         outAtNotice = machine.out;
         for (int row = 1; row <= 25; ++row) {
-            if (machine.rowText(row).find("Lower Year Limit Override = 2000") != std::string::npos) noticeOnScreen = true;
+            if (machine.rowText(row).find("Lower Year Limit Override = 2000") != std::string::npos)
+                noticeOnScreen = true;
         }
     });
     writeInformationListing();
 
     EXPECT_TRUE(noticeOnScreen);
-    EXPECT_TRUE(outAtNotice.ends_with(Pause + "\r\n\r\n")) << outAtNotice.substr(outAtNotice.size() > 80 ? outAtNotice.size() - 80 : 0);
+    EXPECT_TRUE(outAtNotice.ends_with(Pause + "\r\n\r\n"))
+        << outAtNotice.substr(outAtNotice.size() > 80 ? outAtNotice.size() - 80 : 0);
     EXPECT_EQ(lastPageNumber(outAtNotice), "6 of 7");
     EXPECT_EQ(lastPageNumber(machine.out), "7 of 7");
 }
@@ -363,8 +365,10 @@ TEST(GoodDateBanner, IsTwentyFourLinesWithEveryBoxLineSeventyNineWide) {
         EXPECT_EQ(l[6], "\xB3 " + box('\xC8', '\xCD', '\xBC', 73) + " \xB3") << c.name;
         EXPECT_EQ(l[7], "\xB3 Command Line Options:" + std::string(55, ' ') + "\xB3") << c.name;
         // The defaults, whatever the overrides.
-        EXPECT_EQ(l[15], "\xB3    Override Lower Year Limit from *1999 to YYYY....: CALWARD /L:YYYY        \xB3") << c.name;
-        EXPECT_EQ(l[16], "\xB3    Override Upper Year Limit from *2030 to YYYY....: CALWARD /U:YYYY        \xB3") << c.name;
+        EXPECT_EQ(l[15], "\xB3    Override Lower Year Limit from *1999 to YYYY....: CALWARD /L:YYYY        \xB3")
+            << c.name;
+        EXPECT_EQ(l[16], "\xB3    Override Upper Year Limit from *2030 to YYYY....: CALWARD /U:YYYY        \xB3")
+            << c.name;
         EXPECT_EQ(l[18], std::string(1, '\xB3') + std::string(77, ' ') + "\xB3") << c.name;
         for (std::size_t i = 19; i < 23; ++i) {
             EXPECT_EQ(l[i].substr(0, 2), "\xB3 ") << c.name << ", line " << i + 1;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/console_output.hpp"
 #include "core/information_text.hpp"
 #include "core/program_settings.hpp"
+#include "flow/console_output.hpp"
 #include "flow/startup.hpp"
 #include "support/console_text.hpp"
 #include "support/simulated_platform.hpp"
@@ -36,7 +36,8 @@ void start(SimulatedPlatform& machine, const char* tail, Date today) {
 }
 
 // Answers the console's pauses, each after a quiet moment so that no flush takes the key.
-void answerPauses(SimulatedPlatform& machine, int count, const std::function<void()>& onPause = [] {}) {
+void answerPauses(
+    SimulatedPlatform& machine, int count, const std::function<void()>& onPause = [] {}) {
     for (int i = 0; i < count; ++i) {
         machine.then(onPause);
         machine.pause(10);
@@ -263,13 +264,8 @@ TEST(MainFlow, ABadDateOrDemonstrationRaisesTheAlarm) {
         Date today;
     };
     const Case cases[] = {
-        {"", {1998, 12, 31}},
-        {"", {1980, 1, 1}},
-        {"", {2031, 1, 1}},
-        {"/L:2000", {1999, 12, 31}},
-        {"/U:2010", {2011, 1, 1}},
-        {"/D", {2015, 6, 15}},
-        {"/d", {1980, 1, 1}},
+        {"", {1998, 12, 31}},      {"", {1980, 1, 1}},    {"", {2031, 1, 1}},   {"/L:2000", {1999, 12, 31}},
+        {"/U:2010", {2011, 1, 1}}, {"/D", {2015, 6, 15}}, {"/d", {1980, 1, 1}},
     };
     for (const Case& c : cases) {
         SimulatedPlatform machine;

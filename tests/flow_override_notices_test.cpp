@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "flow/override_notices.hpp"
 #include "core/program_settings.hpp"
+#include "flow/override_notices.hpp"
 #include "support/case_names.hpp"
 #include "support/simulated_platform.hpp"
 #include "ui/screen_layer.hpp"
@@ -84,38 +84,50 @@ INSTANTIATE_TEST_SUITE_P(
                    "CALWARD Error: The Lower Year Limit override value \"1999\" (specified by command line: CALWARD "
                    "/L:1999) is not greater than 1999, the year this program was compiled.  Using default Lower Year "
                    "Limit of 1999.",
-                   LowerError, 0, false},
+                   LowerError,
+                   0,
+                   false},
         NoticeCase{"LowerTooHigh",
                    {.lowerText = "2079", .lowerCase = Case::TooHigh},
                    false,
                    "CALWARD Error: The Lower Year Limit override value \"2079\" (specified by command line: CALWARD "
                    "/L:2079) is too high (beyond 2079).  Using default Lower Year Limit of 1999.",
-                   LowerError, 0, false},
+                   LowerError,
+                   0,
+                   false},
         NoticeCase{"LowerInEffect",
                    {.lowerText = "2000", .lowerLimit = "2000", .lowerCase = Case::InEffect},
                    false,
                    "CALWARD Program: Lower Year Limit override value \"2000\" is in effect,;specified by command line: "
                    "CALWARD /L:2000 ;See Program Information for details. (CALWARD /?) ",
-                   "CALWARD Message: Lower Year Limit Override = 2000", 3, false},
+                   "CALWARD Message: Lower Year Limit Override = 2000",
+                   3,
+                   false},
         NoticeCase{"LowerInEffectOnTheCorrectionPathWaitsForOk",
                    {.lowerText = "2000", .lowerLimit = "2000", .lowerCase = Case::InEffect, .noticePause = " "},
                    false,
                    "CALWARD Program: Lower Year Limit override value \"2000\" is in effect,;specified by command line: "
                    "CALWARD /L:2000 ;See Program Information for details. (CALWARD /?) ",
-                   "CALWARD Message: Lower Year Limit Override = 2000", 0, false},
+                   "CALWARD Message: Lower Year Limit Override = 2000",
+                   0,
+                   false},
         NoticeCase{"LowerNonNumericKeepsItsBlanks",
                    {.lowerText = "AB  ", .lowerCase = Case::Unusable},
                    false,
                    "CALWARD Error: The Lower Year Limit override value \"AB  \" (specified by command line: CALWARD "
                    "/L:AB  ) is unusable since it is non-numeric.;  Using default Lower Year Limit of 1999.",
-                   LowerError, 0, false},
+                   LowerError,
+                   0,
+                   false},
         NoticeCase{"UpperBelowTheCompileYear",
                    {.upperText = "1998", .upperCase = Case::TooLow},
                    true,
                    "CALWARD Error: The Upper Year Limit Override value \"1998\" (specified by command line: CALWARD "
                    "/U:1998) is not greater than 1999, the year this program was compiled.  Using default Upper Year "
                    "Limit of 2030.",
-                   UpperError, 0, false},
+                   UpperError,
+                   0,
+                   false},
         NoticeCase{"UpperBelowTheLowerOverrideSoundsFirst",
                    {.lowerText = "2000",
                     .lowerLimit = "2000",
@@ -126,63 +138,77 @@ INSTANTIATE_TEST_SUITE_P(
                    "CALWARD Error: The Upper Year Limit Override value \"1999\" (specified by command line: CALWARD "
                    "/U:1999) is not greater than the Lower Year Limit Override value specified by /L:2000.  Using "
                    "default Upper Year: 2030.",
-                   UpperError, 0, true},
+                   UpperError,
+                   0,
+                   true},
         NoticeCase{"UpperTooHigh",
                    {.upperText = "2079", .upperCase = Case::TooHigh},
                    true,
                    "CALWARD Error: The Upper Year Limit Override value \"2079\" (specified by command line: CALWARD "
                    "/U:2079) is too high (beyond 2079).  Using default Upper Year Limit of 2030.",
-                   UpperError, 0, false},
+                   UpperError,
+                   0,
+                   false},
         NoticeCase{"UpperInEffect",
                    {.upperText = "2040", .upperLimit = "2040", .upperCase = Case::InEffect},
                    true,
                    "CALWARD Program: Upper Year Limit Override value (2040) is in effect,;specified by command line: "
                    "CALWARD /U:2040 ;See Program Information for details. (CALWARD /?) ",
-                   "CALWARD Message: Upper Year Limit Override = 2040", 3, false},
+                   "CALWARD Message: Upper Year Limit Override = 2040",
+                   3,
+                   false},
         NoticeCase{"UpperInEffectShowsTwoCharactersWithTheirBlanks",
                    {.upperText = "20  ", .upperLimit = "20  ", .upperCase = Case::InEffect},
                    true,
                    "CALWARD Program: Upper Year Limit Override value (20  ) is in effect,;specified by command line: "
                    "CALWARD /U:20   ;See Program Information for details. (CALWARD /?) ",
-                   "CALWARD Message: Upper Year Limit Override = 20  ", 3, false},
+                   "CALWARD Message: Upper Year Limit Override = 20  ",
+                   3,
+                   false},
         NoticeCase{"UpperNonNumeric",
                    {.upperText = "20X0", .upperCase = Case::Unusable},
                    true,
                    "CALWARD Error: The Upper Year Limit Override value \"20X0\" (specified by command line: CALWARD "
                    "/U:20X0) is unusable since it is non-numeric.;  Using default Upper Year Limit of 2030.",
-                   UpperError, 0, false},
-        NoticeCase{"UpperIsTheCurrentYearOnItsLastDay",
-                   {.upperText = "1999",
-                    .upperLimit = "1999",
-                    .upperCase = Case::InEffectThisYear,
-                    .today = {1999, 12, 31}},
-                   true,
-                   "CALWARD Program: Upper Year Limit Override value (1999), specified by command line: CALWARD "
-                   "/U:1999, will cause a date error in 1 days when the new year arrives. See Program Information for "
-                   "details. (CALWARD /?) ",
-                   "CALWARD Message: Upper Year Limit = Current Year", 30, true},
-        NoticeCase{"UpperIsTheCurrentLeapYearOnItsFirstDay",
-                   {.upperText = "2000",
-                    .upperLimit = "2000",
-                    .upperCase = Case::InEffectThisYear,
-                    .today = {2000, 1, 1}},
-                   true,
-                   "CALWARD Program: Upper Year Limit Override value (2000), specified by command line: CALWARD "
-                   "/U:2000, will cause a date error in 366 days when the new year arrives. See Program Information "
-                   "for details. (CALWARD /?) ",
-                   "CALWARD Message: Upper Year Limit = Current Year", 30, true},
+                   UpperError,
+                   0,
+                   false},
+        NoticeCase{
+            "UpperIsTheCurrentYearOnItsLastDay",
+            {.upperText = "1999", .upperLimit = "1999", .upperCase = Case::InEffectThisYear, .today = {1999, 12, 31}},
+            true,
+            "CALWARD Program: Upper Year Limit Override value (1999), specified by command line: CALWARD "
+            "/U:1999, will cause a date error in 1 days when the new year arrives. See Program Information for "
+            "details. (CALWARD /?) ",
+            "CALWARD Message: Upper Year Limit = Current Year",
+            30,
+            true},
+        NoticeCase{
+            "UpperIsTheCurrentLeapYearOnItsFirstDay",
+            {.upperText = "2000", .upperLimit = "2000", .upperCase = Case::InEffectThisYear, .today = {2000, 1, 1}},
+            true,
+            "CALWARD Program: Upper Year Limit Override value (2000), specified by command line: CALWARD "
+            "/U:2000, will cause a date error in 366 days when the new year arrives. See Program Information "
+            "for details. (CALWARD /?) ",
+            "CALWARD Message: Upper Year Limit = Current Year",
+            30,
+            true},
         NoticeCase{"LowerWithAFifthDigitQuotesEveryDigitTyped",
                    {.lowerText = "2000", .lowerCase = Case::TooHigh, .lowerRunOn = "1"},
                    false,
                    "CALWARD Error: The Lower Year Limit override value \"20001\" (specified by command line: CALWARD "
                    "/L:20001) is too high (beyond 2079).  Using default Lower Year Limit of 1999.",
-                   LowerError, 0, false},
+                   LowerError,
+                   0,
+                   false},
         NoticeCase{"UpperWithAFifthDigitQuotesEveryDigitTyped",
                    {.upperText = "2030", .upperCase = Case::TooHigh, .upperRunOn = "0"},
                    true,
                    "CALWARD Error: The Upper Year Limit Override value \"20300\" (specified by command line: CALWARD "
                    "/U:20300) is too high (beyond 2079).  Using default Upper Year Limit of 2030.",
-                   UpperError, 0, false}),
+                   UpperError,
+                   0,
+                   false}),
     ByName{});
 
 TEST_F(OverrideNotices, NoOverrideShowsNothing) {

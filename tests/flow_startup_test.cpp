@@ -21,7 +21,7 @@ TEST(StartUp, RefusesAnOperatingSystemBelowVersionThreeThirty) {
         int major, minor;
         bool refused;
     };
-    const Case cases[] = {{1, 0, true}, {2, 11, true}, {3, 0, true}, {3, 29, true},
+    const Case cases[] = {{1, 0, true},   {2, 11, true}, {3, 0, true},  {3, 29, true},
                           {3, 30, false}, {4, 0, false}, {7, 10, false}};
     for (const Case& c : cases) {
         SimulatedPlatform machine;
@@ -59,7 +59,6 @@ TEST(StartUp, SettlesTheRecordAndTheSharedTexts) {
     runProgram();
     EXPECT_EQ(TodayText.view(), "October 31, 1999  ");
 }
-
 
 }  // namespace
 }  // namespace calward

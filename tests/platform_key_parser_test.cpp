@@ -139,34 +139,35 @@ const std::vector<Case>& sequenceTable() {
         {"a", {key('a')}},
         {" ", {key(' ')}},
         {"~", {key('~')}},
-        {"10/05/1999", {key('1'), key('0'), key('/'), key('0'), key('5'), key('/'), key('1'), key('9'), key('9'), key('9')}},
+        {"10/05/1999",
+         {key('1'), key('0'), key('/'), key('0'), key('5'), key('/'), key('1'), key('9'), key('9'), key('9')}},
         // Alt with a letter, in either case.
         {"\x1bi", {key(Key::alt('I'))}},
         {"\x1bI", {key(Key::alt('I'))}},
         {"\x1bx", {key(Key::alt('X'))}},
         // A letter with the high bit set is Alt+that letter (xterm's eightBitInput):
         // U+00C1..U+00DA and U+00E1..U+00FA; the characters on either side are characters.
-        {"\xc3\xa9", {key(Key::alt('I'))}},      // é = 0x80 | 'i'
-        {"\xc3\x89", {key(Key::alt('I'))}},      // É = 0x80 | 'I'
+        {"\xc3\xa9", {key(Key::alt('I'))}},  // é = 0x80 | 'i'
+        {"\xc3\x89", {key(Key::alt('I'))}},  // É = 0x80 | 'I'
         {"\xc3\x81", {key(Key::alt('A'))}},
         {"\xc3\x9a", {key(Key::alt('Z'))}},
         {"\xc3\xa1", {key(Key::alt('A'))}},
         {"\xc3\xba", {key(Key::alt('Z'))}},
-        {"\xc3\x97", {key(Key::alt('W'))}},      // × = 0x80 | 'W'
-        {"\xc3\xb7", {key(Key::alt('W'))}},      // ÷ = 0x80 | 'w'
-        {"\xc3\xb8", {key(Key::alt('X'))}},      // Alt+X, the Exit button
-        {"\xc3\x80", {}},                        // À: 0x80 | '@', not in the code page
-        {"\xc3\x9b", {}},                        // Û: 0x80 | '['
-        {"\xc3\xa0", {key(0x85)}},               // à: 0x80 | '`'
-        {"\xc3\xbb", {key(0x96)}},               // û: 0x80 | '{'
+        {"\xc3\x97", {key(Key::alt('W'))}},  // × = 0x80 | 'W'
+        {"\xc3\xb7", {key(Key::alt('W'))}},  // ÷ = 0x80 | 'w'
+        {"\xc3\xb8", {key(Key::alt('X'))}},  // Alt+X, the Exit button
+        {"\xc3\x80", {}},                    // À: 0x80 | '@', not in the code page
+        {"\xc3\x9b", {}},                    // Û: 0x80 | '['
+        {"\xc3\xa0", {key(0x85)}},           // à: 0x80 | '`'
+        {"\xc3\xbb", {key(0x96)}},           // û: 0x80 | '{'
         {"\xc3\xa9\xc3\xa9", {key(Key::alt('I')), key(Key::alt('I'))}},
         // Other UTF-8 mapped back to the PC's code page where it has the glyph.
         {"\xc3\xbc", {key(0x81)}},
         {"\xc2\xa3", {key(0x9C)}},
         {"\xc3\xbf", {key(0x98)}},
         {"\xe2\x94\x80", {key(0xC4)}},
-        {"\xe2\x82\xac", {}},          // the euro sign is not in the code page
-        {"\xf0\x9f\x98\x80", {}},      // nor an emoji
+        {"\xe2\x82\xac", {}},      // the euro sign is not in the code page
+        {"\xf0\x9f\x98\x80", {}},  // nor an emoji
         // Mouse: left presses only.
         {"\x1b[<0;10;5M", {click(5, 10)}},
         {"\x1b[<0;80;25M", {click(25, 80)}},
@@ -196,7 +197,9 @@ const std::vector<Case>& sequenceTable() {
         {"\x1bOZ", {}},
         {"\x1bO2x", {}},
         {"\x1bO2P", {key(Key::F1)}},
-        {"\x1b" "1", {}},
+        {"\x1b"
+         "1",
+         {}},
         {"\x1b!", {}},
         {"\x1b\x7f", {}},
         {std::string("\x01\x02\x00\x1a\x1d", 5), {}},
@@ -207,8 +210,8 @@ const std::vector<Case>& sequenceTable() {
         {"\xc3", {}},
         {"\xc3(", {key('(')}},
         {"\xe2\x94(", {key('(')}},
-        {"\xc0\xaf", {}},          // an over-long form of '/'
-        {"\xed\xa0\x80", {}},      // a UTF-16 surrogate
+        {"\xc0\xaf", {}},      // an over-long form of '/'
+        {"\xed\xa0\x80", {}},  // a UTF-16 surrogate
         // A sequence cut short by a byte that cannot belong to it: that byte is read.
         {"\x1b[1;\x1b[A", {key(Key::Up)}},
         {"\x1b[12\r", {key(Key::Enter)}},
@@ -323,7 +326,9 @@ TEST(KeyParser, EightBitLocales) {
         // The raw letter with the high bit set is Alt+that letter, in either case.
         {InputEncoding::Latin1, "\xe9", {key(Key::alt('I'))}},
         {InputEncoding::Latin1, "\xc9", {key(Key::alt('I'))}},
-        {InputEncoding::Latin1, "\xc1\xda\xe1\xfa", {key(Key::alt('A')), key(Key::alt('Z')), key(Key::alt('A')), key(Key::alt('Z'))}},
+        {InputEncoding::Latin1,
+         "\xc1\xda\xe1\xfa",
+         {key(Key::alt('A')), key(Key::alt('Z')), key(Key::alt('A')), key(Key::alt('Z'))}},
         {InputEncoding::Latin1, "\xe0\xfb", {key(0x85), key(0x96)}},  // à and û: just outside
         {InputEncoding::Latin1, "\xfc", {key(0x81)}},
         {InputEncoding::Latin1, "\xa4", {}},  // the currency sign is not in the code page

@@ -40,9 +40,17 @@ TEST(LocaleCodeset, Utf8Locales) {
         bool utf8;
     };
     const Case cases[] = {
-        {"", true},           {"C", true},           {"POSIX", true},           {"C.UTF-8", true},
-        {"en_US.UTF-8", true}, {"de_DE.utf8", true},  {"sr_RS.UTF-8@latin", true}, {"en_US", false},
-        {"en_US.ISO-8859-1", false}, {"ru_RU.KOI8-R", false}, {"en_US.IBM437", false},
+        {"", true},
+        {"C", true},
+        {"POSIX", true},
+        {"C.UTF-8", true},
+        {"en_US.UTF-8", true},
+        {"de_DE.utf8", true},
+        {"sr_RS.UTF-8@latin", true},
+        {"en_US", false},
+        {"en_US.ISO-8859-1", false},
+        {"ru_RU.KOI8-R", false},
+        {"en_US.IBM437", false},
     };
     for (const Case& c : cases) EXPECT_EQ(localeIsUtf8(c.locale), c.utf8) << c.locale;
 }

@@ -17,8 +17,8 @@ constexpr TerminalProfile Sixteen{ColourModel::Ansi16, true};
 constexpr TerminalProfile Console{ColourModel::LinuxConsole, true};
 constexpr TerminalProfile Vt100{ColourModel::Vt100, true};
 constexpr TerminalProfile Vt100Narrow{ColourModel::Vt100, false};
-constexpr TerminalProfile AllProfiles[] = {Truecolor, Sixteen, Console, Vt100, Vt100Narrow,
-                                           {ColourModel::Ansi16, false}};
+constexpr TerminalProfile AllProfiles[] = {Truecolor, Sixteen,     Console,
+                                           Vt100,     Vt100Narrow, {ColourModel::Ansi16, false}};
 
 Frame blankFrame(std::uint8_t attribute = 0x07) {
     Frame frame;
@@ -162,14 +162,9 @@ TEST(Renderer, OnlyTheChangedSgrFieldsAreSent) {
         std::string between;  // SGR between the two cells
     };
     const Case cases[] = {
-        {0x1F, 0x1E, Sixteen, "\x1b[93m"},
-        {0x1F, 0x4F, Sixteen, "\x1b[41m"},
-        {0x1F, 0x1F, Sixteen, ""},
-        {0x9F, 0x1F, Sixteen, "\x1b[25m"},
-        {0x1F, 0x17, Console, "\x1b[22m"},
-        {0x17, 0x1F, Console, "\x1b[1m"},
-        {0x07, 0x0F, Vt100, "\x1b[1m"},
-        {0x0F, 0x07, Vt100, "\x1b[0m"},  // a VT100 cannot switch bold off alone
+        {0x1F, 0x1E, Sixteen, "\x1b[93m"}, {0x1F, 0x4F, Sixteen, "\x1b[41m"}, {0x1F, 0x1F, Sixteen, ""},
+        {0x9F, 0x1F, Sixteen, "\x1b[25m"}, {0x1F, 0x17, Console, "\x1b[22m"}, {0x17, 0x1F, Console, "\x1b[1m"},
+        {0x07, 0x0F, Vt100, "\x1b[1m"},    {0x0F, 0x07, Vt100, "\x1b[0m"},  // a VT100 cannot switch bold off alone
         {0x0F, 0x70, Vt100, "\x1b[0;7m"},
     };
     for (const Case& c : cases) {
@@ -202,9 +197,15 @@ TEST(Renderer, EveryByteIsDrawnAsItsGlyph) {
         std::string narrow;  // non-UTF-8 terminal
     };
     const Case cases[] = {
-        {0x1B, "\u2190", "<"},        {0x00, " ", " "},           {0x07, "\u2022", "\x1b(0~\x1b(B"},
-        {0x0A, "\u25D9", "#"},        {0x0D, "\u266A", "*"},      {0x9B, "\u00A2", "c"},
-        {0xC4, "\u2500", "\x1b(0q\x1b(B"}, {0xDB, "\u2588", "\x1b(0a\x1b(B"}, {0x7F, "\u2302", "^"},
+        {0x1B, "\u2190", "<"},
+        {0x00, " ", " "},
+        {0x07, "\u2022", "\x1b(0~\x1b(B"},
+        {0x0A, "\u25D9", "#"},
+        {0x0D, "\u266A", "*"},
+        {0x9B, "\u00A2", "c"},
+        {0xC4, "\u2500", "\x1b(0q\x1b(B"},
+        {0xDB, "\u2588", "\x1b(0a\x1b(B"},
+        {0x7F, "\u2302", "^"},
         {'~', "~", "~"},
     };
     for (const Case& c : cases) {
@@ -246,8 +247,7 @@ TEST(Renderer, NarrowTerminalDrawsBoxesWithTheLineDrawingSet) {
     const std::uint8_t box[] = {0xDA, 0xC4, 'A', 'b', 0xC4, 0xBF};
     for (int i = 0; i < 6; ++i) after.at(2, 2 + i) = {box[i], 0x07};
     // Capital letters read the same in both sets; small ones need the ASCII set back.
-    EXPECT_EQ(renderFrame(&before, after, Vt100Narrow, {25, 80}),
-              "\x1b[2;2H\x1b[0m\x1b(0lqA\x1b(Bb\x1b(0qk\x1b(B");
+    EXPECT_EQ(renderFrame(&before, after, Vt100Narrow, {25, 80}), "\x1b[2;2H\x1b[0m\x1b(0lqA\x1b(Bb\x1b(0qk\x1b(B");
 }
 
 TEST(Renderer, FirstDrawClearsInExplicitColoursWithAutowrapOff) {
@@ -279,7 +279,8 @@ TEST(Renderer, FirstDrawClearsInExplicitColoursWithAutowrapOff) {
 TEST(Renderer, DifferenceGivesTheSameScreenAsAFullDraw) {
     std::mt19937 random(1999);
     for (const TerminalProfile& profile : AllProfiles) {
-        for (TerminalSize size : {TerminalSize{25, 80}, TerminalSize{30, 100}, TerminalSize{24, 80}, TerminalSize{20, 50}}) {
+        for (TerminalSize size :
+             {TerminalSize{25, 80}, TerminalSize{30, 100}, TerminalSize{24, 80}, TerminalSize{20, 50}}) {
             Frame previous = randomFrame(random);
             VtScreen patched(size.rows, size.columns);
             patched.expectColours = profile.colours != ColourModel::Vt100;

@@ -77,11 +77,13 @@ private:
 
     void put(char32_t character) {
         if (cursorColumn > columns_) cursorColumn = columns_;
-        if (autowrap && cursorColumn == columns_ && cursorRow == rows_) faults.push_back("write at the last cell with autowrap on");
+        if (autowrap && cursorColumn == columns_ && cursorRow == rows_)
+            faults.push_back("write at the last cell with autowrap on");
         VtCell& target = cell(cursorRow, cursorColumn);
         if (decGraphics && character >= 0x5F && character <= 0x7E) character += DecGraphicsBase;
         target = {character, pen, true};
-        if (expectColours && (pen.foreground == -1 || pen.background == -1)) faults.push_back("cell drawn in a default colour");
+        if (expectColours && (pen.foreground == -1 || pen.background == -1))
+            faults.push_back("cell drawn in a default colour");
         if (cursorColumn < columns_) ++cursorColumn;
     }
 
@@ -169,7 +171,8 @@ private:
                 return 2;
             }
             std::size_t i = 2;
-            while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) <= 0x3F) ++i;
+            while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) <= 0x3F)
+                ++i;
             if (i >= s.size()) return 0;
             char final = s[i];
             std::string_view parameters = s.substr(2, i - 2);

@@ -69,7 +69,7 @@ TEST_F(FormTest, FocusMovesOverDisplayOnlyFieldsAndWrapsAround) {
         {{Key::Down}, 3},
         {{Key::Up}, 5},
         {{Key::Down, Key::Down, Key::Up}, 3},
-        {{Tab, Tab, Key::Right}, 5},   // Left and Right move between buttons
+        {{Tab, Tab, Key::Right}, 5},  // Left and Right move between buttons
         {{Tab, Tab, Key::Right, Key::Right}, 4},
         {{Tab, Tab, Key::Left}, 5},
         {{Key::Left, Key::Right}, 1},  // inside an entry field they move the cursor

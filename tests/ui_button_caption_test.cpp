@@ -46,7 +46,7 @@ TEST(ButtonCaptionParsing, WidthIsTheDeclaredOneUnlessTheCaptionNeedsMore) {
         int expected;
     };
     const Case cases[] = {
-        {0, "  E&xit  |", 8}, {4, "  E&xit  |", 8}, {14, "      &Ok", 14},
+        {0, "  E&xit  |", 8},     {4, "  E&xit  |", 8},    {14, "      &Ok", 14},
         {12, "   &Ok/Yes  ", 12}, {0, "a|longer row", 10}, {0, "", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(buttonWidth(c.declared, parseCaption(c.caption)), c.expected) << c.caption;
@@ -63,8 +63,8 @@ ScreenDefinition buttonsWindow() {
     const ButtonColours colours{0x17, 0xC7, 0x18, 0x1F, 0xCF};
     window.elements = {
         Button{2, 3, 0, "  E&xit  |", colours, Key::Enter},  // field 1: two rows, width 8
-        Button{5, 3, 12, "&Go", colours},                      // field 2: padded to 12
-        Button{7, 3, 0, "", colours, Key::None, true},          // field 3: caption from a variable
+        Button{5, 3, 12, "&Go", colours},                    // field 2: padded to 12
+        Button{7, 3, 0, "", colours, Key::None, true},       // field 3: caption from a variable
     };
     return window;
 }

@@ -113,8 +113,7 @@ TEST_P(DialogRestoration, LeavesScreenLastKeyAndColourMapAsFound) {
 INSTANTIATE_TEST_SUITE_P(
     EveryDialog, DialogRestoration,
     ::testing::Values(
-        DialogRun{"Question", [](SimulatedPlatform& m) { m.key(Key::Enter); },
-                  [] { askQuestion("Quit?", false); }},
+        DialogRun{"Question", [](SimulatedPlatform& m) { m.key(Key::Enter); }, [] { askQuestion("Quit?", false); }},
         DialogRun{"QuestionAnsweredByEscape", [](SimulatedPlatform& m) { m.key(Key::Escape); },
                   [] { askQuestion("Quit?", false); }},
         DialogRun{"Message", [](SimulatedPlatform& m) { m.key(Key::Enter); },
@@ -163,9 +162,7 @@ TEST_F(Dialogs, PreparedLinesShowTrimmedAndCentredOnePerRow) {
     DialogLine2 = "Second";
     DialogLine3 = std::string(52, 'x');  // the 52nd character does not fit the 51 of a row
     std::array<std::string, 3> rows;
-    whenShown([&] {
-        rows = narrowMessageRows();
-    });
+    whenShown([&] { rows = narrowMessageRows(); });
     machine.key(Key::Enter);
     showMessage("ignored", true, "Explain: Prepared");
     EXPECT_EQ(rows[0], spaced(16, "First prepared line", 51));
@@ -308,9 +305,7 @@ TEST_F(Dialogs, QuestionWithGivenCaptionsPressesByTheirHotLetters) {
 
 TEST_F(Dialogs, QuestionShowsTheWrappedMessage) {
     std::array<std::string, 3> rows;
-    whenShown([&] {
-        rows = narrowMessageRows();
-    });
+    whenShown([&] { rows = narrowMessageRows(); });
     machine.key(Key::Escape);
     askQuestion("The system date is INVALID: January 1, 1980;Are you sure you want to EXIT the program?", false,
                 "WARNING! INVALID DATE!", std::nullopt, std::nullopt, 0);
@@ -335,16 +330,14 @@ TEST_P(MessageWaitingForOk, ClosesWithOne) {
     EXPECT_EQ(showWideMessage("Message"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MessageWaitingForOk,
-                         ::testing::Values(OkCase{"Enter", [](SimulatedPlatform& m) { m.key(Key::Enter); }},
-                                           OkCase{"Space", [](SimulatedPlatform& m) { m.key(' '); }},
-                                           OkCase{"AltO", [](SimulatedPlatform& m) { m.key(Key::alt('O')); }},
-                                           OkCase{"Escape", [](SimulatedPlatform& m) { m.key(Key::Escape); }},
-                                           OkCase{"Click",
-                                                  [](SimulatedPlatform& m) {
-                                                      m.click(ButtonRow, MessageButtonColumn + 6);
-                                                  }}),
-                         ByName{});
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MessageWaitingForOk,
+    ::testing::Values(OkCase{"Enter", [](SimulatedPlatform& m) { m.key(Key::Enter); }},
+                      OkCase{"Space", [](SimulatedPlatform& m) { m.key(' '); }},
+                      OkCase{"AltO", [](SimulatedPlatform& m) { m.key(Key::alt('O')); }},
+                      OkCase{"Escape", [](SimulatedPlatform& m) { m.key(Key::Escape); }},
+                      OkCase{"Click", [](SimulatedPlatform& m) { m.click(ButtonRow, MessageButtonColumn + 6); }}),
+    ByName{});
 
 TEST_F(Dialogs, MessageWithoutPauseWaitsForItsButton) {
     int stillShown = 0;
@@ -394,17 +387,18 @@ TEST_P(MessageLooks, ShowTitleCaptionAndPauseNote) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, MessageLooks,
-    ::testing::Values(
-        OkLook{"NarrowOk", [] { showMessage("M", false); }, spaced(1, "Press any key to continue...", 30), 25,
-               "      Ok      ", std::string(9, ' ')},
-        OkLook{"WideOk", [] { showWideMessage("M", "CALWARD Message: Lower Year Limit Error"); },
-               spaced(11, "CALWARD Message: Lower Year Limit Error", 60), 10, "      Ok      ", std::string(18, ' ')},
-        OkLook{"WideDefaultTitle", [] { showWideMessage("M"); }, spaced(16, "Press any key to continue...", 60), 10,
-               "      Ok      ", std::string(18, ' ')},
-        OkLook{"NarrowFiveSeconds", [] { showMessage("M", false, "Explain: X", 5); }, spaced(10, "Explain: X", 30), 25,
-               " 5 sec. pause ", "(or press"},
-        OkLook{"WideThirtySeconds", [] { showWideMessage("M", "T", 30); }, spaced(30, "T", 60), 10, " 30 sec. pause",
-               "(or press any key)"}),
+    ::testing::Values(OkLook{"NarrowOk", [] { showMessage("M", false); }, spaced(1, "Press any key to continue...", 30),
+                             25, "      Ok      ", std::string(9, ' ')},
+                      OkLook{"WideOk", [] { showWideMessage("M", "CALWARD Message: Lower Year Limit Error"); },
+                             spaced(11, "CALWARD Message: Lower Year Limit Error", 60), 10, "      Ok      ",
+                             std::string(18, ' ')},
+                      OkLook{"WideDefaultTitle", [] { showWideMessage("M"); },
+                             spaced(16, "Press any key to continue...", 60), 10, "      Ok      ",
+                             std::string(18, ' ')},
+                      OkLook{"NarrowFiveSeconds", [] { showMessage("M", false, "Explain: X", 5); },
+                             spaced(10, "Explain: X", 30), 25, " 5 sec. pause ", "(or press"},
+                      OkLook{"WideThirtySeconds", [] { showWideMessage("M", "T", 30); }, spaced(30, "T", 60), 10,
+                             " 30 sec. pause", "(or press any key)"}),
     ByName{});
 
 // --- the timed pause ---

@@ -45,10 +45,10 @@ TEST(EntryEditing, KeysActOnTheTextAsAUserExpects) {
         {"insert in the middle shifts right", "ab  ", true, T, K{Key::Right} + typed("x"), "axb ", 2},
         {"overwrite in the middle replaces", "abcd", false, T, K{Key::Right} + typed("x"), "axcd", 2},
         {"a full field is typed over, nothing pushed out", "abcd", true, T, K{Key::Right} + typed("x"), "axcd", 2},
-        {"a full time typed over from its start", "12:34", true, PictureKind::Time24,
-         K{Key::Home} + typed("01:02"), "01:02", 5},
-        {"room left: insert, then typed over once full", "2:34 ", true, PictureKind::Time24, K{Key::Home} + typed("01:02"),
+        {"a full time typed over from its start", "12:34", true, PictureKind::Time24, K{Key::Home} + typed("01:02"),
          "01:02", 5},
+        {"room left: insert, then typed over once full", "2:34 ", true, PictureKind::Time24,
+         K{Key::Home} + typed("01:02"), "01:02", 5},
         {"Home then Delete", "abcd", true, T, K{Key::End, Key::Home, Key::Delete}, "bcd ", 0},
         {"Backspace deletes before the cursor", "abcd", true, T, K{Key::End, Key::Backspace}, "abc ", 3},
         {"Backspace at the start does nothing", "abcd", true, T, K{Key::Backspace}, "abcd", 0},
@@ -58,8 +58,8 @@ TEST(EntryEditing, KeysActOnTheTextAsAUserExpects) {
         {"End goes after the last character", "ab  ", true, T, K{Key::End}, "ab  ", 2},
         {"typing stops at the width", "ab", false, T, typed("xyz"), "xy", 2},
         {"Insert switches to overwrite", "abcd", true, T, K{Key::Right, Key::Insert} + typed("x"), "axcd", 2},
-        {"Backspace in the middle closes the gap", "abcd", false, T, K{Key::Right, Key::Right, Key::Backspace},
-         "acd ", 1},
+        {"Backspace in the middle closes the gap", "abcd", false, T, K{Key::Right, Key::Right, Key::Backspace}, "acd ",
+         1},
         {"a date takes digits and separators only", "  /  /    ", true, PictureKind::Date, typed("a1b/5-"),
          "1/5-      ", 4},
         {"a rejected first key keeps the content", "10/05/1999", true, PictureKind::Date, typed("x"), "10/05/1999", 0},
@@ -129,10 +129,9 @@ ScreenDefinition dateEntryScreen() {
     screen.left = 1;
     screen.alertKeys = {{Key::F1, Key::F1}};
     screen.elements = {
-        EntryField{9, 26, "d2", DisplayOnly, {0x74, 0x07, 0x78}},                         // 1
-        Prompt{16, 6, "Enter correct date:"},
-        EntryField{16, 26, "d2", InsertMode, {0x74, 0x0F, 0x78}},                         // 2
-        Button{16, 53, 0, "  E&xit  |", ButtonColours{0x17, 0xC7, 0x18, 0x1F, 0xCF}, Key::Enter},  // 3
+        EntryField{9, 26, "d2", DisplayOnly, {0x74, 0x07, 0x78}},                                        // 1
+        Prompt{16, 6, "Enter correct date:"}, EntryField{16, 26, "d2", InsertMode, {0x74, 0x0F, 0x78}},  // 2
+        Button{16, 53, 0, "  E&xit  |", ButtonColours{0x17, 0xC7, 0x18, 0x1F, 0xCF}, Key::Enter},        // 3
     };
     return screen;
 }
@@ -244,7 +243,9 @@ TEST_F(DateEntry, AnEditCutShortByAnAlertKeyGoesOnAtTheNextAccept) {
              entered = makeDate(5, 6, 2002);
              displayFields(0, 0);
          },
-         {}, " 5/06/2002", makeDate(5, 6, 2002)},
+         {},
+         " 5/06/2002",
+         makeDate(5, 6, 2002)},
         {"the focus moved away and back", [] {}, std::vector<KeyCode>{Key::Tab, Key::Tab} + typed("7/8/2003"),
          "3/4       ", makeDate(7, 8, 2003)},
     };

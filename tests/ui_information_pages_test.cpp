@@ -49,7 +49,8 @@ std::string framedRow(std::vector<Piece> pieces) {
     std::string row(80, ' ');
     row.front() = Block;
     row.back() = Block;
-    for (const Piece& piece : pieces) row.replace(static_cast<std::size_t>(piece.column - 1), piece.text.size(), piece.text);
+    for (const Piece& piece : pieces)
+        row.replace(static_cast<std::size_t>(piece.column - 1), piece.text.size(), piece.text);
     return row;
 }
 
@@ -287,11 +288,13 @@ TEST_F(InformationPages, BodyTextAndValuesInBlackOnGreyAndTheButtonInItsColours)
         for (int row = screenRow(b.row); row <= screenRow(b.row + 1); ++row) {
             for (int column = b.column; column < b.column + b.width; ++column) {
                 std::uint8_t expected = row == screenRow(b.row) && column == hot ? 0x4F : 0x47;
-                EXPECT_EQ(frame.at(row, column).attribute, expected) << "page " << b.page << " " << row << "," << column;
+                EXPECT_EQ(frame.at(row, column).attribute, expected)
+                    << "page " << b.page << " " << row << "," << column;
             }
         }
         EXPECT_EQ(frame.at(screenRow(b.row), hot).character, 'o');
-        EXPECT_EQ(rowOf(frame, screenRow(b.row + 1), b.column, b.width), std::string(static_cast<std::size_t>(b.width), ' '));
+        EXPECT_EQ(rowOf(frame, screenRow(b.row + 1), b.column, b.width),
+                  std::string(static_cast<std::size_t>(b.width), ' '));
         EXPECT_EQ(frame.at(screenRow(b.row), b.column - 1).attribute, 0x70) << "the button is no wider than its width";
         EXPECT_EQ(frame.at(screenRow(b.row), b.column + b.width).attribute, 0x70);
     }
@@ -352,9 +355,9 @@ TEST_F(InformationPages, OnlyContinueTurnsAPageWhicheverWayItIsPressed) {
     machine.click(screenRow(21), 30);  // page 7: the second row of the wide button
     showInformationPages();
 
-    EXPECT_EQ(footers, (std::vector<std::string>{footerOf(1), footerOf(1), footerOf(1), footerOf(1), footerOf(1),
-                                                 footerOf(2), footerOf(3), footerOf(4), footerOf(5), footerOf(6),
-                                                 footerOf(7)}));
+    EXPECT_EQ(footers,
+              (std::vector<std::string>{footerOf(1), footerOf(1), footerOf(1), footerOf(1), footerOf(1), footerOf(2),
+                                        footerOf(3), footerOf(4), footerOf(5), footerOf(6), footerOf(7)}));
     EXPECT_EQ(machine.pendingSteps(), 0u);
     EXPECT_EQ(machine.readsWhenScriptEmpty, 0);
 }

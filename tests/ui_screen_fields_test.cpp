@@ -23,18 +23,18 @@ ScreenDefinition correctionLike() {
     screen.alertKeys = {{Key::F1, Key::F1}};
     screen.elements = {
         ColourArea{1, 26, 1, 31, 0x4F},
-        DisplayField{1, 27, 8, 0xCF},                                       // display field 1
-        EntryField{7, 68, "s4", DisplayOnly},                               // 1
-        EntryField{7, 73, "s4", DisplayOnly},                               // 2
-        EntryField{8, 56, "s19", DisplayOnly, {0x74, 0x07, 0x78}},          // 3
+        DisplayField{1, 27, 8, 0xCF},                               // display field 1
+        EntryField{7, 68, "s4", DisplayOnly},                       // 1
+        EntryField{7, 73, "s4", DisplayOnly},                       // 2
+        EntryField{8, 56, "s19", DisplayOnly, {0x74, 0x07, 0x78}},  // 3
         Prompt{9, 7, "Current BIOS date:"},
-        EntryField{9, 26, "d2", DisplayOnly, {0x74, 0x07, 0x78}},           // 4
-        EntryField{9, 56, "s19", DisplayOnly, {0xF4, 0x07, 0x78}},          // 5
-        EntryField{10, 56, "s19", DisplayOnly, {0x74, 0x07, 0x78}},         // 6
+        EntryField{9, 26, "d2", DisplayOnly, {0x74, 0x07, 0x78}},    // 4
+        EntryField{9, 56, "s19", DisplayOnly, {0xF4, 0x07, 0x78}},   // 5
+        EntryField{10, 56, "s19", DisplayOnly, {0x74, 0x07, 0x78}},  // 6
         Prompt{16, 6, "Enter correct date:"},
-        EntryField{16, 26, "d2", InsertMode, {0x74, 0x0F, 0x78}},           // 7
-        Button{16, 53, 0, "  E&xit  |", Blinking, Key::Enter},              // 8
-        Button{16, 64, 0, "  &Info [F1]  ", Blinking},                      // 9
+        EntryField{16, 26, "d2", InsertMode, {0x74, 0x0F, 0x78}},  // 7
+        Button{16, 53, 0, "  E&xit  |", Blinking, Key::Enter},     // 8
+        Button{16, 64, 0, "  &Info [F1]  ", Blinking},             // 9
     };
     return screen;
 }
@@ -48,7 +48,8 @@ struct CorrectionVariables {
     FixedText<19> status3{"DATE MAY BE VALID! "};
     DayNumber entered = 0;
     std::vector<Binding> bindings() {
-        return {TextRef(lower), TextRef(upper), TextRef(status1), &current, TextRef(status2), TextRef(status3), &entered};
+        return {TextRef(lower),   TextRef(upper),   TextRef(status1), &current,
+                TextRef(status2), TextRef(status3), &entered};
     }
 };
 
@@ -65,7 +66,7 @@ TEST_F(ScreenFields, EntryFieldsShowTheirVariablesInThePicturesForm) {
     EXPECT_EQ(modelText(10, 56, 19), "  INVALID DATE!    ");
     EXPECT_EQ(modelAttribute(10, 58), 0xF4);
     EXPECT_EQ(modelText(17, 26, 10), "  /  /    ");  // no date: only the slashes
-    EXPECT_EQ(modelAttribute(17, 26), 0x0F);      // the entry has the focus from the start
+    EXPECT_EQ(modelAttribute(17, 26), 0x0F);         // the entry has the focus from the start
     EXPECT_EQ(modelText(17, 53, 8), "  Exit  ");
     EXPECT_EQ(modelText(17, 64, 13), "  Info [F1]  ");
 
@@ -115,8 +116,8 @@ TEST_F(ScreenFields, FocusedEntryAndItsPromptChangeColour) {
     bindVariables(screen, v.bindings());
     openScreen(screen);
     EXPECT_EQ(modelText(17, 6, 19), "Enter correct date:");
-    EXPECT_EQ(modelAttribute(17, 6), 0x74);   // prompt focused: its field has the focus
-    EXPECT_EQ(modelAttribute(10, 7), 0x71);   // a display-only field's prompt never is
+    EXPECT_EQ(modelAttribute(17, 6), 0x74);  // prompt focused: its field has the focus
+    EXPECT_EQ(modelAttribute(10, 7), 0x71);  // a display-only field's prompt never is
     selectField(8);
     EXPECT_EQ(modelAttribute(17, 6), 0x71);
     EXPECT_EQ(modelAttribute(17, 26), 0x74);
@@ -159,14 +160,14 @@ ScreenDefinition questionLike() {
     dialog.shadow = true;
     dialog.elements = {
         ColourArea{1, 1, 1, 57, 0x4E},
-        DisplayField{1, 14, 30, 0x4E},                                           // display field 1
-        RepeatGroup{3, 1, true, {DisplayField{3, 4, 51, 0x70}}},                 // display field 2
+        DisplayField{1, 14, 30, 0x4E},                            // display field 1
+        RepeatGroup{3, 1, true, {DisplayField{3, 4, 51, 0x70}}},  // display field 2
         RepeatGroup{4, 1, false, {Text{2, 1, "\xDB", 0x74}, Text{2, 57, "\xDB", 0x74}}},
         Text{6, 1, "\xDB" + std::string(55, '\xC4') + "\xDB", 0x74},
         RepeatGroup{2, 1, false, {Text{7, 1, "\xDB", 0x74}, Text{7, 57, "\xDB", 0x74}}},
-        Button{7, 13, 12, "", Blinking, Key::None, true},                       // field 1
-        Button{7, 35, 12, "", Blinking, Key::Escape, true},                     // field 2
-        DisplayField{8, 39, 9},                                                  // display field 3
+        Button{7, 13, 12, "", Blinking, Key::None, true},    // field 1
+        Button{7, 35, 12, "", Blinking, Key::Escape, true},  // field 2
+        DisplayField{8, 39, 9},                              // display field 3
     };
     return dialog;
 }

@@ -14,15 +14,13 @@ TEST(WindowPlacement, CentredRowGetsTheExtraOneAndTheColumnDoesNot) {
         WindowArea expected;
     };
     const Case cases[] = {
-        {0, 0, {1, 1, 25, 80}},    // the whole screen
-        {9, 57, {9, 12, 9, 57}},   // the 57-column dialogs: rows 9-17, columns 12-68
-        {9, 77, {9, 2, 9, 77}},    // the wide dialog: columns 2-78
-        {23, 80, {2, 1, 23, 80}},  // the pages: rows 2-24; 40 - 40 = 0 becomes 1
-        {22, 45, {2, 18, 22, 45}}, // the time-change screen: rows 2-23
-        {25, 80, {1, 1, 25, 80}},
-        {24, 79, {1, 1, 24, 79}},
-        {1, 1, {13, 40, 1, 1}},
-        {26, 81, {1, 1, 26, 81}},  // larger than the screen: top left
+        {0, 0, {1, 1, 25, 80}},     // the whole screen
+        {9, 57, {9, 12, 9, 57}},    // the 57-column dialogs: rows 9-17, columns 12-68
+        {9, 77, {9, 2, 9, 77}},     // the wide dialog: columns 2-78
+        {23, 80, {2, 1, 23, 80}},   // the pages: rows 2-24; 40 - 40 = 0 becomes 1
+        {22, 45, {2, 18, 22, 45}},  // the time-change screen: rows 2-23
+        {25, 80, {1, 1, 25, 80}},  {24, 79, {1, 1, 24, 79}},
+        {1, 1, {13, 40, 1, 1}},    {26, 81, {1, 1, 26, 81}},  // larger than the screen: top left
         {30, 10, {1, 35, 30, 10}},
     };
     for (const Case& c : cases) {

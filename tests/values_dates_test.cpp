@@ -20,10 +20,10 @@ struct DateCase {
 
 TEST(MakeDateTest, KnownDaysHaveTheirNumbers) {
     const std::vector<DateCase> cases{
-        {1, 1, 1801, 4},       {12, 31, 1900, 36527},  {1, 1, 1901, 36528},  {1, 1, 1980, 65382},
-        {1, 1, 1999, 72322},   {1, 1, 2000, 72687},    {2, 29, 2000, 72746}, {1, 1, 2080, 101907},
-        {12, 31, 2099, 109211}, {2, 28, 1900, 36221},  {3, 1, 1900, 36222},  {1, 1, 1900, 36163},
-        {1, 1, 0, 36163},      // a two-digit year is in the 1900s
+        {1, 1, 1801, 4},          {12, 31, 1900, 36527}, {1, 1, 1901, 36528},  {1, 1, 1980, 65382},
+        {1, 1, 1999, 72322},      {1, 1, 2000, 72687},   {2, 29, 2000, 72746}, {1, 1, 2080, 101907},
+        {12, 31, 2099, 109211},   {2, 28, 1900, 36221},  {3, 1, 1900, 36222},  {1, 1, 1900, 36163},
+        {1, 1, 0, 36163},  // a two-digit year is in the 1900s
         {10, 5, 99, 72322 + 277},
     };
     for (const DateCase& c : cases) {
@@ -33,10 +33,20 @@ TEST(MakeDateTest, KnownDaysHaveTheirNumbers) {
 
 TEST(MakeDateTest, ImpossibleDatesAreMinusOne) {
     const std::vector<DateCase> cases{
-        {2, 29, 1900, -1}, {2, 29, 1999, -1}, {1, 1, 2100, -1},   {12, 31, 1800, -1}, {0, 1, 2000, -1},
-        {13, 1, 2000, -1}, {1, 0, 2000, -1},  {1, 32, 2000, -1},  {4, 31, 2000, -1},  {2, 30, 2000, -1},
-        {1, 1, 100, -1},   {1, 1, -5, -1},    // a negative year is not a two-digit year
-        {1, 1, std::numeric_limits<int>::max(), -1}, {std::numeric_limits<int>::min(), 1, 2000, -1},
+        {2, 29, 1900, -1},
+        {2, 29, 1999, -1},
+        {1, 1, 2100, -1},
+        {12, 31, 1800, -1},
+        {0, 1, 2000, -1},
+        {13, 1, 2000, -1},
+        {1, 0, 2000, -1},
+        {1, 32, 2000, -1},
+        {4, 31, 2000, -1},
+        {2, 30, 2000, -1},
+        {1, 1, 100, -1},
+        {1, 1, -5, -1},  // a negative year is not a two-digit year
+        {1, 1, std::numeric_limits<int>::max(), -1},
+        {std::numeric_limits<int>::min(), 1, 2000, -1},
         {1, std::numeric_limits<int>::max(), 2000, -1},
     };
     for (const DateCase& c : cases) {
@@ -49,7 +59,7 @@ TEST(LeapYearTest, EveryFourthYearExcept1900) {
         int year;
         bool expected;
     };
-    const std::vector<Case> cases{{1804, true}, {1900, false}, {1996, true}, {1999, false},
+    const std::vector<Case> cases{{1804, true}, {1900, false}, {1996, true},  {1999, false},
                                   {2000, true}, {2096, true},  {2099, false}, {1801, false}};
     for (const Case& c : cases) EXPECT_EQ(isLeapYear(c.year), c.expected) << c.year;
     EXPECT_EQ(monthLength(2, 1900), 28);
@@ -59,8 +69,8 @@ TEST(LeapYearTest, EveryFourthYearExcept1900) {
 }
 
 TEST(SplitDateTest, NumbersOutsideTheCalendarFail) {
-    for (DayNumber day : {3, 0, -1, 109212, std::numeric_limits<DayNumber>::min(),
-                          std::numeric_limits<DayNumber>::max()}) {
+    for (DayNumber day :
+         {3, 0, -1, 109212, std::numeric_limits<DayNumber>::min(), std::numeric_limits<DayNumber>::max()}) {
         EXPECT_EQ(splitDate(day), CivilDate{}) << day;
         EXPECT_EQ(yearOf(day), 0) << day;
     }
@@ -90,7 +100,8 @@ TEST(MakeDateTest, EveryMonthAndDayOfEveryYearAgreesWithTheReferenceCalendar) {
         for (int m = 1; m <= 12; ++m) {
             for (int d = 1; d <= 32; ++d) {
                 year_month_day reference{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
-                DayNumber expected = reference.ok() ? static_cast<DayNumber>((sys_days{reference} - dayZero).count()) : -1;
+                DayNumber expected =
+                    reference.ok() ? static_cast<DayNumber>((sys_days{reference} - dayZero).count()) : -1;
                 ASSERT_EQ(makeDate(m, d, y), expected) << m << '/' << d << '/' << y;
             }
         }
@@ -104,8 +115,8 @@ TEST(PackTimeTest, StoresHundredthsSecondsMinutesHoursInThatByteOrder) {
 }
 
 TEST(PackTimeTest, ValuesOutsideTheDayPackAsNoTime) {
-    for (ClockTime time : {0, -1, 8640001, std::numeric_limits<ClockTime>::min(),
-                           std::numeric_limits<ClockTime>::max()}) {
+    for (ClockTime time :
+         {0, -1, 8640001, std::numeric_limits<ClockTime>::min(), std::numeric_limits<ClockTime>::max()}) {
         EXPECT_EQ(packTime(time), PackedTime{}) << time;
     }
     EXPECT_EQ(unpackTime(PackedTime{}), 0);
@@ -126,9 +137,9 @@ TEST(UnpackTimeTest, ImpossiblePartsAreMinusOne) {
         ClockTime expected;
     };
     const std::vector<Case> cases{
-        {{{0, 0, 0, 24}}, -1},   {{{0, 0, 60, 0}}, -1},   {{{0, 60, 0, 0}}, -1},  {{{100, 0, 0, 0}}, -1},
-        {{{255, 255, 255, 255}}, -1}, {{{0, 0, 0, 23}}, 23 * 360000 + 1}, {{{1, 0, 0, 0}}, 2},
-        {{{0, 0, 30, 7}}, 2700001},
+        {{{0, 0, 0, 24}}, -1},  {{{0, 0, 60, 0}}, -1},        {{{0, 60, 0, 0}}, -1},
+        {{{100, 0, 0, 0}}, -1}, {{{255, 255, 255, 255}}, -1}, {{{0, 0, 0, 23}}, 23 * 360000 + 1},
+        {{{1, 0, 0, 0}}, 2},    {{{0, 0, 30, 7}}, 2700001},
     };
     for (const Case& c : cases) EXPECT_EQ(unpackTime(c.packed), c.expected);
 }

@@ -18,10 +18,10 @@ TEST(ReadPictureTest, KnowsTheProgramsPicturesInEitherCase) {
         int width;
     };
     const std::vector<Case> cases{
-        {"d2", PictureKind::Date, 10},     {"D2", PictureKind::Date, 10},     {"D4", PictureKind::LongDate, 21},
-        {"d4", PictureKind::LongDate, 21}, {"t1", PictureKind::Time24, 5},    {"T1", PictureKind::Time24, 5},
-        {"t3", PictureKind::Time12, 7},    {"T3", PictureKind::Time12, 7},    {"s4", PictureKind::Text, 4},
-        {"s19", PictureKind::Text, 19},    {"S35", PictureKind::Text, 35},    {"s1", PictureKind::Text, 1},
+        {"d2", PictureKind::Date, 10},     {"D2", PictureKind::Date, 10},  {"D4", PictureKind::LongDate, 21},
+        {"d4", PictureKind::LongDate, 21}, {"t1", PictureKind::Time24, 5}, {"T1", PictureKind::Time24, 5},
+        {"t3", PictureKind::Time12, 7},    {"T3", PictureKind::Time12, 7}, {"s4", PictureKind::Text, 4},
+        {"s19", PictureKind::Text, 19},    {"S35", PictureKind::Text, 35}, {"s1", PictureKind::Text, 1},
     };
     for (const Case& c : cases) {
         std::optional<Picture> picture = readPicture(c.picture);
@@ -128,20 +128,13 @@ TEST(FormatTimeTest, TwentyFourAndTwelveHourForms) {
     };
     auto at = [](int hour, int minute) { return hour * 360000 + minute * 6000 + 1; };
     const std::vector<Case> cases{
-        {at(12, 0), "12:00", "12:00PM"},
-        {2, " 0:00", "12:00AM"},              // 00:00:00.01
-        {1, " 0:00", "12:00AM"},
-        {0, " 0:00", "12:00AM"},              // no time
-        {-1, " 0:00", "12:00AM"},
-        {LastTime + 1, " 0:00", "12:00AM"},
-        {at(7, 30), " 7:30", " 7:30AM"},
-        {at(7, 5), " 7:05", " 7:05AM"},
-        {at(14, 5), "14:05", " 2:05PM"},
-        {at(0, 15), " 0:15", "12:15AM"},
-        {at(23, 59), "23:59", "11:59PM"},
-        {at(11, 59) + 5999, "11:59", "11:59AM"},
-        {at(10, 10), "10:10", "10:10AM"},
-        {LastTime, "23:59", "11:59PM"},
+        {at(12, 0), "12:00", "12:00PM"},  {2, " 0:00", "12:00AM"},  // 00:00:00.01
+        {1, " 0:00", "12:00AM"},          {0, " 0:00", "12:00AM"},  // no time
+        {-1, " 0:00", "12:00AM"},         {LastTime + 1, " 0:00", "12:00AM"},
+        {at(7, 30), " 7:30", " 7:30AM"},  {at(7, 5), " 7:05", " 7:05AM"},
+        {at(14, 5), "14:05", " 2:05PM"},  {at(0, 15), " 0:15", "12:15AM"},
+        {at(23, 59), "23:59", "11:59PM"}, {at(11, 59) + 5999, "11:59", "11:59AM"},
+        {at(10, 10), "10:10", "10:10AM"}, {LastTime, "23:59", "11:59PM"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatTime(c.time, "t1"), c.t1) << c.time;
@@ -157,27 +150,27 @@ TEST(ParseDateTest, TypedShortDatesFollowTheStrictRules) {
         DayNumber expected;
     };
     const std::vector<Case> cases{
-        {"13/01/2000", 0},                      // month overflows
-        {"02/30/2000", 0},                      // day overflows
-        {"00/15/2000", 0},                      // a day without a month
+        {"13/01/2000", 0},  // month overflows
+        {"02/30/2000", 0},  // day overflows
+        {"00/15/2000", 0},  // a day without a month
         {"02/29/1900", 0},
         {"02/29/1999", 0},
         {"04/31/2000", 0},
-        {"01/00/2000", -1},                     // no day
+        {"01/00/2000", -1},  // no day
         {"00/00/2000", -1},
-        {"01/01/2100", -1},                     // beyond the calendar
+        {"01/01/2100", -1},  // beyond the calendar
         {"12/31/1800", -1},
-        {"01/15/99", makeDate(1, 15, 1999)},    // two-digit year
+        {"01/15/99", makeDate(1, 15, 1999)},  // two-digit year
         {"01/01/00", makeDate(1, 1, 1900)},
-        {"1/5/2000", makeDate(1, 5, 2000)},     // short fields shift the rest left
+        {"1/5/2000", makeDate(1, 5, 2000)},  // short fields shift the rest left
         {"12/5/2000", makeDate(12, 5, 2000)},
         {"1/25/1999", makeDate(1, 25, 1999)},
-        {" 1/05/2000", makeDate(1, 5, 2000)},   // as the field shows it
+        {" 1/05/2000", makeDate(1, 5, 2000)},  // as the field shows it
         {"10/05/1999", makeDate(10, 5, 1999)},
         {"02/29/2000", 72746},
         {"01/01/1801", FirstDay},
         {"12/31/2099", LastDay},
-        {"", 0},                                // empty entry
+        {"", 0},  // empty entry
         {"          ", 0},
         {"  /  /    ", 0},
         {"abcdefghij", 0},
@@ -202,7 +195,7 @@ TEST(ParseDateTest, LongDatesAcceptNamesAndTheirFirstLetters) {
         {"oct 5 1999", makeDate(10, 5, 1999)},
         {"  SEPTEMBER 30,1999  ", makeDate(9, 30, 1999)},
         {"February 30, 2000", 0},
-        {"Ja 5, 1999", 0},        // too short to tell January from June
+        {"Ja 5, 1999", 0},  // too short to tell January from June
         {"Octobers 5, 1999", 0},
         {"October 0, 1999", -1},
         {"", 0},
@@ -226,7 +219,7 @@ TEST(ParseTimeTest, TypedTimesFollowTheEntryRules) {
     const std::vector<Case> cases{
         {"24:00", "t1", -1},
         {"12:60", "t1", -1},
-        {"00:00", "t1", 0},                  // midnight cannot be typed: it is no time
+        {"00:00", "t1", 0},  // midnight cannot be typed: it is no time
         {"", "t1", 0},
         {"     ", "t1", 0},
         {"7:30", "t1", 2700001},

@@ -44,8 +44,11 @@ TEST_F(SystemClockTest, ReadsTodayAsItsDayNumber) {
         DayNumber expected;
     };
     const std::vector<Case> cases{
-        {1999, 10, 5, makeDate(10, 5, 1999)}, {1980, 1, 1, 65382},  {2000, 2, 29, 72746},
-        {2099, 12, 31, LastDay},              {1801, 1, 1, FirstDay},
+        {1999, 10, 5, makeDate(10, 5, 1999)},
+        {1980, 1, 1, 65382},
+        {2000, 2, 29, 72746},
+        {2099, 12, 31, LastDay},
+        {1801, 1, 1, FirstDay},
     };
     for (const Case& c : cases) {
         machine.setNow(c.year, c.month, c.day);
@@ -62,10 +65,10 @@ TEST_F(SystemClockTest, YearsTheCalendarCannotHoldReadAsImpossible) {
     constexpr int Most = std::numeric_limits<int>::max();
     constexpr int Least = std::numeric_limits<int>::min();
     const std::vector<Case> cases{
-        {2100, 1, 1},  // a corrupt hardware clock
+        {2100, 1, 1},                 // a corrupt hardware clock
         {1800, 12, 31}, {99, 10, 5},  // a clock's year is never a two-digit year
-        {0, 0, 0},     {1999, 2, 29}, {1999, 13, 1}, {1999, 0, 1}, {1999, 4, 31}, {1999, 1, 0},
-        {Most, 1, 1},  {Least, 1, 1}, {1999, Most, Most}, {1999, Least, Least},
+        {0, 0, 0},      {1999, 2, 29}, {1999, 13, 1}, {1999, 0, 1},       {1999, 4, 31},
+        {1999, 1, 0},   {Most, 1, 1},  {Least, 1, 1}, {1999, Most, Most}, {1999, Least, Least},
     };
     useFieldClock();
     for (const Case& c : cases) {
@@ -89,10 +92,12 @@ TEST_F(SystemClockTest, TheClocksDateIsKeptAsItsFieldsWhateverTheYear) {
     };
     constexpr int Most = std::numeric_limits<int>::max();
     const std::vector<Case> cases{
-        {{2100, 1, 1}, {2100, 1, 1}},   {{1800, 12, 31}, {1800, 12, 31}}, {{2150, 6, 1}, {2150, 6, 1}},
-        {{1970, 1, 1}, {1970, 1, 1}},   {{99, 10, 5}, {99, 10, 5}},       {{9999, 12, 31}, {9999, 12, 31}},
-        {{2100, 2, 29}, {}},            {{10000, 1, 1}, {}},              {{65536 + 2000, 1, 1}, {}},
-        {{0, 0, 0}, {}},                {{1999, 13, 1}, {}},              {{Most, 1, 1}, {}},
+        {{2100, 1, 1}, {2100, 1, 1}}, {{1800, 12, 31}, {1800, 12, 31}},
+        {{2150, 6, 1}, {2150, 6, 1}}, {{1970, 1, 1}, {1970, 1, 1}},
+        {{99, 10, 5}, {99, 10, 5}},   {{9999, 12, 31}, {9999, 12, 31}},
+        {{2100, 2, 29}, {}},          {{10000, 1, 1}, {}},
+        {{65536 + 2000, 1, 1}, {}},   {{0, 0, 0}, {}},
+        {{1999, 13, 1}, {}},          {{Most, 1, 1}, {}},
         {{2000, 1, 256 + 1}, {}},
     };
     useFieldClock();
@@ -155,8 +160,7 @@ TEST_F(SystemClockTest, ReadsTheTimeWithTheUnpackRules) {
     };
     const std::vector<Case> cases{
         {0, 0, 0, 0, 0},  // exactly midnight is no time
-        {0, 0, 0, 1, 2},          {12, 0, 0, 0, 4320001},     {7, 30, 0, 0, 2700001},
-        {23, 59, 59, 99, LastTime},
+        {0, 0, 0, 1, 2}, {12, 0, 0, 0, 4320001}, {7, 30, 0, 0, 2700001}, {23, 59, 59, 99, LastTime},
     };
     for (const Case& c : cases) {
         machine.setNow(1999, 10, 5, c.hour, c.minute, c.second, c.hundredths);
@@ -166,8 +170,14 @@ TEST_F(SystemClockTest, ReadsTheTimeWithTheUnpackRules) {
 
 TEST_F(SystemClockTest, ImpossibleClockFieldsReadAsMinusOne) {
     const std::vector<platform::TimeOfDay> cases{
-        {24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 100}, {-1, 0, 0, 0}, {0, 0, 0, -1},
-        {std::numeric_limits<int>::max(), 0, 0, 0}, {256, 0, 0, 0},  // not folded into a byte
+        {24, 0, 0, 0},
+        {0, 60, 0, 0},
+        {0, 0, 60, 0},
+        {0, 0, 0, 100},
+        {-1, 0, 0, 0},
+        {0, 0, 0, -1},
+        {std::numeric_limits<int>::max(), 0, 0, 0},
+        {256, 0, 0, 0},  // not folded into a byte
     };
     useFieldClock();
     for (const platform::TimeOfDay& t : cases) {

@@ -76,17 +76,11 @@ TEST(CompareTextTest, IgnoresTrailingBlanksAndComparesUnsignedBytes) {
         int expected;
     };
     const std::vector<Case> cases{
-        {"/p", "/P", 1},                 // letter case counts
-        {"/P", "/p", -1},
-        {"/P", "/P   ", 0},
-        {"windir   ", "windir", 0},
-        {"abc", "abd", -1},
-        {"ab", "abc", -1},               // the longer one is greater
-        {"abc", "ab", 1},
-        {"", "    ", 0},
-        {"\x80", "a", 1},                // bytes above 127 are not negative
-        {"a\xff", "a\x01", 1},
-        {" a", "a", -1},                 // leading blanks count
+        {"/p", "/P", 1},  // letter case counts
+        {"/P", "/p", -1},      {"/P", "/P   ", 0}, {"windir   ", "windir", 0},
+        {"abc", "abd", -1},    {"ab", "abc", -1},                     // the longer one is greater
+        {"abc", "ab", 1},      {"", "    ", 0},    {"\x80", "a", 1},  // bytes above 127 are not negative
+        {"a\xff", "a\x01", 1}, {" a", "a", -1},                       // leading blanks count
     };
     for (const Case& c : cases) EXPECT_EQ(compareText(c.a, c.b), c.expected) << '"' << c.a << "\" vs \"" << c.b << '"';
 }
@@ -98,9 +92,9 @@ TEST(SubstringTest, CountsFromOneOrFromTheEnd) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {4, 4, "2000"},  {4, 10, "2000"}, {8, 4, ""},     {-4, 4, "2000"}, {1, 3, "/L:"},
-        {7, 1, "0"},     {-1, 1, "0"},    {-100, 2, "/L"}, {0, 2, "/L"},   // start 0 is the first character
-        {1, 0, ""},      {1, -3, ""},     {100, 1, ""},   {-7, 3, "/L:"},
+        {4, 4, "2000"}, {4, 10, "2000"}, {8, 4, ""},      {-4, 4, "2000"}, {1, 3, "/L:"},
+        {7, 1, "0"},    {-1, 1, "0"},    {-100, 2, "/L"}, {0, 2, "/L"},  // start 0 is the first character
+        {1, 0, ""},     {1, -3, ""},     {100, 1, ""},    {-7, 3, "/L:"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(substring("/L:2000", c.start, c.length), c.expected) << c.start << ", " << c.length;
@@ -117,18 +111,16 @@ TEST(FindTextTest, FindsFirstOccurrenceAtStepsFromStart) {
         int expected;
     };
     const std::vector<Case> cases{
-        {"/L:", "/L:2000", 1, 1, 1},
-        {"/L:", "X/L:2000", 1, 1, 2},
-        {"/L:", "/L", 1, 1, 0},            // longer than the text
-        {"/l:", "/L:2000", 1, 1, 0},       // letter case counts
-        {"", "/L:2000", 1, 1, 0},
-        {"/L:", "", 1, 1, 0},
-        {"/L:", "/L:2000", 1, 8, 0},       // start beyond the text
-        {"/L:", "/L:2000/L:", 1, 2, 8},    // position of a later match
-        {"/L:", "/L:2000", 0, 0, 1},       // step 0 is the pattern's length, start 0 is 1
-        {"ab", "xxabab", 0, 1, 2},         // offsets 0, 2, 4: match at 2 is step 2
-        {"ab", "xabab", 2, 1, 0},          // offsets 0 and 2 only: no match there
-        {"ab", "xabab", 2, 2, 1},          // offset 1 div 2 + 1
+        {"/L:", "/L:2000", 1, 1, 1},    {"/L:", "X/L:2000", 1, 1, 2},
+        {"/L:", "/L", 1, 1, 0},       // longer than the text
+        {"/l:", "/L:2000", 1, 1, 0},  // letter case counts
+        {"", "/L:2000", 1, 1, 0},       {"/L:", "", 1, 1, 0},
+        {"/L:", "/L:2000", 1, 8, 0},     // start beyond the text
+        {"/L:", "/L:2000/L:", 1, 2, 8},  // position of a later match
+        {"/L:", "/L:2000", 0, 0, 1},     // step 0 is the pattern's length, start 0 is 1
+        {"ab", "xxabab", 0, 1, 2},       // offsets 0, 2, 4: match at 2 is step 2
+        {"ab", "xabab", 2, 1, 0},        // offsets 0 and 2 only: no match there
+        {"ab", "xabab", 2, 2, 1},        // offset 1 div 2 + 1
         {"2000", "/L:2000", 1, 1, 4},
     };
     for (const Case& c : cases) {
@@ -150,9 +142,9 @@ TEST(CenterTextTest, PlacesTrimmedTextAtHalfTheSpareWidth) {
         {"ABC", 3, "ABC"},
         {"", 5, "     "},
         {"     ", 3, "   "},
-        {" AB ", 0, " AB "},          // width 0 is the text's own length
+        {" AB ", 0, " AB "},  // width 0 is the text's own length
         {"AB   ", 0, "  AB "},
-        {"ABCDEFGH", 4, "ABCD"},      // never wider than the field
+        {"ABCDEFGH", 4, "ABCD"},  // never wider than the field
         {"  ABCDEFGH  ", 5, "ABCDE"},
     };
     for (const Case& c : cases) {
@@ -169,7 +161,7 @@ TEST(LeftJustifyTest, DropsLeadingBlanksAndFitsTheWidth) {
     };
     const std::vector<Case> cases{
         {"  ab", -1, "ab  "}, {"  ab", 3, "ab "}, {"  abcdef", 3, "abc"}, {"ab", 5, "ab   "},
-        {"    ", -1, "    "}, {"", 2, "  "},    {"a  b ", -1, "a  b "},
+        {"    ", -1, "    "}, {"", 2, "  "},      {"a  b ", -1, "a  b "},
     };
     for (const Case& c : cases) EXPECT_EQ(leftJustify(c.text, c.width), c.expected) << '"' << c.text << '"';
     EXPECT_EQ(leftJustify("  ab"), "ab  ");
@@ -181,10 +173,30 @@ TEST(IsNumericTest, AcceptsOnlyTextsThatReadAsOneDecimalNumber) {
         int expected;
     };
     const std::vector<Case> cases{
-        {"2030", 1},    {" 2000", 1},    {"2000   ", 1},  {"", 1},        {"    ", 1},     {"2000A", 0},
-        {"20 00", 0},   {"/L:", 0},      {"20X0", 0},    {"-12.5e+3", 1}, {"+7", 1},      {".5", 1},
-        {"5.", 1},      {"1E5", 1},      {"1e", 0},      {"1e+", 0},      {".", 0},       {"+", 0},
-        {"-", 0},       {"1.2.3", 0},    {"0x10", 0},    {"\t5", 0},      {"inf", 0},     {"nan", 0},
+        {"2030", 1},
+        {" 2000", 1},
+        {"2000   ", 1},
+        {"", 1},
+        {"    ", 1},
+        {"2000A", 0},
+        {"20 00", 0},
+        {"/L:", 0},
+        {"20X0", 0},
+        {"-12.5e+3", 1},
+        {"+7", 1},
+        {".5", 1},
+        {"5.", 1},
+        {"1E5", 1},
+        {"1e", 0},
+        {"1e+", 0},
+        {".", 0},
+        {"+", 0},
+        {"-", 0},
+        {"1.2.3", 0},
+        {"0x10", 0},
+        {"\t5", 0},
+        {"inf", 0},
+        {"nan", 0},
         {std::string(39, '9') + "X", 1},  // only the first 39 characters are read
         {std::string(38, '9') + "X", 0},
     };
@@ -197,11 +209,24 @@ TEST(TextToNumberTest, ReadsTheLongestLeadingNumber) {
         double expected;
     };
     const std::vector<Case> cases{
-        {"20X0", 20},        {"2030", 2030},      {"2079    ", 2079}, {" -5", -5},   {"  +7 ", 7},
-        {"", 0},             {"abc", 0},          {"/L:2000", 0},     {"1e3", 1000}, {"1e", 1},
-        {"2.5E-1", 0.25},    {"5.e3", 5000},      {"12.5.6", 12.5},    {".5x", 0.5},       {"-", 0},      {"0999", 999},
-        {std::string(39, '0') + "5", 5},          // the fortieth character still counts
-        {std::string(40, '0') + "5", 0},          // the forty-first does not
+        {"20X0", 20},
+        {"2030", 2030},
+        {"2079    ", 2079},
+        {" -5", -5},
+        {"  +7 ", 7},
+        {"", 0},
+        {"abc", 0},
+        {"/L:2000", 0},
+        {"1e3", 1000},
+        {"1e", 1},
+        {"2.5E-1", 0.25},
+        {"5.e3", 5000},
+        {"12.5.6", 12.5},
+        {".5x", 0.5},
+        {"-", 0},
+        {"0999", 999},
+        {std::string(39, '0') + "5", 5},  // the fortieth character still counts
+        {std::string(40, '0') + "5", 0},  // the forty-first does not
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(textToNumber(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -213,12 +238,8 @@ TEST(TextToNumberTest, StaysFiniteForHugeAndTinyExponents) {
         double expected;
     };
     const std::vector<Case> cases{
-        {"1e999999999999999999999", Largest},
-        {"-1e400", -Largest},
-        {"1e-400", 0},
-        {"-1e-99999999999999999", 0},
-        {"0e999999999", 0},
-        {"0.0000001e-330", 0},
+        {"1e999999999999999999999", Largest},  {"-1e400", -Largest}, {"1e-400", 0},
+        {"-1e-99999999999999999", 0},          {"0e999999999", 0},   {"0.0000001e-330", 0},
         {"99999999999999999999e300", Largest},
     };
     for (const Case& c : cases) {
@@ -250,8 +271,14 @@ TEST(NumberToTextTest, WritesUpToFourteenSignificantDigits) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {1, "1"},           {7, "7"},          {0, "0"}, {-0.0, "0"}, {2.5, "2.5"}, {-2079, "-2079"},
-        {1.0 / 3.0, "0.33333333333333"},       {12345678901234.0, "12345678901234"},
+        {1, "1"},
+        {7, "7"},
+        {0, "0"},
+        {-0.0, "0"},
+        {2.5, "2.5"},
+        {-2079, "-2079"},
+        {1.0 / 3.0, "0.33333333333333"},
+        {12345678901234.0, "12345678901234"},
         {123456789012345678.0, "1.2345678901235e+17"},
     };
     for (const Case& c : cases) EXPECT_EQ(numberToText(c.value), c.expected) << c.value;
@@ -265,13 +292,20 @@ TEST(NumberToLongTest, RoundsToNearestAndClampsToThirtyTwoBits) {
         std::int32_t expected;
     };
     const std::vector<Case> cases{
-        {2030, 2030},          {2.4, 2},
-        {2.6, 3},              {-2.6, -3},
-        {2.5, 3},              {-2.5, -3},  // halves away from zero
-        {0, 0},                {-0.4, 0},
-        {2147483647.0, Highest}, {-2147483648.0, Lowest},
-        {2147483646.6, Highest}, {2147483647.4, Highest},
-        {1e20, Highest},       {-1e20, Lowest},
+        {2030, 2030},
+        {2.4, 2},
+        {2.6, 3},
+        {-2.6, -3},
+        {2.5, 3},
+        {-2.5, -3},  // halves away from zero
+        {0, 0},
+        {-0.4, 0},
+        {2147483647.0, Highest},
+        {-2147483648.0, Lowest},
+        {2147483646.6, Highest},
+        {2147483647.4, Highest},
+        {1e20, Highest},
+        {-1e20, Lowest},
         {std::numeric_limits<double>::infinity(), Highest},
         {-std::numeric_limits<double>::infinity(), Lowest},
         {std::numeric_limits<double>::quiet_NaN(), 0},

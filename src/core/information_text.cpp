@@ -31,8 +31,8 @@ Section aboutTheProgram() {
         {Only::Both, "  --[ Released \"as-is\" to all ZOR personnel, for systems at work or home. ]--"},
         {Only::Both, "  This program belongs in the AUTOEXEC.BAT file, where it runs every time"},
         {Only::Both, "  the computer is booted.  At each boot it checks the system (BIOS) date"},
-        {Only::Both, "  to see if the year has a value of " + s.CompileYear + "-" + s.DefaultUpperYear +
-                         ".  In cases where the"},
+        {Only::Both,
+         "  to see if the year has a value of " + s.CompileYear + "-" + s.DefaultUpperYear + ".  In cases where the"},
         {Only::Both, "  CMOS battery has gone dead, most computers boot with a date of 01-01-1980."},
         {Only::Both, "  CALWARD sees this as a date error, as it does any date prior to"},
         {Only::Both, "  01-01-" + s.CompileYear + ", a good reason to use this program even after January 1, 2000."},
@@ -92,8 +92,8 @@ Section warning() {
         {Only::Both, "  command or in the CMOS setup) and reboot.  At the error screen, enter"},
         {Only::Both, "  01-01-2000 as the date, let CALWARD set it, and then reboot again to"},
         {Only::Both, "  make sure that the new date has held."},
-        {Only::Both, "  Since this program was compiled in " + s.CompileYear + ", any year less than " + s.CompileYear +
-                         " is"},
+        {Only::Both,
+         "  Since this program was compiled in " + s.CompileYear + ", any year less than " + s.CompileYear + " is"},
         {Only::Both, "  logically considered to be invalid." + blanks(41)},
     };
 }
@@ -117,8 +117,8 @@ Section commandLineOptions() {
         {Only::Both, "  ensuring it is run prior to any programs which may be date-sensitive "},
         {Only::Both, "  such as log files, schedulers, date reminder programs, etc. "},
         Empty,
-        {Only::Both, "  * Default Lower and Upper Year Limits are " + s.CompileYear + " to " + s.DefaultUpperYear +
-                         ".  The Lower"},
+        {Only::Both,
+         "  * Default Lower and Upper Year Limits are " + s.CompileYear + " to " + s.DefaultUpperYear + ".  The Lower"},
         {Only::Both, "    Limit is the year this program was compiled.  The absolute upper limit"},
         {Only::Both, "    is 2079, today's computers will be ancient artifacts by then anyway."},
         Empty,
@@ -141,7 +141,8 @@ Section yearLimitOverrides() {
         {Only::Both, "  The Default Upper Year Limit is " + s.DefaultUpperYear + ".  There is probably little chance"},
         {Only::Both, "  that today's computers will still be in use by then, but if need be the"},
         {Only::Both, "  Upper Limit can be extended with /U:YYYY, up to the Absolute Upper"},
-        {Only::Both, "  Year Limit of " + s.AbsoluteUpperYear + ".  Many of today's computer BIOSs resolve the century"},
+        {Only::Both,
+         "  Year Limit of " + s.AbsoluteUpperYear + ".  Many of today's computer BIOSs resolve the century"},
         {Only::Both, "  by reading the two-digit years 00 to 79 as 2000 to 2079 (and 80 to 99"},
         {Only::Both, "  as 1980 to 1999), hence the Absolute Limit.  The Upper Year Limit can"},
         {Only::Both, "  also be lowered with /U:YYYY, for a narrower range of accepted years,"},

@@ -8,10 +8,10 @@
 namespace calward {
 
 struct MainLocals {
-    FixedText<35> MouseNotice;            // bound to the notice field of the main screen
-    std::uint8_t LowerArgPosition = 0;    // argument (1..4) carrying /L:, 0 when none
-    std::uint8_t UpperArgPosition = 0;    // the same for /U:
-    int ValueStart = 0;                   // first character after the marker in that argument
+    FixedText<35> MouseNotice;          // bound to the notice field of the main screen
+    std::uint8_t LowerArgPosition = 0;  // argument (1..4) carrying /L:, 0 when none
+    std::uint8_t UpperArgPosition = 0;  // the same for /U:
+    int ValueStart = 0;                 // first character after the marker in that argument
 };
 
 }  // namespace calward

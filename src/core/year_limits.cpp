@@ -64,9 +64,7 @@ void ReadUpperOverride(MainLocals& locals) {
         number == yearOf(readSystemDate()) ? OverrideCase::InEffectThisYear : OverrideCase::InEffect;
 }
 
-bool lowerOverrideInEffect() {
-    return compareText(ProgramSettings.LowerYearLimit, ProgramSettings.CompileYear) > 0;
-}
+bool lowerOverrideInEffect() { return compareText(ProgramSettings.LowerYearLimit, ProgramSettings.CompileYear) > 0; }
 
 bool upperOverrideInEffect() {
     return ProgramSettings.UpperOverrideCase == OverrideCase::InEffect ||

@@ -42,17 +42,19 @@ void showDemonstrationNotice() {
     if (askExplainOrContinue("WARNING:  Demonstration Mode was selected by \"/D\",",
                              "but the system date is INVALID: " + clip(formatDate(today, "D4")) + "!",
                              "Please correct the date prior to exiting CALWARD.", "WARNING: Date Error!")) {
-        showMessage("Even though this program was started in demonstration mode, the date was still checked and found "
-                    "to be INVALID (any year prior to " +
-                        s.CompileYear + ".",
-                    false, "Explain: Date Error!");
+        showMessage(
+            "Even though this program was started in demonstration mode, the date was still checked and found "
+            "to be INVALID (any year prior to " +
+                s.CompileYear + ".",
+            false, "Explain: Date Error!");
     }
 }
 
 void offerInformationPages() {
-    if (askQuestion("View program Warnings, Notes, Copyright Notice and Usage Disclaimer now?  They can be viewed later "
-                    "by selecting the \"Info\" button or pressing [F1].",
-                    false, "View Program Information Now?", std::nullopt, std::nullopt, 1) == 1) {
+    if (askQuestion(
+            "View program Warnings, Notes, Copyright Notice and Usage Disclaimer now?  They can be viewed later "
+            "by selecting the \"Info\" button or pressing [F1].",
+            false, "View Program Information Now?", std::nullopt, std::nullopt, 1) == 1) {
         showInformationPages();
     }
 }

@@ -6,16 +6,16 @@
 
 namespace calward {
 namespace {
-constexpr std::uint8_t Frame = 0x1F;          // white on blue
-constexpr std::uint8_t Banner = 0x4F;         // white on red
+constexpr std::uint8_t Frame = 0x1F;   // white on blue
+constexpr std::uint8_t Banner = 0x4F;  // white on red
 constexpr std::uint8_t BannerBlinking = 0xCF;
-constexpr std::uint8_t Instructions = 0x1E;   // yellow on blue
-constexpr std::uint8_t KeyName = 0x0C;        // light red on black
-constexpr std::uint8_t HotLetter = 0x1F;      // the "I" of Info as its button shows it
+constexpr std::uint8_t Instructions = 0x1E;  // yellow on blue
+constexpr std::uint8_t KeyName = 0x0C;       // light red on black
+constexpr std::uint8_t HotLetter = 0x1F;     // the "I" of Info as its button shows it
 constexpr std::uint8_t ButtonText = 0x17;
-constexpr std::uint8_t DateBox = 0x74;        // red on light grey
+constexpr std::uint8_t DateBox = 0x74;  // red on light grey
 constexpr std::uint8_t DateBoxBlinking = 0xF4;
-constexpr std::uint8_t EntryBox = 0x72;       // green on light grey
+constexpr std::uint8_t EntryBox = 0x72;  // green on light grey
 
 const ButtonColours Buttons{.normal = 0x17, .focused = 0xC7, .disabled = 0x18, .hotNormal = 0x1F, .hotFocused = 0xCF};
 const FieldColours Limits{.normal = 0x70, .focused = 0x07, .disabled = 0x78};
@@ -30,6 +30,8 @@ std::string line(std::size_t count) { return std::string(count, '\xC4'); }
 std::string doubleLine(std::size_t count) { return std::string(count, '\xCD'); }
 }  // namespace
 
+// The table is laid out as the screen is, a row at a time: not reformatted.
+// clang-format off
 const ScreenDefinition& DateCorrectionScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
@@ -121,6 +123,7 @@ const ScreenDefinition& DateCorrectionScreen() {
         }};
     return screen;
 }
+// clang-format on
 
 std::vector<Binding> DateCorrectionVariables::bindings() {
     return {TextRef(ProgramSettings.LowerYearLimit),

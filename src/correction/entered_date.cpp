@@ -45,8 +45,8 @@ CorrectionOutcome rejectBelowLowerLimit(DayNumber EnteredDate) {
                             "CALWARD Message: Lower Year Limit Override = " + s.LowerYearLimit);
         }
     } else if (askExplainOrContinue("The date entered: " + shown(EnteredDate),
-                                    "is not valid, it is less than the year " + s.CompileYear + ".",
-                                    PleaseEnterToday, InvalidDateTitle)) {
+                                    "is not valid, it is less than the year " + s.CompileYear + ".", PleaseEnterToday,
+                                    InvalidDateTitle)) {
         showMessage("Since this program was compiled in " + s.CompileYear + ", any year prior to " + s.CompileYear +
                         " is logically considered to be invalid.",
                     false, "Explain: Invalid Date");
@@ -75,11 +75,13 @@ CorrectionOutcome rejectBeyondUpperLimit(DayNumber EnteredDate) {
 }
 
 void reportDateSet(DayNumber EnteredDate) {
-    if (askExplainOrContinue("Date has been set to: " + shown(EnteredDate), "If machine does not boot with correct date",
-                             "next time, this program will run again.", "Date Set...")) {
-        showMessage("If this computer's CMOS cannot hold a year in the 2000 range, CALWARD will detect this on the next "
-                    "system reboot and run again.",
-                    false, "Explain: Date Set...");
+    if (askExplainOrContinue("Date has been set to: " + shown(EnteredDate),
+                             "If machine does not boot with correct date", "next time, this program will run again.",
+                             "Date Set...")) {
+        showMessage(
+            "If this computer's CMOS cannot hold a year in the 2000 range, CALWARD will detect this on the next "
+            "system reboot and run again.",
+            false, "Explain: Date Set...");
     }
 }
 
@@ -93,8 +95,8 @@ CorrectionOutcome CheckEnteredDate(DayNumber EnteredDate) {
     if (year < textToNumber(s.LowerYearLimit)) return rejectBelowLowerLimit(EnteredDate);
     if (year > textToNumber(s.UpperYearLimit)) return rejectBeyondUpperLimit(EnteredDate);
 
-    if (askQuestion("Set the date to: " + shown(EnteredDate) + "?", false, "Set Date?", std::nullopt, std::nullopt, 1) ==
-        0) {
+    if (askQuestion("Set the date to: " + shown(EnteredDate) + "?", false, "Set Date?", std::nullopt, std::nullopt,
+                    1) == 0) {
         return CorrectionOutcome::Continue;
     }
 
@@ -112,13 +114,13 @@ CorrectionOutcome DateSetFailure(DayNumber EnteredDate, platform::SetOutcome out
     sound(800, 50);
     sound(400, 50);
     // The blanks at the start of the second line do not show: the dialog centres trimmed lines.
-    if (askExplainOrContinue("ERROR: Date did not set correctly! You may need to",
-                             "       shut down and set the date from BIOS SETUP",
-                             "Attempted: " + shown(EnteredDate) + ", Prior: " + formatDate(readClockDate(), "d2"),
-                             "ERROR!")) {
-        showMessage("An attempt to store the date, retrieve it, then compare the two failed.  The dates did not match, "
-                    "indicating a problem.",
-                    false, "Explain: Date Setting Error");
+    if (askExplainOrContinue(
+            "ERROR: Date did not set correctly! You may need to", "       shut down and set the date from BIOS SETUP",
+            "Attempted: " + shown(EnteredDate) + ", Prior: " + formatDate(readClockDate(), "d2"), "ERROR!")) {
+        showMessage(
+            "An attempt to store the date, retrieve it, then compare the two failed.  The dates did not match, "
+            "indicating a problem.",
+            false, "Explain: Date Setting Error");
     }
     // The question keeps its text; a second line names the cause where the clock gave one.
     std::string question = "Do you want to try setting the date again?";

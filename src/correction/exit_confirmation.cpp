@@ -17,17 +17,16 @@ namespace {
 CorrectionOutcome confirmLeavingWithABadDate(const CivilDate& today) {
     sound(800, 50);
     sound(400, 50);
-    std::string warning = "The system date is INVALID: " + clip(formatDate(today, "D4")) +
-                          ";Are you sure you want to EXIT the program?";
+    std::string warning =
+        "The system date is INVALID: " + clip(formatDate(today, "D4")) + ";Are you sure you want to EXIT the program?";
     if (askQuestion(warning, false, "WARNING! INVALID DATE!", std::nullopt, std::nullopt, 0) == 0) {
         return CorrectionOutcome::SelectDateField;
     }
-    std::string last =
-        lowerOverrideInEffect()
-            ? "LAST WARNING! System date may be INVALID: prior to Override Year " + ProgramSettings.LowerYearLimit +
-                  ".  Continuing may cause DATA LOSS!  Exit anyway?"
-            : "LAST WARNING! System date is INVALID: prior to " + ProgramSettings.LowerYearLimit +
-                  ".  Continuing may cause; DATA LOSS!  Exit anyway?";
+    std::string last = lowerOverrideInEffect()
+                           ? "LAST WARNING! System date may be INVALID: prior to Override Year " +
+                                 ProgramSettings.LowerYearLimit + ".  Continuing may cause DATA LOSS!  Exit anyway?"
+                           : "LAST WARNING! System date is INVALID: prior to " + ProgramSettings.LowerYearLimit +
+                                 ".  Continuing may cause; DATA LOSS!  Exit anyway?";
     if (askQuestion(last, false, "FINAL WARNING! INVALID DATE!", std::nullopt, std::nullopt, 0) == 1) {
         return CorrectionOutcome::EndCorrection;
     }

@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/program_settings.hpp"
+#include "correction/date_correction.hpp"
 #include "flow/console_lines.hpp"
 #include "flow/console_output.hpp"
 #include "flow/date_test.hpp"
 #include "flow/override_notices.hpp"
-#include "core/program_settings.hpp"
 #include "flow/run_record.hpp"
-#include "correction/date_correction.hpp"
 #include "platform/platform.hpp"
 #include "ui/dialog_lines.hpp"
 #include "ui/dialogs.hpp"
@@ -227,9 +227,10 @@ bool windowsUserLeaves(MainLocals& locals) {
     if (askQuestion("NOTE: It is possible to run more than one copy of this program in Windows(tm).  You may need to "
                     "[ALT]-[TAB] to close extra copies later!",
                     false, "NOTE: Copies may be running!", "C&ontinue", "E&xplain", 1) == 0) {
-        showMessage("Windows(tm) is a multi-tasking environment that may allow the same program to run in more than "
-                    "one \"window.\" [ALT]-[TAB] switches between windows.",
-                    false, "Explain: Copies may be running!");
+        showMessage(
+            "Windows(tm) is a multi-tasking environment that may allow the same program to run in more than "
+            "one \"window.\" [ALT]-[TAB] switches between windows.",
+            false, "Explain: Copies may be running!");
     }
     return false;
 }

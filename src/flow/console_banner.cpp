@@ -2,9 +2,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/program_settings.hpp"
 #include "flow/console_lines.hpp"
 #include "flow/console_output.hpp"
-#include "core/program_settings.hpp"
 #include "values/fixed_text.hpp"
 
 namespace calward {
@@ -43,13 +43,12 @@ std::string innerBoxRow(std::string_view text) {
 }
 
 std::string innerBoxEdge(char left, char right) {
-    return std::string{SingleVertical, ' ', left} + repeated(DoubleHorizontal, 73) + std::string{right, ' ', SingleVertical};
+    return std::string{SingleVertical, ' ', left} + repeated(DoubleHorizontal, 73) +
+           std::string{right, ' ', SingleVertical};
 }
 
 // A blank first, then the text, blank-filled to 76: the notice rows at the foot of the banner.
-std::string noticeRow(std::string_view text) {
-    return boxRow(" " + FixedText<76>(text));
-}
+std::string noticeRow(std::string_view text) { return boxRow(" " + FixedText<76>(text)); }
 
 }  // namespace
 
@@ -74,9 +73,10 @@ void writeGoodDateBanner() {
     writeConsoleLine(boxRow("    To \"print\" the information out to a text file...: CALWARD /P > filename  "));
     writeConsoleLine(boxRow("       - where the \"filename\" might be CALWARD.TXT                           "));
     // The defaults, whatever this run's overrides: they tell what /L: and /U: move away from.
-    writeConsoleLine(boxRow("    Override Lower Year Limit from *" + s.CompileYear + " to YYYY....: CALWARD /L:YYYY        "));
-    writeConsoleLine(boxRow("    Override Upper Year Limit from *" + s.DefaultUpperYear +
-                            " to YYYY....: CALWARD /U:YYYY        "));
+    writeConsoleLine(
+        boxRow("    Override Lower Year Limit from *" + s.CompileYear + " to YYYY....: CALWARD /L:YYYY        "));
+    writeConsoleLine(
+        boxRow("    Override Upper Year Limit from *" + s.DefaultUpperYear + " to YYYY....: CALWARD /U:YYYY        "));
     writeConsoleLine(boxRow("       * Default value, see program information for reasons and usage.       "));
     writeConsoleLine(boxRow(std::string(77, ' ')));
     writeConsoleLine(noticeRow("This program is released as-is, without warranty of any kind."));

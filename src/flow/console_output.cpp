@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "flow/console_lines.hpp"
 #include "core/information_text.hpp"
-#include "flow/override_notices.hpp"
 #include "core/program_settings.hpp"
+#include "flow/console_lines.hpp"
+#include "flow/override_notices.hpp"
 #include "ui/screen_layer.hpp"
 #include "values/pictures.hpp"
 #include "values/system_clock.hpp"
@@ -107,8 +107,8 @@ void writeInformationListing() {
 }
 
 void writeListingClosingLines() {
-    writeConsoleLine("  -------[ BIOS date within acceptable parameters: " +
-                     clip(formatDate(readClockDate(), "D4")) + " ]-------");
+    writeConsoleLine("  -------[ BIOS date within acceptable parameters: " + clip(formatDate(readClockDate(), "D4")) +
+                     " ]-------");
     writeEmptyConsoleLines(3);
     pauseForKey();
     writeClosingBox();

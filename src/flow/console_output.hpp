@@ -4,9 +4,9 @@
 namespace calward {
 
 void writeGoodDateBanner();
-void writeInformationPrintout();   // /P: continuous, with its two form feeds
-void writeInformationListing();    // /?: seven pages with pauses and the override notices
-void writeListingClosingLines();   // after the listing, with a good date
+void writeInformationPrintout();  // /P: continuous, with its two form feeds
+void writeInformationListing();   // /?: seven pages with pauses and the override notices
+void writeListingClosingLines();  // after the listing, with a good date
 void writeClosingBox();
 
 }  // namespace calward

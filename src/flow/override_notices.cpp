@@ -51,27 +51,27 @@ std::optional<OverrideNotice> lowerOverrideNotice() {
     const std::string opening = "CALWARD Error: The Lower Year Limit override value " + DQ + typed + DQ +
                                 " (specified by command line: CALWARD /L:" + typed;
     switch (s.LowerOverrideCase) {
-    case OverrideCase::TooLow:
-        return OverrideNotice{opening + ") is not greater than " + s.CompileYear +
-                                  ", the year this program was compiled.  Using default Lower Year Limit of " +
-                                  s.CompileYear + ".",
-                              errorTitle};
-    case OverrideCase::TooHigh:
-        return OverrideNotice{opening + ") is too high (beyond " + s.AbsoluteUpperYear +
-                                  ").  Using default Lower Year Limit of " + s.CompileYear + ".",
-                              errorTitle};
-    case OverrideCase::InEffect:
-        return OverrideNotice{"CALWARD Program: Lower Year Limit override value " + DQ + typed + DQ +
-                                  " is in effect,;specified by command line: CALWARD /L:" + typed +
-                                  " ;See Program Information for details. (CALWARD /?) ",
-                              "CALWARD Message: Lower Year Limit Override = " + s.LowerYearLimit, noticePause(), false,
-                              true};
-    case OverrideCase::Unusable:
-        return OverrideNotice{opening + ") is unusable since it is non-numeric.;  Using default Lower Year Limit of " +
-                                  s.CompileYear + ".",
-                              errorTitle};
-    default:
-        return std::nullopt;
+        case OverrideCase::TooLow:
+            return OverrideNotice{opening + ") is not greater than " + s.CompileYear +
+                                      ", the year this program was compiled.  Using default Lower Year Limit of " +
+                                      s.CompileYear + ".",
+                                  errorTitle};
+        case OverrideCase::TooHigh:
+            return OverrideNotice{opening + ") is too high (beyond " + s.AbsoluteUpperYear +
+                                      ").  Using default Lower Year Limit of " + s.CompileYear + ".",
+                                  errorTitle};
+        case OverrideCase::InEffect:
+            return OverrideNotice{"CALWARD Program: Lower Year Limit override value " + DQ + typed + DQ +
+                                      " is in effect,;specified by command line: CALWARD /L:" + typed +
+                                      " ;See Program Information for details. (CALWARD /?) ",
+                                  "CALWARD Message: Lower Year Limit Override = " + s.LowerYearLimit, noticePause(),
+                                  false, true};
+        case OverrideCase::Unusable:
+            return OverrideNotice{opening +
+                                      ") is unusable since it is non-numeric.;  Using default Lower Year Limit of " +
+                                      s.CompileYear + ".",
+                                  errorTitle};
+        default: return std::nullopt;
     }
 }
 
@@ -83,44 +83,45 @@ std::optional<OverrideNotice> upperOverrideNotice() {
     const std::string opening = "CALWARD Error: The Upper Year Limit Override value " + DQ + typed + DQ +
                                 " (specified by command line: CALWARD /U:" + typed;
     switch (s.UpperOverrideCase) {
-    case OverrideCase::TooLow:
-        if (compareText(s.LowerYearLimit, s.CompileYear) == 0) {
-            return OverrideNotice{opening + ") is not greater than " + s.LowerYearLimit +
-                                      ", the year this program was compiled.  Using default Upper Year Limit of " +
+        case OverrideCase::TooLow:
+            if (compareText(s.LowerYearLimit, s.CompileYear) == 0) {
+                return OverrideNotice{opening + ") is not greater than " + s.LowerYearLimit +
+                                          ", the year this program was compiled.  Using default Upper Year Limit of " +
+                                          s.DefaultUpperYear + ".",
+                                      errorTitle};
+            }
+            // Against an overridden lower limit the user made two choices that clash: say so aloud.
+            return OverrideNotice{opening + ") is not greater than " +
+                                      "the Lower Year Limit Override value specified by /L:" + s.LowerYearLimit +
+                                      ".  Using default Upper Year: " + s.DefaultUpperYear + ".",
+                                  errorTitle, 0, true};
+        case OverrideCase::TooHigh:
+            return OverrideNotice{opening + ") is too high (beyond " + s.AbsoluteUpperYear +
+                                      ").  Using default Upper Year Limit of " + s.DefaultUpperYear + ".",
+                                  errorTitle};
+        case OverrideCase::InEffect:
+            return OverrideNotice{"CALWARD Program: Upper Year Limit Override value (" + typed +
+                                      ") is in effect,;specified by command line: CALWARD /U:" + typed +
+                                      " ;See Program Information for details. (CALWARD /?) ",
+                                  "CALWARD Message: Upper Year Limit Override = " + s.UpperYearLimit, noticePause(),
+                                  false, true};
+        case OverrideCase::Unusable:
+            return OverrideNotice{opening +
+                                      ") is unusable since it is non-numeric.;  Using default Upper Year Limit of " +
                                       s.DefaultUpperYear + ".",
                                   errorTitle};
+        case OverrideCase::InEffectThisYear: {
+            // Days from today to 1 January after the limit, the day the alarm will first sound.
+            const auto upper = static_cast<int>(numberToLong(textToNumber(s.UpperYearLimit)));
+            const DayNumber days = makeDate(1, 1, upper + 1) - readSystemDate();
+            return OverrideNotice{
+                "CALWARD Program: Upper Year Limit Override value (" + typed +
+                    "), specified by command line: CALWARD /U:" + typed + ", will cause a date error in " +
+                    longToText(days) +
+                    " days when the new year arrives. See Program Information for details. (CALWARD /?) ",
+                "CALWARD Message: Upper Year Limit = Current Year", DayCountPause, true};
         }
-        // Against an overridden lower limit the user made two choices that clash: say so aloud.
-        return OverrideNotice{opening + ") is not greater than " +
-                                  "the Lower Year Limit Override value specified by /L:" + s.LowerYearLimit +
-                                  ".  Using default Upper Year: " + s.DefaultUpperYear + ".",
-                              errorTitle, 0, true};
-    case OverrideCase::TooHigh:
-        return OverrideNotice{opening + ") is too high (beyond " + s.AbsoluteUpperYear +
-                                  ").  Using default Upper Year Limit of " + s.DefaultUpperYear + ".",
-                              errorTitle};
-    case OverrideCase::InEffect:
-        return OverrideNotice{"CALWARD Program: Upper Year Limit Override value (" + typed +
-                                  ") is in effect,;specified by command line: CALWARD /U:" + typed +
-                                  " ;See Program Information for details. (CALWARD /?) ",
-                              "CALWARD Message: Upper Year Limit Override = " + s.UpperYearLimit, noticePause(), false,
-                              true};
-    case OverrideCase::Unusable:
-        return OverrideNotice{opening + ") is unusable since it is non-numeric.;  Using default Upper Year Limit of " +
-                                  s.DefaultUpperYear + ".",
-                              errorTitle};
-    case OverrideCase::InEffectThisYear: {
-        // Days from today to 1 January after the limit, the day the alarm will first sound.
-        const auto upper = static_cast<int>(numberToLong(textToNumber(s.UpperYearLimit)));
-        const DayNumber days = makeDate(1, 1, upper + 1) - readSystemDate();
-        return OverrideNotice{"CALWARD Program: Upper Year Limit Override value (" + typed +
-                                  "), specified by command line: CALWARD /U:" + typed +
-                                  ", will cause a date error in " + longToText(days) +
-                                  " days when the new year arrives. See Program Information for details. (CALWARD /?) ",
-                              "CALWARD Message: Upper Year Limit = Current Year", DayCountPause, true};
-    }
-    default:
-        return std::nullopt;
+        default: return std::nullopt;
     }
 }
 

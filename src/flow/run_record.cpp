@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "flow/date_test.hpp"
 #include "core/program_settings.hpp"
+#include "flow/date_test.hpp"
 #include "ui/screen_layer.hpp"
 #include "values/text.hpp"
 
@@ -73,29 +73,29 @@ void recordRun(RunEnd end, platform::CalendarDate judged) {
 
     bool goodAtEnd = goodAtStart;
     switch (end) {
-    case RunEnd::Escape: line << "left with Escape at the alarm"; break;
-    case RunEnd::TimedOut:
-        line << "no key at the alarm within ";
-        line.number(platform::system().alarmTimeoutSeconds().value_or(0), 1) << " s";
-        break;
-    case RunEnd::NoTerminal: line << "no terminal to answer the alarm"; break;
-    case RunEnd::NoScreens: line << "the terminal cannot show the correction screen"; break;
-    case RunEnd::WindowsLeft: line << "left at the Windows warning without a correction"; break;
-    case RunEnd::CorrectionLeft: {
-        const platform::CalendarDate now = platform::clock().readDate();
-        goodAtEnd = yearWithinLimits(now.year);
-        if (inputClosed()) line << "terminal gone at the correction screen, ";
-        if (sameDate(now, judged)) {
-            line << (goodAtEnd ? "date left unchanged" : "left with the date outside the limits");
-        } else if (goodAtEnd) {
-            line << (goodAtStart ? "date set to " : "corrected to ");
-            line.date(now);
-        } else {
-            line << "date set to ";
-            line.date(now) << ", outside the limits";
+        case RunEnd::Escape: line << "left with Escape at the alarm"; break;
+        case RunEnd::TimedOut:
+            line << "no key at the alarm within ";
+            line.number(platform::system().alarmTimeoutSeconds().value_or(0), 1) << " s";
+            break;
+        case RunEnd::NoTerminal: line << "no terminal to answer the alarm"; break;
+        case RunEnd::NoScreens: line << "the terminal cannot show the correction screen"; break;
+        case RunEnd::WindowsLeft: line << "left at the Windows warning without a correction"; break;
+        case RunEnd::CorrectionLeft: {
+            const platform::CalendarDate now = platform::clock().readDate();
+            goodAtEnd = yearWithinLimits(now.year);
+            if (inputClosed()) line << "terminal gone at the correction screen, ";
+            if (sameDate(now, judged)) {
+                line << (goodAtEnd ? "date left unchanged" : "left with the date outside the limits");
+            } else if (goodAtEnd) {
+                line << (goodAtStart ? "date set to " : "corrected to ");
+                line.date(now);
+            } else {
+                line << "date set to ";
+                line.date(now) << ", outside the limits";
+            }
+            break;
         }
-        break;
-    }
     }
     const platform::LogPriority priority = !goodAtEnd     ? platform::LogPriority::Error
                                            : !goodAtStart ? platform::LogPriority::Warning

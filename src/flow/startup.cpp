@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "flow/main_flow.hpp"
 #include "core/program_settings.hpp"
+#include "flow/main_flow.hpp"
 #include "platform/platform.hpp"
 #include "ui/dialog_lines.hpp"
 #include "ui/screen_layer.hpp"
@@ -37,7 +37,8 @@ void runProgram() {
         return;
     }
     // Before anything is shown: why the clock judged is not the hardware clock as it stands.
-    if (std::string notes = platform::clock().clockNotes(); !notes.empty()) platform::system().writeStandardError(notes);
+    if (std::string notes = platform::clock().clockNotes(); !notes.empty())
+        platform::system().writeStandardError(notes);
     InitializeProgram();
     StartProgram();
 }

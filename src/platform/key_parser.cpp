@@ -38,15 +38,26 @@ std::vector<int> numbers(std::string_view parameters) {
 
 std::optional<KeyCode> tildeKey(int number) {
     switch (number) {
-        case 1: case 7: return Key::Home;
+        case 1:
+        case 7: return Key::Home;
         case 2: return Key::Insert;
         case 3: return Key::Delete;
-        case 4: case 8: return Key::End;
+        case 4:
+        case 8: return Key::End;
         case 5: return Key::PageUp;
         case 6: return Key::PageDown;
-        case 11: case 12: case 13: case 14: case 15: return Key::function(number - 10);
-        case 17: case 18: case 19: case 20: case 21: return Key::function(number - 11);
-        case 23: case 24: return Key::function(number - 12);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return Key::function(number - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return Key::function(number - 11);
+        case 23:
+        case 24: return Key::function(number - 12);
         default: return std::nullopt;
     }
 }
@@ -122,7 +133,7 @@ std::optional<InputEvent> KeyParser::next() {
         if (step.outcome == Outcome::Incomplete) {
             if (rest.size() < LongestSequence) break;
             // Nothing real is this long: drop it and whatever is left of it.
-            skipPhase_ = at(rest, 1) == 'O'                     ? SkipPhase::Ss3Parameters
+            skipPhase_ = at(rest, 1) == 'O'                          ? SkipPhase::Ss3Parameters
                          : isIntermediate(at(rest, rest.size() - 1)) ? SkipPhase::CsiIntermediates
                                                                      : SkipPhase::CsiParameters;
             used = buffer_.size();

@@ -31,10 +31,22 @@ struct Rgb {
 };
 
 constexpr std::array<Rgb, 16> VgaPalette = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
 }};
 
 int luminance(int colour) {
@@ -165,8 +177,8 @@ public:
             if (row < cursorRow) vertical = relative(cursorRow - row, 'A');
             std::string horizontal;
             if (column != cursorColumn) {
-                horizontal = column > cursorColumn ? relative(column - cursorColumn, 'C')
-                                                   : relative(cursorColumn - column, 'D');
+                horizontal =
+                    column > cursorColumn ? relative(column - cursorColumn, 'C') : relative(cursorColumn - column, 'D');
                 std::string fromStart = "\r";
                 if (column > 1) fromStart += relative(column - 1, 'C');
                 if (fromStart.size() < horizontal.size()) horizontal = fromStart;
@@ -273,7 +285,8 @@ std::vector<ShownCell> shownCells(const Frame& frame, const TerminalProfile& pro
         std::string_view note = viewport.columns >= static_cast<int>(SizeNote.size()) ? SizeNote : ShortSizeNote;
         Pen notePen = penFor(SizeNoteAttribute, false, profile.colours);
         for (std::size_t i = 0; i < note.size(); ++i) {
-            std::size_t index = static_cast<std::size_t>((viewport.rows - 1) * viewport.columns + viewport.noteColumn - 1) + i;
+            std::size_t index =
+                static_cast<std::size_t>((viewport.rows - 1) * viewport.columns + viewport.noteColumn - 1) + i;
             shown[index] = {static_cast<std::uint8_t>(note[i]), notePen};
         }
     }
@@ -312,8 +325,7 @@ Viewport viewportFor(TerminalSize size) {
     return viewport;
 }
 
-std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile,
-                        TerminalSize size) {
+std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile, TerminalSize size) {
     if (size.rows <= 0 || size.columns <= 0) size = TerminalSize{};
     const Viewport viewport = viewportFor(size);
     const std::vector<ShownCell> now = shownCells(next, profile, viewport);

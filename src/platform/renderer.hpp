@@ -36,7 +36,6 @@ inline constexpr std::uint8_t SizeNoteAttribute = 0x4E;
 // Bytes that take the terminal from showing `previous` to showing `next`. With no previous
 // frame (first draw, new size, after a stop) the whole terminal is cleared and drawn.
 // `previous` must have been rendered with the same profile and size.
-std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile,
-                        TerminalSize size);
+std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile, TerminalSize size);
 
 }  // namespace calward::platform

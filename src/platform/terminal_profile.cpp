@@ -20,8 +20,8 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 
 // Entries that cannot move the cursor: Emacs shells and some serial set-ups say "dumb".
 bool withoutCursorAddressing(std::string_view term) {
-    constexpr std::string_view Names[] = {"dumb", "unknown", "emacs", "glasstty", "lpr", "printer",
-                                          "tty33", "tty35", "tty37", "tty43"};
+    constexpr std::string_view Names[] = {"dumb",    "unknown", "emacs", "glasstty", "lpr",
+                                          "printer", "tty33",   "tty35", "tty37",    "tty43"};
     for (std::string_view name : Names) {
         if (term == name) return true;
     }

@@ -73,7 +73,8 @@ private:
 
     static char captionLetter(const FieldSlot& field) {
         if (field.button->boundCaption && field.binding) {
-            if (const TextRef* text = std::get_if<TextRef>(&*field.binding)) return parseCaption(text->view()).hotLetter();
+            if (const TextRef* text = std::get_if<TextRef>(&*field.binding))
+                return parseCaption(text->view()).hotLetter();
         }
         return parseCaption(field.button->caption).hotLetter();
     }
@@ -198,7 +199,8 @@ private:
             const FieldSlot& field = screen_.fields[i];
             if (!focusable(field)) continue;
             WindowArea area = fieldArea(screen_, static_cast<int>(i));
-            if (row < area.top || row >= area.top + area.rows || column < area.left || column >= area.left + area.columns) {
+            if (row < area.top || row >= area.top + area.rows || column < area.left ||
+                column >= area.left + area.columns) {
                 continue;
             }
             int index = static_cast<int>(i);

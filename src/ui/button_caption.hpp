@@ -9,11 +9,11 @@ namespace calward {
 
 struct ButtonCaption {
     std::vector<std::string> rows{std::string()};  // the visible characters of each row
-    int hotRow = -1;     // 0-based place of the hot character; -1 when there is none
+    int hotRow = -1;                               // 0-based place of the hot character; -1 when there is none
     int hotColumn = -1;
-    char hotKey = 0;     // the hot character as written in the caption
+    char hotKey = 0;  // the hot character as written in the caption
 
-    int width() const;   // the widest row
+    int width() const;  // the widest row
     int height() const { return static_cast<int>(rows.size()); }
     bool isHot(int row, int column) const { return row == hotRow && column == hotColumn; }
     // The letter that Alt presses, in upper case; 0 when the hot key is not a letter.

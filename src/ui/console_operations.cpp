@@ -23,7 +23,8 @@ void forArea(int row, int column, int rows, int columns, CellChange change) {
     }
     for (int r = row; r < row + rows; ++r) {
         for (int c = column; c < column + columns; ++c) {
-            if (r >= 1 && r <= platform::ScreenRows && c >= 1 && c <= platform::ScreenColumns) change(layer().frame.at(r, c));
+            if (r >= 1 && r <= platform::ScreenRows && c >= 1 && c <= platform::ScreenColumns)
+                change(layer().frame.at(r, c));
         }
     }
 }

@@ -44,10 +44,10 @@ void closeDialog(ScreenHandle& screen, const Underneath& found) {
 void fillMessageRows(ScreenHandle& screen, std::uint8_t& rowIndex, std::string_view message, bool usePreparedLines,
                      int width) {
     std::array<std::string, 3> rows =
-        usePreparedLines ? std::array<std::string, 3>{centerText(DialogLine1, NarrowWidth),
-                                                      centerText(DialogLine2, NarrowWidth),
-                                                      centerText(DialogLine3, NarrowWidth)}
-                         : wrapMessage(message, width);
+        usePreparedLines
+            ? std::array<std::string, 3>{centerText(DialogLine1, NarrowWidth), centerText(DialogLine2, NarrowWidth),
+                                         centerText(DialogLine3, NarrowWidth)}
+            : wrapMessage(message, width);
     for (std::uint8_t row = 1; row <= 3; ++row) {
         rowIndex = row;
         showInDisplayField(screen, DialogDisplay::Message, rows[row - 1U]);
@@ -168,7 +168,8 @@ std::uint8_t showMessage(std::string message, bool usePreparedLines, std::option
 }
 
 std::uint8_t showWideMessage(std::string message, std::optional<std::string> title, int pauseSeconds) {
-    const MessageDialogShape shape{WideMessageDialogScreen(), WideWidth, 60, "      &Ok    ", {"(or press any key)", ""}};
+    const MessageDialogShape shape{
+        WideMessageDialogScreen(), WideWidth, 60, "      &Ok    ", {"(or press any key)", ""}};
     return runMessageDialog(shape, message, false, title, pauseSeconds);
 }
 

@@ -10,13 +10,13 @@
 namespace calward {
 
 struct EntryEdit {
-    std::string text;     // exactly the field's width
-    std::string original; // what the field showed when the edit began
-    int cursor = 0;       // 0..width; width means after the last place
-    bool fresh = true;    // the next typed character replaces the whole content
-    bool changed = false; // the text differs from what the variable gave
-    bool insert = true;   // typing inserts (true) or overwrites
-    bool refused = false; // the last key was a character the field could not take
+    std::string text;      // exactly the field's width
+    std::string original;  // what the field showed when the edit began
+    int cursor = 0;        // 0..width; width means after the last place
+    bool fresh = true;     // the next typed character replaces the whole content
+    bool changed = false;  // the text differs from what the variable gave
+    bool insert = true;    // typing inserts (true) or overwrites
+    bool refused = false;  // the last key was a character the field could not take
     PictureKind kind = PictureKind::Text;
 };
 

@@ -15,8 +15,7 @@ std::string fitted(std::string text, int width) {
 bool bindingFits(const EntryField& field, const Binding& binding) {
     const std::optional<Picture> picture = readPicture(field.picture);
     switch (picture ? picture->kind : PictureKind::Text) {
-        case PictureKind::Text:
-            return std::holds_alternative<TextRef>(binding);
+        case PictureKind::Text: return std::holds_alternative<TextRef>(binding);
         case PictureKind::Date:
         case PictureKind::LongDate:
             if (DayNumber* const* day = std::get_if<DayNumber*>(&binding)) return *day != nullptr;
@@ -42,7 +41,8 @@ std::string fieldText(const EntryField& field, const std::optional<Binding>& bin
     // bindVariables lets in only what the picture shows (bindingFits); anything else blank, never misread.
     switch (picture.kind) {
         case PictureKind::Text:
-            if (const TextRef* text = std::get_if<TextRef>(&*binding)) return fitted(std::string(text->view()), picture.width);
+            if (const TextRef* text = std::get_if<TextRef>(&*binding))
+                return fitted(std::string(text->view()), picture.width);
             break;
         case PictureKind::Date:
         case PictureKind::LongDate:

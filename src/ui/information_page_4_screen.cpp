@@ -4,6 +4,8 @@
 namespace calward {
 using namespace information_page;
 
+// The table is laid out as the screen is, a row at a time: not reformatted.
+// clang-format off
 const ScreenDefinition& InformationPage4Screen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen = informationPage(
@@ -36,5 +38,6 @@ const ScreenDefinition& InformationPage4Screen() {
         continueButton());
     return screen;
 }
+// clang-format on
 
 }  // namespace calward

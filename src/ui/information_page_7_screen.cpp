@@ -14,6 +14,8 @@ const std::string LeafTop = "\xBA  \xDA" + std::string(8, '\xC4') + "\xBF  \xBA"
 const std::string LeafBottom = "\xBA  \xC0" + std::string(8, '\xC4') + "\xD9  \xBA";
 }  // namespace
 
+// The table is laid out as the screen is, a row at a time: not reformatted.
+// clang-format off
 const ScreenDefinition& InformationPage7Screen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen = informationPage(
@@ -43,5 +45,6 @@ const ScreenDefinition& InformationPage7Screen() {
         returnButton());
     return screen;
 }
+// clang-format on
 
 }  // namespace calward

@@ -105,11 +105,19 @@ inline ScreenDefinition informationPage(std::vector<ScreenElement> rows, Button 
     for (ScreenElement& element : rows) elements.push_back(std::move(element));
     elements.push_back(std::move(button));
     elements.push_back(Text{.row = 22, .column = 53, .text = "Information Screen"});
-    elements.push_back(EntryField{  // PageNumber: InfoPage
-        .row = 22, .column = 72, .picture = "s1", .flags = DisplayOnly, .colours = ValueColours});
+    elements.push_back(EntryField{// PageNumber: InfoPage
+                                  .row = 22,
+                                  .column = 72,
+                                  .picture = "s1",
+                                  .flags = DisplayOnly,
+                                  .colours = ValueColours});
     elements.push_back(Text{.row = 22, .column = 74, .text = "of"});
-    elements.push_back(EntryField{  // PageCount: InfoPageCount
-        .row = 22, .column = 77, .picture = "s1", .flags = DisplayOnly, .colours = ValueColours});
+    elements.push_back(EntryField{// PageCount: InfoPageCount
+                                  .row = 22,
+                                  .column = 77,
+                                  .picture = "s1",
+                                  .flags = DisplayOnly,
+                                  .colours = ValueColours});
     return ScreenDefinition{.rows = 23,
                             .columns = 80,
                             .placement = Placement::Centred,

@@ -17,6 +17,8 @@ std::string fitted(std::string text, std::size_t width) {
 }
 }  // namespace
 
+// The table is laid out as the screen is, a row at a time: not reformatted.
+// clang-format off
 const ScreenDefinition& MainScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
@@ -38,6 +40,7 @@ const ScreenDefinition& MainScreen() {
         }};
     return screen;
 }
+// clang-format on
 
 std::vector<Binding> mainScreenBindings(MainLocals& locals) {
     return {TextRef(ProgramSettings.Version), TextRef(locals.MouseNotice)};

@@ -11,6 +11,8 @@ using dialog_frame::FullBlock;
 using dialog_frame::TitleBar;
 }  // namespace
 
+// The table is laid out as the screen is, a row at a time: not reformatted.
+// clang-format off
 const ScreenDefinition& MessageDialogScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
@@ -33,5 +35,6 @@ const ScreenDefinition& MessageDialogScreen() {
         }};
     return screen;
 }
+// clang-format on
 
 }  // namespace calward

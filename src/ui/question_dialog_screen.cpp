@@ -12,6 +12,8 @@ using dialog_frame::TitleBar;
 const ButtonColours Buttons{.normal = 0x17, .focused = 0xC7, .disabled = 0x18, .hotNormal = 0x1F, .hotFocused = 0xCF};
 }  // namespace
 
+// The table is laid out as the screen is, a row at a time: not reformatted.
+// clang-format off
 const ScreenDefinition& QuestionDialogScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
@@ -34,5 +36,6 @@ const ScreenDefinition& QuestionDialogScreen() {
         }};
     return screen;
 }
+// clang-format on
 
 }  // namespace calward

@@ -112,7 +112,7 @@ struct ScreenDefinition {
     int rows = 0;  // 0 x 0: the whole screen, no window of its own
     int columns = 0;
     Placement placement = Placement::Centred;
-    int top = 1;   // explicit placement only
+    int top = 1;  // explicit placement only
     int left = 1;
     bool shadow = false;
     std::uint8_t windowColour = 0x70;

@@ -20,7 +20,8 @@ void paintWindowCell(const ScreenInstance& screen, int row, int column, std::uin
     if (row < 1 || row > screen.window.rows || column < 1 || column > screen.window.columns) return;
     int screenRow = screen.window.top + row - 1;
     int screenColumn = screen.window.left + column - 1;
-    if (screenRow < 1 || screenRow > platform::ScreenRows || screenColumn < 1 || screenColumn > platform::ScreenColumns) {
+    if (screenRow < 1 || screenRow > platform::ScreenRows || screenColumn < 1 ||
+        screenColumn > platform::ScreenColumns) {
         return;
     }
     LayerState& state = layer();
@@ -90,7 +91,8 @@ void drawHidden(const ScreenInstance& screen, const FieldSlot& field) {
             int column = area.left + c;
             bool inWindow = row >= screen.window.top && row < screen.window.top + screen.window.rows &&
                             column >= screen.window.left && column < screen.window.left + screen.window.columns;
-            if (inWindow && row >= 1 && row <= platform::ScreenRows && column >= 1 && column <= platform::ScreenColumns) {
+            if (inWindow && row >= 1 && row <= platform::ScreenRows && column >= 1 &&
+                column <= platform::ScreenColumns) {
                 frame.at(row, column) = field.under[i];
             }
         }
@@ -177,8 +179,8 @@ void drawField(ScreenInstance& screen, int index) {
     }
     bool focused = showsFocus(screen, index);
     if (field.entry != nullptr) {
-        std::string text = screen.edit && screen.selected == index + 1 ? screen.edit->text
-                                                                       : fieldText(*field.entry, field.binding);
+        std::string text =
+            screen.edit && screen.selected == index + 1 ? screen.edit->text : fieldText(*field.entry, field.binding);
         std::uint8_t attribute = focused ? field.entry->colours.focused : field.entry->colours.normal;
         for (std::size_t i = 0; i < text.size(); ++i) {
             putWindowCell(screen, field.row, field.column + static_cast<int>(i), byte(text[i]), attribute);

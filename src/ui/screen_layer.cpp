@@ -286,7 +286,8 @@ void showInDisplayField(ScreenHandle& screen, int number, std::string_view text)
     if (!screen || number < 1 || number > static_cast<int>(screen->displays.size())) return;
     auto index = static_cast<std::size_t>(number - 1);
     DisplaySlot& display = screen->displays[index];
-    std::string shown(text.substr(0, std::min(text.size(), static_cast<std::size_t>(std::max(display.field->width, 0)))));
+    std::string shown(
+        text.substr(0, std::min(text.size(), static_cast<std::size_t>(std::max(display.field->width, 0)))));
     shown.resize(static_cast<std::size_t>(std::max(display.field->width, 0)), ' ');
     int rows = static_cast<int>(display.texts.size());
     int first = 0;

@@ -46,11 +46,11 @@ void openScreen(ScreenHandle& screen);
 // In a repeat group with an index, the index (1..n) picks the row; outside 1..n nothing is written.
 void showInDisplayField(ScreenHandle& screen, int number, std::string_view text);
 // Restores the saved area and cursor; the last screen closed gives the console back.
-void closeScreen(ScreenHandle& screen);   // a closed screen: nothing happens
-void releaseScreen(ScreenHandle& screen); // frees the working copy
+void closeScreen(ScreenHandle& screen);    // a closed screen: nothing happens
+void releaseScreen(ScreenHandle& screen);  // frees the working copy
 
 // These act on the current screen: the most recently opened one still open.
-void selectField(int number);            // a field that cannot take the focus passes it on
+void selectField(int number);             // a field that cannot take the focus passes it on
 void displayFields(int first, int last);  // 0, 0: all
 // A hidden field shows what the screen has beneath it, stays hidden through displayFields
 // and cannot take the focus.
@@ -120,8 +120,8 @@ bool takeInterrupt();  // true, once, when one is pending
 void enableBlink();
 void disableBlink();
 void setConsoleColour(std::optional<std::uint8_t> attribute);  // nullopt: the screens' own colours
-void paintArea(int row, int column, int rows, int columns);   // all 0: the whole screen
-void blankArea(int row, int column, int rows, int columns);   // all 0: the whole screen
+void paintArea(int row, int column, int rows, int columns);    // all 0: the whole screen
+void blankArea(int row, int column, int rows, int columns);    // all 0: the whole screen
 void setCursor(int row, int column);
 void mouseOn(int row, int column);
 void mouseOff();

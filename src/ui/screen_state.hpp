@@ -50,9 +50,9 @@ struct DrawItem {
     Kind kind = Kind::Text;
     const Text* text = nullptr;
     const ColourArea* area = nullptr;
-    int index = -1;       // into fields, displays or prompts
-    int repetition = 0;   // which row of a display field's group
-    int rowOffset = 0;    // for texts and colour areas
+    int index = -1;      // into fields, displays or prompts
+    int repetition = 0;  // which row of a display field's group
+    int rowOffset = 0;   // for texts and colour areas
 };
 
 struct BindTarget {
@@ -78,8 +78,8 @@ struct ScreenInstance {
     int savedCursorColumn = 1;
     bool savedCursorVisible = true;
 
-    int selected = 0;   // field number the next accept starts on; 0 when none can take the focus
-    int completed = 0;  // field number that ended the last accept
+    int selected = 0;               // field number the next accept starts on; 0 when none can take the focus
+    int completed = 0;              // field number that ended the last accept
     std::optional<EntryEdit> edit;  // the selected entry field while accept edits it
     // An edit that an alert key interrupted: the next accept on that field goes on with it,
     // unless the variable has been changed since.
@@ -101,8 +101,8 @@ struct LayerState {
     std::optional<platform::InputEvent> pending;  // looked at by keyWaiting, not yet consumed
     bool inputClosed = false;
     bool interruptPending = false;  // Ctrl+C read in accept, not yet answered
-    bool mouseEnabled = false;    // mouseOn: clicks count as keys
-    bool mouseReporting = false;  // what settleMouseReporting last told the terminal
+    bool mouseEnabled = false;      // mouseOn: clicks count as keys
+    bool mouseReporting = false;    // what settleMouseReporting last told the terminal
 };
 
 LayerState& layer();
@@ -129,7 +129,7 @@ void settleSelection(ScreenInstance& screen);
 // Moves the focus, keeping what was typed in the field it leaves.
 void moveFocus(ScreenInstance& screen, int index);
 void beginEditing(ScreenInstance& screen);
-void keepEdit(ScreenInstance& screen);     // typed text into the variable, shown in its form
+void keepEdit(ScreenInstance& screen);  // typed text into the variable, shown in its form
 // Enter: the variable takes what the field shows, typed or not, so it holds nothing unseen.
 void completeEdit(ScreenInstance& screen);
 // An alert key: kept as by keepEdit, and held to go on with at the next accept on the field.

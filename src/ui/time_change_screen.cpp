@@ -11,6 +11,8 @@ const ButtonColours ExitColours{
     .normal = 0x17, .focused = 0x47, .disabled = 0x18, .hotNormal = 0x1F, .hotFocused = 0x4F};
 }  // namespace
 
+// The table is laid out as the screen is, a row at a time: not reformatted.
+// clang-format off
 const ScreenDefinition& TimeChangeScreen() {
     // Built on first use: a good-date boot never pays for the screens.
     static const ScreenDefinition screen{
@@ -45,5 +47,6 @@ const ScreenDefinition& TimeChangeScreen() {
         }};
     return screen;
 }
+// clang-format on
 
 }  // namespace calward

@@ -36,7 +36,7 @@ bool isLeapYear(int year);
 int monthLength(int month, int year);  // 0 for a month outside 1..12
 DayNumber makeDate(int month, int day, int year);
 CivilDate splitDate(DayNumber day);  // all fields 0 when outside 4..109211
-std::int32_t yearOf(DayNumber day);   // 0 for an invalid date
+std::int32_t yearOf(DayNumber day);  // 0 for an invalid date
 
 // Years a clock may report and a four-digit picture can show. A day outside 1801..2099 has no
 // day number; the clock's date is carried as its calendar fields so it is still judged by its

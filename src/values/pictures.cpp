@@ -15,7 +15,7 @@ struct Position {
     enum class Kind { Digit, Literal, MonthName, Marker };
     Kind kind = Kind::Literal;
     Field field = Field::Month;
-    int power = 1;    // the digit's place: 1000, 100, 10 or 1
+    int power = 1;      // the digit's place: 1000, 100, 10 or 1
     char symbol = ' ';  // fill character of a digit, or the literal
 };
 
@@ -25,28 +25,47 @@ constexpr Position monthLetter() { return {Position::Kind::MonthName, Field::Mon
 constexpr Position marker() { return {Position::Kind::Marker, Field::Month, 1, ' '}; }
 
 constexpr std::array<Position, 10> ShortDate{
-    digit(Field::Month, 10, ' '), digit(Field::Month, 1, '0'), literal('/'),
-    digit(Field::Day, 10, '0'),   digit(Field::Day, 1, '0'),   literal('/'),
+    digit(Field::Month, 10, ' '),  digit(Field::Month, 1, '0'),  literal('/'),
+    digit(Field::Day, 10, '0'),    digit(Field::Day, 1, '0'),    literal('/'),
     digit(Field::Year, 1000, '0'), digit(Field::Year, 100, '0'), digit(Field::Year, 10, '0'),
     digit(Field::Year, 1, '0')};
 
-constexpr std::array<Position, 21> LongDate{
-    monthLetter(), monthLetter(), monthLetter(), monthLetter(), monthLetter(), monthLetter(),
-    monthLetter(), monthLetter(), monthLetter(), monthLetter(), monthLetter(), monthLetter(),
-    literal(' '), digit(Field::Day, 10, ' '), digit(Field::Day, 1, '0'), literal(','), literal(' '),
-    digit(Field::Year, 1000, '0'), digit(Field::Year, 100, '0'), digit(Field::Year, 10, '0'),
-    digit(Field::Year, 1, '0')};
+constexpr std::array<Position, 21> LongDate{monthLetter(),
+                                            monthLetter(),
+                                            monthLetter(),
+                                            monthLetter(),
+                                            monthLetter(),
+                                            monthLetter(),
+                                            monthLetter(),
+                                            monthLetter(),
+                                            monthLetter(),
+                                            monthLetter(),
+                                            monthLetter(),
+                                            monthLetter(),
+                                            literal(' '),
+                                            digit(Field::Day, 10, ' '),
+                                            digit(Field::Day, 1, '0'),
+                                            literal(','),
+                                            literal(' '),
+                                            digit(Field::Year, 1000, '0'),
+                                            digit(Field::Year, 100, '0'),
+                                            digit(Field::Year, 10, '0'),
+                                            digit(Field::Year, 1, '0')};
 
 constexpr std::array<Position, 5> Time24{digit(Field::Hour, 10, ' '), digit(Field::Hour, 1, '0'), literal(':'),
                                          digit(Field::Minute, 10, '0'), digit(Field::Minute, 1, '0')};
 
-constexpr std::array<Position, 7> Time12{digit(Field::Hour, 10, ' '), digit(Field::Hour, 1, '0'),  literal(':'),
-                                         digit(Field::Minute, 10, '0'), digit(Field::Minute, 1, '0'), marker(),
+constexpr std::array<Position, 7> Time12{digit(Field::Hour, 10, ' '),
+                                         digit(Field::Hour, 1, '0'),
+                                         literal(':'),
+                                         digit(Field::Minute, 10, '0'),
+                                         digit(Field::Minute, 1, '0'),
+                                         marker(),
                                          literal('M')};
 
-constexpr std::array<std::string_view, 12> MonthNames{"January", "February", "March",     "April",
-                                                      "May",     "June",     "July",      "August",
-                                                      "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> MonthNames{"January",   "February", "March",    "April",
+                                                      "May",       "June",     "July",     "August",
+                                                      "September", "October",  "November", "December"};
 
 std::span<const Position> positionsOf(PictureKind kind) {
     switch (kind) {

@@ -14,7 +14,8 @@
 namespace calward::e2e {
 namespace {
 
-constexpr std::string_view AlarmFirstLine = "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980";
+constexpr std::string_view AlarmFirstLine =
+    "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980";
 constexpr std::string_view FailedOutputLine = "calward: standard output could not be written (";
 
 ::testing::AssertionResult nothingBlinks(const Session& s) {
@@ -100,8 +101,8 @@ TEST(ConsoleRoads, WithoutAControllingTerminalTheDateIsCorrectedOnTheStandardStr
 
 struct InterruptCase {
     const char* name;
-    Key typed;         // sent when signal is 0
-    int signal = 0;    // to the whole process group
+    Key typed;       // sent when signal is 0
+    int signal = 0;  // to the whole process group
     bool ownTerminal = true;
 };
 

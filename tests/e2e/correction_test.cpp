@@ -28,9 +28,9 @@ std::string trimmed(const std::string& text) {
     }
     for (int c = col; c < col + length; ++c) {
         if (s.cell(row, c).pcAttribute() != attribute) {
-            return ::testing::AssertionFailure() << "row " << row << ", column " << c << " has attribute 0x"
-                                                 << std::hex << s.cell(row, c).pcAttribute() << ", not 0x" << attribute
-                                                 << "\n" << s.attributeDump(row);
+            return ::testing::AssertionFailure() << "row " << row << ", column " << c << " has attribute 0x" << std::hex
+                                                 << s.cell(row, c).pcAttribute() << ", not 0x" << attribute << "\n"
+                                                 << s.attributeDump(row);
         }
     }
     return ::testing::AssertionSuccess();
@@ -39,8 +39,8 @@ std::string trimmed(const std::string& text) {
 ::testing::AssertionResult blinking(const Session& s, int row, int col, int length, bool wanted = true) {
     for (int c = col; c < col + length; ++c) {
         if (s.cell(row, c).blink != wanted) {
-            return ::testing::AssertionFailure() << "row " << row << ", column " << c
-                                                 << (wanted ? " does not blink" : " blinks");
+            return ::testing::AssertionFailure()
+                   << "row " << row << ", column " << c << (wanted ? " does not blink" : " blinks");
         }
     }
     return ::testing::AssertionSuccess();
@@ -119,15 +119,21 @@ TEST(Alarm, AClockBeyondTheDayNumbersIsNamedOnTheConsoleAndTheScreens) {
     };
     const Case cases[] = {
         {{"--simulate-date=2100-01-01"},
-         "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2100", "Date Error: January  1, 2100",
-         " 1/01/2100", false},
+         "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2100",
+         "Date Error: January  1, 2100",
+         " 1/01/2100",
+         false},
         {{"--simulate-date=1800-12-31"},
          "  --[ WARNING: BIOS date NOT within acceptable parameters: December 31, 1800",
-         "Date Error: December 31, 1800", "12/31/1800", true},
+         "Date Error: December 31, 1800",
+         "12/31/1800",
+         true},
         // The hardware clock is the one judged: its year is the one named.
         {{"--simulate-date=2026-12-24", "--simulate-rtc-date=2100-01-01"},
-         "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2100", "Date Error: January  1, 2100",
-         " 1/01/2100", false},
+         "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2100",
+         "Date Error: January  1, 2100",
+         " 1/01/2100",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start.back());
@@ -342,15 +348,18 @@ TEST(CorrectionRoad, TimeChangedTo2359OnTheTimeChangeScreen) {
     ASSERT_TRUE(s.waitForTextAt(14, 44, "23:59"));
     s.press(Key::Enter);
     // Set at once; the screen stays, showing the time read when it opened.
-    ASSERT_TRUE(s.waitUntil([&] { return settled(s) && s.cursor() == ScreenPosition{14, 44}; },
-                            "the time entry waiting again"));
+    ASSERT_TRUE(s.waitUntil(
+        [&] {
+            return settled(s) && s.cursor() == ScreenPosition{14, 44};
+        },
+        "the time entry waiting again"));
     EXPECT_EQ(s.text(4, 44, 5), "10:15");
     s.pressAlt('x');
 
     // Not quitting yet: Exit again shows the clock now reading 23:59.
     ASSERT_TRUE(answer(s, "Quit Program?", Key::Escape));
-    ASSERT_TRUE(s.waitUntil([&] { return settled(s) && s.screenContains(CorrectionTitle); },
-                            "the correction screen back"));
+    ASSERT_TRUE(
+        s.waitUntil([&] { return settled(s) && s.screenContains(CorrectionTitle); }, "the correction screen back"));
     s.pressAlt('x');
     ASSERT_TRUE(waitingWith(s, "Change System Time?"));
     EXPECT_EQ(messageRows(s)[0], "Current system time is: 23:59 (11:59PM)");
@@ -376,9 +385,8 @@ TEST(CorrectionRoad, ExitBeforeAnyCorrectionAfterBothWarningsAnsweredYes) {
     s.pressAlt('o');
 
     ASSERT_TRUE(waitingWith(s, "FINAL WARNING! INVALID DATE!"));
-    EXPECT_EQ(messageRows(s), (std::array<std::string, 3>{
-                                  "LAST WARNING! System date is INVALID: prior to",
-                                  "1999.  Continuing may cause", "DATA LOSS!  Exit anyway?"}));
+    EXPECT_EQ(messageRows(s), (std::array<std::string, 3>{"LAST WARNING! System date is INVALID: prior to",
+                                                          "1999.  Continuing may cause", "DATA LOSS!  Exit anyway?"}));
     EXPECT_EQ(s.cell(15, 47).pcAttribute(), 0xC7) << s.attributeDump(15);
     s.pressAlt('o');
 

@@ -48,8 +48,8 @@ TEST(HarnessColours, CellsReportPaletteIndicesPcColoursAndAttributes) {
     };
     const Case cases[] = {
         {"31;44", 1, 4, false, 0x14, 0x14, false, false, false},
-        {"93;104", 11, 12, false, 0x9E, 0x1E, false, false, false},  // bright: SGR 90-97 / 100-107
-        {"38;5;226;48;5;19", 226, 19, false, 0x1E, 0x1E, false, false, false},  // 256 colours,
+        {"93;104", 11, 12, false, 0x9E, 0x1E, false, false, false},                   // bright: SGR 90-97 / 100-107
+        {"38;5;226;48;5;19", 226, 19, false, 0x1E, 0x1E, false, false, false},        // 256 colours,
         {"38;2;170;85;0;48;2;0;0;170", 3, 4, true, 0x16, 0x16, false, false, false},  // VGA brown on blue
         {"38;2;255;255;85;48;2;85;85;85", 11, 8, true, 0x8E, 0x0E, false, false, false},
         {"5;37;41", 7, 1, false, 0xC7, 0xC7, true, false, false},
@@ -89,9 +89,9 @@ TEST(HarnessColours, NearestVgaColourMapsTheExactPaletteAndNearbyShades) {
         int pc;
     };
     const Case cases[] = {
-        {0x00, 0x00, 0x00, 0},  {0x00, 0x00, 0xAA, 1},  {0xAA, 0x55, 0x00, 6},  {0xAA, 0xAA, 0xAA, 7},
-        {0x55, 0x55, 0x55, 8},  {0xFF, 0x55, 0x55, 12}, {0xFF, 0xFF, 0x55, 14}, {0xFF, 0xFF, 0xFF, 15},
-        {0xB0, 0x05, 0x02, 4},  {0xF0, 0xF0, 0xF0, 15}, {0x60, 0x50, 0x58, 8},
+        {0x00, 0x00, 0x00, 0}, {0x00, 0x00, 0xAA, 1},  {0xAA, 0x55, 0x00, 6},  {0xAA, 0xAA, 0xAA, 7},
+        {0x55, 0x55, 0x55, 8}, {0xFF, 0x55, 0x55, 12}, {0xFF, 0xFF, 0x55, 14}, {0xFF, 0xFF, 0xFF, 15},
+        {0xB0, 0x05, 0x02, 4}, {0xF0, 0xF0, 0xF0, 15}, {0x60, 0x50, 0x58, 8},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(nearestVgaColour(c.r, c.g, c.b), c.pc) << int{c.r} << "," << int{c.g} << "," << int{c.b};
@@ -170,8 +170,8 @@ TEST(HarnessScreen, FailedWaitReportsTheScreen) {
 
 TEST(HarnessInput, KeysAndClicksArriveAsXtermBytes) {
     // Everything below, as an xterm sends it.
-    const std::string expected = std::string("ab") + "\r" + "\x1b[Z" + "\x1bOP" + "\x1bx" + "\x1b[A" + "\x7f" +
-                                 "\x1b" + "z" + "\x1b[<0;7;3M\x1b[<0;7;3m";
+    const std::string expected = std::string("ab") + "\r" + "\x1b[Z" + "\x1bOP" + "\x1bx" + "\x1b[A" + "\x7f" + "\x1b" +
+                                 "z" + "\x1b[<0;7;3M\x1b[<0;7;3m";
     Session s = shell("stty raw -echo; printf 'READY'; head -c " + std::to_string(expected.size()) +
                       " | od -An -v -tx1 | tr -d '\\n'; printf ' DONE'");
     ASSERT_TRUE(s.waitForText("READY"));
@@ -204,9 +204,9 @@ TEST(HarnessInput, NamedKeysHaveTheirXtermBytes) {
         std::string_view bytes;
     };
     const Case cases[] = {
-        {Key::Tab, "\t"},        {Key::Delete, "\x1b[3~"}, {Key::Home, "\x1b[H"},    {Key::End, "\x1b[F"},
-        {Key::Left, "\x1b[D"},   {Key::Right, "\x1b[C"},   {Key::Down, "\x1b[B"},    {Key::F10, "\x1b[21~"},
-        {Key::CtrlC, "\x03"},    {Key::F1LinuxConsole, "\x1b[[A"},
+        {Key::Tab, "\t"},      {Key::Delete, "\x1b[3~"},         {Key::Home, "\x1b[H"}, {Key::End, "\x1b[F"},
+        {Key::Left, "\x1b[D"}, {Key::Right, "\x1b[C"},           {Key::Down, "\x1b[B"}, {Key::F10, "\x1b[21~"},
+        {Key::CtrlC, "\x03"},  {Key::F1LinuxConsole, "\x1b[[A"},
     };
     for (const Case& c : cases) EXPECT_EQ(keyBytes(c.key), c.bytes) << hex(c.bytes);
 }
@@ -218,7 +218,10 @@ TEST(HarnessProcess, EnvironmentIsCleanAndTakesOverrides) {
     };
     const Case cases[] = {
         {{}, "xterm-256color|C.UTF-8|-|-|-|-|-|"},
-        {{{"COLORTERM", "truecolor"}, {"windir", "C:\\WINDOWS"}, {"CALWARD_TERMINAL", "linux"}, {"LANG", std::nullopt},
+        {{{"COLORTERM", "truecolor"},
+          {"windir", "C:\\WINDOWS"},
+          {"CALWARD_TERMINAL", "linux"},
+          {"LANG", std::nullopt},
           {"TERM", "linux"}},
          "linux|-|-|-|truecolor|C:\\WINDOWS|linux|"},
     };
@@ -276,8 +279,9 @@ TEST(HarnessProcess, StandardOutputCanGoToAFileWhileTheScreenUsesTheTty) {
 TEST(HarnessProcess, WithoutATerminalThereIsNoTtyAndInputIsAtEnd) {
     SessionOptions options;
     options.noTerminal = true;
-    Session s = shell("if (exec 3</dev/tty) 2>/dev/null; then echo tty; else echo no tty; fi; cat; echo end; echo err >&2",
-                      {}, options);
+    Session s =
+        shell("if (exec 3</dev/tty) 2>/dev/null; then echo tty; else echo no tty; fi; cat; echo end; echo err >&2", {},
+              options);
     ASSERT_EQ(s.waitForExit(), 0);
     EXPECT_EQ(s.standardOutput(), "no tty\nend\n");
     EXPECT_EQ(s.standardError(), "err\n");

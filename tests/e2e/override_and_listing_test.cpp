@@ -38,10 +38,9 @@ TEST(OverrideNotice, DayCountWarningShowsInItsColoursUntilAKeyThenTheBanner) {
         char32_t glyph;
     };
     const Frame frame[] = {
-        {10, Left, U'█'}, {10, Right, U'█'}, {13, Left, U'█'}, {13, Right, U'█'},
-        {14, Left, U'█'}, {14, Left + 1, U'─'}, {14, 40, U'─'}, {14, Right - 1, U'─'}, {14, Right, U'█'},
-        {15, Left, U'█'}, {16, Right, U'█'},
-        {Bottom, Left, U'█'}, {Bottom, Left + 1, U'▄'}, {Bottom, 40, U'▄'}, {Bottom, Right, U'█'},
+        {10, Left, U'█'},     {10, Right, U'█'},    {13, Left, U'█'},         {13, Right, U'█'},  {14, Left, U'█'},
+        {14, Left + 1, U'─'}, {14, 40, U'─'},       {14, Right - 1, U'─'},    {14, Right, U'█'},  {15, Left, U'█'},
+        {16, Right, U'█'},    {Bottom, Left, U'█'}, {Bottom, Left + 1, U'▄'}, {Bottom, 40, U'▄'}, {Bottom, Right, U'█'},
     };
     for (const Frame& f : frame) {
         const ScreenPosition at{f.row, f.col};
@@ -79,8 +78,7 @@ TEST(OverrideNotice, DayCountWarningShowsInItsColoursUntilAKeyThenTheBanner) {
 constexpr std::string_view Pause = " Press any key to continue...";
 
 std::string pageHeader(int page) {
-    return "  -------------------------------------------------------- Program Info, " + std::to_string(page) +
-           " of 7";
+    return "  -------------------------------------------------------- Program Info, " + std::to_string(page) + " of 7";
 }
 
 TEST(InformationListing, PagesOneToSevenEachWaitForAKeyThenTheClosingLines) {
@@ -114,7 +112,8 @@ TEST(InformationListing, PagesOneToSevenEachWaitForAKeyThenTheClosingLines) {
     // The closing box, drawn with its box glyphs, last on the screen.
     std::optional<ScreenPosition> box = s.find("End of CALWARD Program Information");
     ASSERT_TRUE(box.has_value()) << s.screenDump();
-    EXPECT_EQ(s.text(box->row, 1, 79), " │                      End of CALWARD Program Information                    │");
+    EXPECT_EQ(s.text(box->row, 1, 79),
+              " │                      End of CALWARD Program Information                    │");
     std::string top = " ┌";
     for (int i = 0; i < 76; ++i) top += "─";
     top += "┐";

@@ -72,7 +72,7 @@ TEST(ScreenLayerEndToEnd, ColoursByIndexBlinkAndBoxGlyphs) {
         char32_t glyph;
     };
     const Glyph glyphs[] = {
-        {6, 3, U'┌'}, {6, 4, U'─'}, {6, 12, U'┐'}, {7, 3, U'│'}, {7, 12, U'│'}, {8, 3, U'└'}, {8, 12, U'┘'},
+        {6, 3, U'┌'},  {6, 4, U'─'},  {6, 12, U'┐'}, {7, 3, U'│'},  {7, 12, U'│'}, {8, 3, U'└'},  {8, 12, U'┘'},
         {6, 20, U'╔'}, {6, 21, U'═'}, {6, 29, U'╗'}, {7, 20, U'║'}, {8, 20, U'╚'}, {8, 29, U'╝'},
     };
     for (const Glyph& g : glyphs) EXPECT_EQ(s.cell(g.row, g.col).glyph, g.glyph) << g.row << "," << g.col;

@@ -36,9 +36,9 @@ TEST(TerminalRestore, SignalsWhileAScreenIsUpLeaveTheTerminalAsFound) {
         int signal;
     };
     const Case cases[] = {
-        {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},       {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},
-        {"SIGALRM", SIGALRM}, {"SIGPWR", SIGPWR},       {"SIGXCPU", SIGXCPU},     {"SIGVTALRM", SIGVTALRM},
-        {"SIGPROF", SIGPROF}, {"SIGRTMIN", SIGRTMIN},   {"SIGRTMAX", SIGRTMAX},
+        {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},     {"SIGUSR1", SIGUSR1},   {"SIGUSR2", SIGUSR2},
+        {"SIGALRM", SIGALRM}, {"SIGPWR", SIGPWR},     {"SIGXCPU", SIGXCPU},   {"SIGVTALRM", SIGVTALRM},
+        {"SIGPROF", SIGPROF}, {"SIGRTMIN", SIGRTMIN}, {"SIGRTMAX", SIGRTMAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,30 +29,35 @@ struct KeyCell {
     bool blink;
 };
 constexpr KeyCell CorrectionScreenCells[] = {
-    {1, 1, 0x1F, false},   // title bar
-    {2, 1, 0x1F, false},   // frame
-    {2, 27, 0xCF, true},   // "WARNING:"
-    {2, 36, 0x4F, false},  // "BIOS DATE INCORRECT!"
-    {5, 6, 0x1E, false},   // the yellow-on-blue help box
-    {10, 26, 0x74, false}, // current BIOS date
-    {10, 56, 0xF4, true},  // "  INVALID DATE!    "
-    {12, 5, 0x70, false},  // window body
-    {17, 26, 0x0F, false}, // date field being edited
-    {25, 1, 0x1E, false},  // status bar, left part
-    {25, 60, 0x1A, false}, // status bar, right part
+    {1, 1, 0x1F, false},    // title bar
+    {2, 1, 0x1F, false},    // frame
+    {2, 27, 0xCF, true},    // "WARNING:"
+    {2, 36, 0x4F, false},   // "BIOS DATE INCORRECT!"
+    {5, 6, 0x1E, false},    // the yellow-on-blue help box
+    {10, 26, 0x74, false},  // current BIOS date
+    {10, 56, 0xF4, true},   // "  INVALID DATE!    "
+    {12, 5, 0x70, false},   // window body
+    {17, 26, 0x0F, false},  // date field being edited
+    {25, 1, 0x1E, false},   // status bar, left part
+    {25, 60, 0x1A, false},  // status bar, right part
 };
 
 TEST(Terminals, ColourProfilesShowTheVgaColoursAndTakeTheirF1) {
     struct Case {
         const char* name;
         std::map<std::string, std::optional<std::string>> env;
-        bool rgb;        // colours given as 24-bit values
-        int colours;     // palette size used when not rgb
+        bool rgb;     // colours given as 24-bit values
+        int colours;  // palette size used when not rgb
         bool linuxAttributes;
         Key f1;
     };
     const Case cases[] = {
-        {"xterm-256color, truecolor", {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, true, 0, false, Key::F1},
+        {"xterm-256color, truecolor",
+         {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}},
+         true,
+         0,
+         false,
+         Key::F1},
         {"xterm, 16 colours", {{"TERM", "xterm"}}, false, 16, false, Key::F1},
         {"linux console, 8 colours", {{"TERM", "linux"}}, false, 8, true, Key::F1LinuxConsole},
     };
@@ -64,7 +69,8 @@ TEST(Terminals, ColourProfilesShowTheVgaColoursAndTakeTheirF1) {
             const Cell cell = s.cell(k.row, k.col);
             const ScreenPosition at{k.row, k.col};
             EXPECT_EQ(c.linuxAttributes ? cell.linuxConsoleAttribute() : cell.pcAttribute(), k.attribute)
-                << at << "\n" << s.attributeDump(k.row);
+                << at << "\n"
+                << s.attributeDump(k.row);
             if (!c.linuxAttributes) {
                 EXPECT_EQ(cell.blink, k.blink) << at;
             }
@@ -190,7 +196,8 @@ TEST(Terminals, ConsoleTextIsWrittenInTheLocalesCharacterSet) {
          false},
         {"Latin-1", "en_US.ISO-8859-1", line("+", "-", 77, "+"), line("| +", "=", 73, "+ |"), line(" +", "-", 76, "+"),
          true},
-        {"KOI8-R", "ru_RU.KOI8-R", line("+", "-", 77, "+"), line("| +", "=", 73, "+ |"), line(" +", "-", 76, "+"), true},
+        {"KOI8-R", "ru_RU.KOI8-R", line("+", "-", 77, "+"), line("| +", "=", 73, "+ |"), line(" +", "-", 76, "+"),
+         true},
         {"code page 437", "en_US.IBM437", line("\xDA", "\xC4", 77, "\xBF"), line("\xB3 \xC9", "\xCD", 73, "\xBB \xB3"),
          line(" \xDA", "\xC4", 76, "\xBF"), false},
     };
@@ -231,16 +238,32 @@ TEST(Terminals, ADumbTerminalGetsPlainTextAndEveryScreenEndsAsEscape) {
         std::string_view error;
     };
     const Case cases[] = {
-        {"bad date, a key", {"--simulate-date=1980-01-01"}, Key::Enter, 1, "End of CALWARD Program Information",
+        {"bad date, a key",
+         {"--simulate-date=1980-01-01"},
+         Key::Enter,
+         1,
+         "End of CALWARD Program Information",
          CannotShowCorrection},
         {"bad date, Escape", {"--simulate-date=1980-01-01"}, Key::Escape, 1, "End of CALWARD Program Information", ""},
-        {"demonstration", {"--simulate-date=2000-06-01", "/D"}, Key::Tab, 1, "End of CALWARD Program Information",
+        {"demonstration",
+         {"--simulate-date=2000-06-01", "/D"},
+         Key::Tab,
+         1,
+         "End of CALWARD Program Information",
          CannotShowCorrection},
-        {"good date", {"--simulate-date=2000-06-01"}, std::nullopt, 0,
-         "BIOS date within acceptable parameters: June  1, 2000", ""},
+        {"good date",
+         {"--simulate-date=2000-06-01"},
+         std::nullopt,
+         0,
+         "BIOS date within acceptable parameters: June  1, 2000",
+         ""},
         // The current-year notice would stay up for 30 seconds: it is answered at once.
-        {"good date with a notice", {"--simulate-date=2026-06-01", "/U:2026"}, std::nullopt, 0,
-         "( Year is in the range 1999 to 2026", CannotShowScreens},
+        {"good date with a notice",
+         {"--simulate-date=2026-06-01", "/U:2026"},
+         std::nullopt,
+         0,
+         "( Year is in the range 1999 to 2026",
+         CannotShowScreens},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,9 +408,8 @@ TEST(Terminals, StandardOutputToAFileGetsOnlyTheConsoleTextWhileTheScreensShow) 
     options.captureStdout = true;
     Session s({"--simulate-date=1980-01-01"}, options);
     // The alarm goes to the file, and to the terminal, where its key is awaited.
-    ASSERT_TRUE(s.waitUntil(
-        [&] { return settled(s) && s.standardOutput().find(AlarmPrompt) != std::string::npos; },
-        "the alarm in the file"));
+    ASSERT_TRUE(s.waitUntil([&] { return settled(s) && s.standardOutput().find(AlarmPrompt) != std::string::npos; },
+                            "the alarm in the file"));
     ASSERT_TRUE(alarmWaiting(s));
     EXPECT_EQ(s.find("  --[ WARNING: BIOS date NOT within"), (ScreenPosition{20, 1})) << s.screenDump();
     EXPECT_TRUE(s.cell(20, 10).blink) << s.attributeDump(20);
@@ -422,19 +444,31 @@ TEST(Terminals, WithoutATerminalEveryRoadEndsAtOnceWithoutHanging) {
         std::vector<std::string> args;
         int exitCode;
         std::string_view inOutput;
-        bool saysWhy;  // a line on standard error: the alarm found nobody to answer it
+        bool saysWhy;                   // a line on standard error: the alarm found nobody to answer it
         std::string_view skipped = "";  // the line a notice nobody could see leaves instead
     };
     const Case cases[] = {
         {"bad date", {"--simulate-date=1980-01-01"}, 1, "End of CALWARD Program Information", true},
         {"demonstration", {"--simulate-date=2000-06-01", "/D"}, 1, "End of CALWARD Program Information", true},
-        {"good date", {"--simulate-date=2000-06-01"}, 0, "BIOS date within acceptable parameters: June  1, 2000", false},
+        {"good date",
+         {"--simulate-date=2000-06-01"},
+         0,
+         "BIOS date within acceptable parameters: June  1, 2000",
+         false},
         {"listing", {"--simulate-date=2000-06-01", "/?"}, 0, "End of CALWARD Program Information", false},
-        {"timed notice", {"--simulate-date=2026-06-01", "/U:2026"}, 0, "( Year is in the range 1999 to 2026", false,
+        {"timed notice",
+         {"--simulate-date=2026-06-01", "/U:2026"},
+         0,
+         "( Year is in the range 1999 to 2026",
+         false,
          "calward: CALWARD Program: Upper Year Limit Override value (2026), specified by command line: CALWARD "
          "/U:2026, will cause a date error in 214 days when the new year arrives. See Program Information for "
          "details. (CALWARD /?)\n"},
-        {"refused limit", {"--simulate-date=2026-06-01", "/L:201"}, 0, "BIOS date within acceptable parameters", false,
+        {"refused limit",
+         {"--simulate-date=2026-06-01", "/L:201"},
+         0,
+         "BIOS date within acceptable parameters",
+         false,
          "calward: CALWARD Error: The Lower Year Limit override value \"201 \" (specified by command line: CALWARD "
          "/L:201 ) is not greater than 1999, the year this program was compiled. Using default Lower Year Limit of "
          "1999.\n"},
@@ -451,8 +485,7 @@ TEST(Terminals, WithoutATerminalEveryRoadEndsAtOnceWithoutHanging) {
         const std::string err = s.standardError();
         if (c.saysWhy) {
             EXPECT_NE(out.find("  --[ WARNING: BIOS date NOT within acceptable parameters: "), std::string::npos);
-            EXPECT_EQ(err,
-                      "calward: no terminal to answer the date alarm; ending as if Escape had been pressed\n");
+            EXPECT_EQ(err, "calward: no terminal to answer the date alarm; ending as if Escape had been pressed\n");
         } else {
             EXPECT_EQ(err, c.skipped);
         }

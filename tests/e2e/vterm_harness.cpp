@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,10 +44,22 @@ struct Rgb {
 };
 
 constexpr std::array<Rgb, 16> VgaPalette{{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
 }};
 
 // xterm's 256-colour table above the first 16: a 6x6x6 cube, then 24 greys.
@@ -200,9 +212,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
-int openForChild(const std::string& path, int flags) {
-    return ::open(path.c_str(), flags | O_CLOEXEC, 0600);
-}
+int openForChild(const std::string& path, int flags) { return ::open(path.c_str(), flags | O_CLOEXEC, 0600); }
 
 }  // namespace
 
@@ -316,8 +326,14 @@ struct SessionCallbacks {
 
 namespace {
 const VTermScreenCallbacks ScreenCallbacks{
-    SessionCallbacks::damage, nullptr, SessionCallbacks::moveCursor, SessionCallbacks::setTermProp,
-    SessionCallbacks::bell,   nullptr, nullptr,                      nullptr,
+    SessionCallbacks::damage,
+    nullptr,
+    SessionCallbacks::moveCursor,
+    SessionCallbacks::setTermProp,
+    SessionCallbacks::bell,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 }  // namespace
 
@@ -461,8 +477,8 @@ void Session::start(std::vector<std::string> args) {
     } while (got < 0 && errno == EINTR);
     ::close(report[0]);
     if (got > 0) {
-        static constexpr std::array<const char*, 4> Stages{
-            "setting up its terminal", "redirecting its output", "dropping CAP_SYS_TIME", "exec"};
+        static constexpr std::array<const char*, 4> Stages{"setting up its terminal", "redirecting its output",
+                                                           "dropping CAP_SYS_TIME", "exec"};
         ADD_FAILURE() << "cannot start " << program << ": " << Stages[static_cast<std::size_t>(message[0])]
                       << " failed: " << std::strerror(message[1]);
         reap(true);
@@ -534,15 +550,13 @@ void Session::readFor(Milliseconds duration) { pumpUntil(Clock::now() + duration
         if (condition()) return ::testing::AssertionSuccess();
         // Once the program has ended and its output is all in, nothing more can change.
         if (exitStatus_ || pid_ <= 0) {
-            return ::testing::AssertionFailure() << "the program ended before showing " << what << "\n"
-                                                 << screenDump();
+            return ::testing::AssertionFailure() << "the program ended before showing " << what << "\n" << screenDump();
         }
         auto now = Clock::now();
         if (now >= deadline) break;
         readAvailable(std::chrono::ceil<Milliseconds>(deadline - now));
     }
-    return ::testing::AssertionFailure() << "timed out after " << timeout.count() << " ms waiting for " << what
-                                         << "\n"
+    return ::testing::AssertionFailure() << "timed out after " << timeout.count() << " ms waiting for " << what << "\n"
                                          << screenDump();
 }
 
@@ -852,8 +866,15 @@ std::string termiosDifferences(const termios& before, const termios& after) {
         std::size_t index;
     };
     static const std::array<Control, 9> Controls{{
-        {"VMIN", VMIN}, {"VTIME", VTIME}, {"VINTR", VINTR}, {"VQUIT", VQUIT}, {"VERASE", VERASE},
-        {"VKILL", VKILL}, {"VEOF", VEOF}, {"VSUSP", VSUSP}, {"VSTART", VSTART},
+        {"VMIN", VMIN},
+        {"VTIME", VTIME},
+        {"VINTR", VINTR},
+        {"VQUIT", VQUIT},
+        {"VERASE", VERASE},
+        {"VKILL", VKILL},
+        {"VEOF", VEOF},
+        {"VSUSP", VSUSP},
+        {"VSTART", VSTART},
     }};
     std::string changed;
     auto add = [&changed](const char* name) {

@@ -46,9 +46,9 @@ int nearestVgaColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
 // A cell colour as the terminal holds it.
 struct Colour {
-    bool isDefault = true;  // no colour was ever given: the terminal's own default
-    bool isRgb = false;     // given as 24-bit RGB (SGR 38;2 / 48;2)
-    int index = -1;         // palette index 0..255 when given by index (SGR 30-37, 90-97, 38;5)
+    bool isDefault = true;                      // no colour was ever given: the terminal's own default
+    bool isRgb = false;                         // given as 24-bit RGB (SGR 38;2 / 48;2)
+    int index = -1;                             // palette index 0..255 when given by index (SGR 30-37, 90-97, 38;5)
     std::uint8_t red = 0, green = 0, blue = 0;  // when isRgb
 
     // Palette index; an RGB colour gives the ANSI index of its nearest VGA colour; -1 if default.
@@ -80,9 +80,33 @@ struct ScreenPosition {
 std::ostream& operator<<(std::ostream& out, const ScreenPosition& position);
 
 enum class Key {
-    Enter, Tab, ShiftTab, Escape, Backspace, Delete, Insert, Home, End, PageUp, PageDown,
-    Up, Down, Left, Right,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Enter,
+    Tab,
+    ShiftTab,
+    Escape,
+    Backspace,
+    Delete,
+    Insert,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Up,
+    Down,
+    Left,
+    Right,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     F1LinuxConsole,  // ESC [ [ A
     CtrlC,
     CtrlBackslash,
@@ -143,8 +167,8 @@ public:
     // Reads output until the condition holds or the timeout passes; fails at once when the program
     // has ended without it. The failure message carries `what` and a screen dump, so
     // ASSERT_TRUE(s.waitForText("...")) explains itself.
-    ::testing::AssertionResult waitUntil(const std::function<bool()>& condition,
-                                         std::string_view what, Milliseconds timeout = DefaultTimeout);
+    ::testing::AssertionResult waitUntil(const std::function<bool()>& condition, std::string_view what,
+                                         Milliseconds timeout = DefaultTimeout);
     ::testing::AssertionResult waitForText(std::string_view text, Milliseconds timeout = DefaultTimeout);
     ::testing::AssertionResult waitForTextAt(int row, int col, std::string_view text,
                                              Milliseconds timeout = DefaultTimeout);
@@ -159,8 +183,8 @@ public:
     int rows() const { return rows_; }
     int cols() const { return cols_; }
     Cell cell(int row, int col) const;
-    std::string rowText(int row) const;                      // the whole row, erased cells as blanks
-    std::string text(int row, int col, int length) const;    // `length` cells from (row, col)
+    std::string rowText(int row) const;                    // the whole row, erased cells as blanks
+    std::string text(int row, int col, int length) const;  // `length` cells from (row, col)
     bool screenContains(std::string_view text) const;
     std::optional<ScreenPosition> find(std::string_view text) const;  // first occurrence
     ScreenPosition cursor() const;
@@ -184,8 +208,8 @@ public:
     // --- input ---
     void sendKeys(std::string_view bytes);  // raw bytes, e.g. typed text
     void press(Key key, int times = 1);
-    void pressAlt(char letter);             // ESC + letter
-    void click(int row, int col);           // left button press and release, SGR encoded
+    void pressAlt(char letter);    // ESC + letter
+    void click(int row, int col);  // left button press and release, SGR encoded
     bool sendSignal(int signal);
     // Closes this end of the terminal, as a dropped line or a closed window does: the program's
     // terminal hangs up. Nothing more can be sent or read from the terminal afterwards.

@@ -10,8 +10,8 @@
 #include <cerrno>
 
 #include "flow/startup.hpp"
-#include "platform/linux/linux_clock.hpp"
 #include "linux/fake_kernel_clock.hpp"
+#include "platform/linux/linux_clock.hpp"
 #include "support/correction_run.hpp"
 #include "support/simulated_platform.hpp"
 #include "ui/key_codes.hpp"
@@ -100,8 +100,9 @@ TEST(TwoClocks, TheClocksNotesGoToStandardErrorBeforeAnythingIsShown) {
     struct Case {
         std::string notes;
     };
-    const Case cases[] = {{""}, {"calward: cannot read the hardware clock (Permission denied); the system clock is "
-                                 "judged instead\n"}};
+    const Case cases[] = {{""},
+                          {"calward: cannot read the hardware clock (Permission denied); the system clock is "
+                           "judged instead\n"}};
     for (const Case& c : cases) {
         SimulatedPlatform machine;
         bootAfterClockEpoch(machine);

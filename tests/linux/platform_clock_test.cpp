@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "linux/fake_kernel_clock.hpp"
 #include "platform/linux/hardware_clock.hpp"
 #include "platform/linux/linux_clock.hpp"
 #include "platform/linux/program_arguments.hpp"
 #include "platform/linux/simulated_clock.hpp"
 #include "support/clock_privilege.hpp"
-#include "linux/fake_kernel_clock.hpp"
 
 namespace calward::platform {
 namespace {
@@ -96,9 +96,11 @@ TEST_F(LinuxClockSetting, TheHardwareClockTicksWithTheSystemClockFromTheWriteOn)
         const char* name;     // the driver's, as sysfs gives it
         long long firstTick;  // how that clock ticks after a write
     };
-    const Case cases[] = {{"rtc_cmos 00:05\n", Second / 2}, {"rtc_cmos\n", Second / 2},
+    const Case cases[] = {{"rtc_cmos 00:05\n", Second / 2},
+                          {"rtc_cmos\n", Second / 2},
                           {"", Second / 2},  // unknown: taken as the PC's, as hwclock does
-                          {"rtc-pl031 9010000.pl031\n", Second}, {"rtc-efi rtc-efi.0\n", Second}};
+                          {"rtc-pl031 9010000.pl031\n", Second},
+                          {"rtc-efi rtc-efi.0\n", Second}};
     for (const Case& c : cases) {
         for (int hundredths : {0, 30, 50, 70, 99}) {
             SCOPED_TRACE(std::string(c.name) + " at ." + std::to_string(hundredths));
@@ -129,13 +131,14 @@ TEST_F(LinuxClockSetting, RefusesYearsOutside1980To2099AndImpossibleFieldsBefore
     struct Case {
         CalendarDate date;
     };
-    const Case cases[] = {{{1979, 12, 31}}, {{2100, 1, 1}}, {{2001, 2, 29}}, {{2000, 13, 1}}, {{2000, 4, 31}},
-                          {{0, 0, 0}}};
+    const Case cases[] = {{{1979, 12, 31}}, {{2100, 1, 1}},  {{2001, 2, 29}},
+                          {{2000, 13, 1}},  {{2000, 4, 31}}, {{0, 0, 0}}};
     for (const Case& c : cases) {
         FakeKernelClock kernel;
         kernel.current = {Utc19800101At0930, 0};
         LinuxClock clock(kernel);
-        EXPECT_EQ(clock.setDate(c.date), SetOutcome::Refused) << c.date.year << "-" << c.date.month << "-" << c.date.day;
+        EXPECT_EQ(clock.setDate(c.date), SetOutcome::Refused)
+            << c.date.year << "-" << c.date.month << "-" << c.date.day;
         EXPECT_FALSE(kernel.setTo.has_value());
     }
     FakeKernelClock kernel;
@@ -175,7 +178,6 @@ TEST(HardwareClockZone, IsReadFromTheThirdLineOfAdjtime) {
     for (const Case& c : cases) EXPECT_EQ(hardwareClockZone(c.text), c.zone) << c.text;
 }
 
-
 TEST(RealClock, IsRefusedWithoutThePrivilegeAndStaysAsItWas) {
     if (calward::testing::holdsClockPrivilege()) {
         GTEST_SKIP() << "runs only without CAP_SYS_TIME (scripts/test drops it), so it can never move this clock";
@@ -197,20 +199,13 @@ TEST(SimulatedStartOption, AcceptsADateAndAnOptionalTime) {
         int hour, minute;  // -1: no time given
     };
     const Case cases[] = {
-        {"1980-01-01", true, 1980, 1, 1, -1, -1},
-        {"2030-12-31T23:59", true, 2030, 12, 31, 23, 59},
-        {"1970-01-01", true, 1970, 1, 1, -1, -1},
-        {"2000-02-29", true, 2000, 2, 29, -1, -1},
-        {"1900-02-29", false, 0, 0, 0, 0, 0},
-        {"2001-02-29", false, 0, 0, 0, 0, 0},
-        {"nonsense", false, 0, 0, 0, 0, 0},
-        {"", false, 0, 0, 0, 0, 0},
-        {"1999-1-5", false, 0, 0, 0, 0, 0},
-        {"1999-13-01", false, 0, 0, 0, 0, 0},
-        {"1999-10-05T24:00", false, 0, 0, 0, 0, 0},
-        {"1999-10-05T12:60", false, 0, 0, 0, 0, 0},
-        {"1999-10-05 12:00", false, 0, 0, 0, 0, 0},
-        {"1999-10-05T12:00:00", false, 0, 0, 0, 0, 0},
+        {"1980-01-01", true, 1980, 1, 1, -1, -1},   {"2030-12-31T23:59", true, 2030, 12, 31, 23, 59},
+        {"1970-01-01", true, 1970, 1, 1, -1, -1},   {"2000-02-29", true, 2000, 2, 29, -1, -1},
+        {"1900-02-29", false, 0, 0, 0, 0, 0},       {"2001-02-29", false, 0, 0, 0, 0, 0},
+        {"nonsense", false, 0, 0, 0, 0, 0},         {"", false, 0, 0, 0, 0, 0},
+        {"1999-1-5", false, 0, 0, 0, 0, 0},         {"1999-13-01", false, 0, 0, 0, 0, 0},
+        {"1999-10-05T24:00", false, 0, 0, 0, 0, 0}, {"1999-10-05T12:60", false, 0, 0, 0, 0, 0},
+        {"1999-10-05 12:00", false, 0, 0, 0, 0, 0}, {"1999-10-05T12:00:00", false, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         std::optional<SimulatedStart> start = parseSimulatedStart(c.text);
@@ -326,8 +321,12 @@ TEST(ProgramArgumentsReading, TakesTheSimulatedHardwareClockWithOrWithoutASimula
         const char* tail;
     };
     const Case cases[] = {
-        {{"calward", "--simulate-date=2026-04-27", "--simulate-rtc-date=1980-01-01T09:00", "/D"}, true, true, 1980,
-         false, "/D"},
+        {{"calward", "--simulate-date=2026-04-27", "--simulate-rtc-date=1980-01-01T09:00", "/D"},
+         true,
+         true,
+         1980,
+         false,
+         "/D"},
         {{"calward", "/L:2000", "--simulate-rtc-date=1980-01-01"}, false, true, 1980, false, "/L:2000"},
         {{"calward", "--simulate-rtc-date=1980-1-1"}, false, false, 0, true, ""},
         {{"calward", "--simulate-date=2026-04-27", "--simulate-rtc-date="}, false, false, 0, true, ""},

@@ -56,10 +56,14 @@ struct Pty {
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
 
-    void type(std::string_view bytes) const { ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void type(std::string_view bytes) const {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
     // Typed bytes reach the terminal's side a moment later; a test of "already typed" waits for them.
     void waitArrived() const {
-        struct pollfd in {slave, POLLIN, 0};
+        struct pollfd in {
+            slave, POLLIN, 0
+        };
         poll(&in, 1, 2000);
     }
 
@@ -70,7 +74,9 @@ struct Pty {
             if (output.find(marker, from) != std::string::npos) return true;
             std::int64_t left = deadline - nowMilliseconds();
             if (left <= 0) return false;
-            struct pollfd in {master, POLLIN, 0};
+            struct pollfd in {
+                master, POLLIN, 0
+            };
             if (poll(&in, 1, static_cast<int>(left)) <= 0) continue;
             char buffer[4096];
             ssize_t n = read(master, buffer, sizeof buffer);
@@ -81,7 +87,9 @@ struct Pty {
     // Everything that is there to read now.
     void drain() {
         for (;;) {
-            struct pollfd in {master, POLLIN, 0};
+            struct pollfd in {
+                master, POLLIN, 0
+            };
             if (poll(&in, 1, 50) <= 0) return;
             char buffer[4096];
             ssize_t n = read(master, buffer, sizeof buffer);
@@ -120,7 +128,8 @@ Frame sampleFrame() {
     Frame frame;
     for (Cell& cell : frame.cells) cell = {' ', 0x70};
     std::string_view title = "CALWARD";
-    for (std::size_t i = 0; i < title.size(); ++i) frame.at(1, 5 + static_cast<int>(i)) = {static_cast<std::uint8_t>(title[i]), 0x1F};
+    for (std::size_t i = 0; i < title.size(); ++i)
+        frame.at(1, 5 + static_cast<int>(i)) = {static_cast<std::uint8_t>(title[i]), 0x1F};
     frame.at(25, 80) = {0x1B, 0x4E};
     frame.cursorVisible = false;
     return frame;
@@ -148,7 +157,9 @@ void expectGivenBack(const Pty& pty) {
 pid_t spawn(const std::function<int()>& body) {
     pid_t pid = fork();
     if (pid == 0) {
-        struct rlimit noCore {0, 0};
+        struct rlimit noCore {
+            0, 0
+        };
         setrlimit(RLIMIT_CORE, &noCore);
         setpgid(0, 0);
         _exit(body());
@@ -160,7 +171,9 @@ pid_t spawn(const std::function<int()>& body) {
 pid_t spawnInSession(const std::function<int()>& body) {
     pid_t pid = fork();
     if (pid == 0) {
-        struct rlimit noCore {0, 0};
+        struct rlimit noCore {
+            0, 0
+        };
         setrlimit(RLIMIT_CORE, &noCore);
         if (setsid() < 0) _exit(30);
         _exit(body());
@@ -449,12 +462,11 @@ int waitingChild(const Pty& pty, int signalToRaise) {
 
 TEST(LinuxTerminal, EverySignalGivesTheTerminalBackAsFound) {
     const SignalCase cases[] = {
-        {SIGINT, true},    {SIGTERM, true},   {SIGHUP, true},     {SIGQUIT, true},    {SIGSEGV, true},
-        {SIGBUS, true},    {SIGFPE, true},    {SIGILL, true},     {SIGABRT, true},    {SIGSEGV, false},
-        {SIGABRT, false},  {SIGUSR1, true},   {SIGUSR2, true},    {SIGALRM, true},    {SIGPWR, true},
-        {SIGXCPU, true},   {SIGXFSZ, true},   {SIGVTALRM, true},  {SIGPROF, true},    {SIGSTKFLT, true},
-        {SIGSYS, true},    {SIGTRAP, true},   {SIGPOLL, true},    {SIGPIPE, true},    {SIGRTMIN, true},
-        {SIGRTMIN + 3, true}, {SIGRTMAX, true},
+        {SIGINT, true},   {SIGTERM, true},      {SIGHUP, true},   {SIGQUIT, true},  {SIGSEGV, true},  {SIGBUS, true},
+        {SIGFPE, true},   {SIGILL, true},       {SIGABRT, true},  {SIGSEGV, false}, {SIGABRT, false}, {SIGUSR1, true},
+        {SIGUSR2, true},  {SIGALRM, true},      {SIGPWR, true},   {SIGXCPU, true},  {SIGXFSZ, true},  {SIGVTALRM, true},
+        {SIGPROF, true},  {SIGSTKFLT, true},    {SIGSYS, true},   {SIGTRAP, true},  {SIGPOLL, true},  {SIGPIPE, true},
+        {SIGRTMIN, true}, {SIGRTMIN + 3, true}, {SIGRTMAX, true},
     };
     for (const SignalCase& c : cases) {
 #if defined(__SANITIZE_ADDRESS__)

@@ -20,7 +20,7 @@ ProgramArguments read(const std::vector<std::string>& words) {
 TEST(ProgramArgumentsReading, SimulatedDateInEitherFormOrAUsageError) {
     struct Case {
         std::vector<std::string> argv;
-        int simulatedYear;      // 0: no simulated clock
+        int simulatedYear;  // 0: no simulated clock
         std::string tail;
         std::string errorPart;  // empty: accepted
     };

@@ -4,9 +4,9 @@
 
 #include <optional>
 
+#include "linux/fake_kernel_clock.hpp"
 #include "platform/linux/linux_clock.hpp"
 #include "platform/linux/local_time.hpp"
-#include "linux/fake_kernel_clock.hpp"
 
 namespace calward::platform {
 namespace {
@@ -29,21 +29,42 @@ TEST(SummerTime, ATimeSetKeepsTheSideOfTheChangeTheClockIsOnAndATimeThatIsSkippe
     };
     const Case cases[] = {
         // 2027-10-31: 02:00 to 02:59 come twice, first in summer time (UTC+2), then in winter time.
-        {"the repeated hour, clock in winter time", utcMoment(2027, 10, 31, 1, 45), {2, 50, 0, 0}, SetOutcome::Done,
+        {"the repeated hour, clock in winter time",
+         utcMoment(2027, 10, 31, 1, 45),
+         {2, 50, 0, 0},
+         SetOutcome::Done,
          utcMoment(2027, 10, 31, 1, 50)},
-        {"the repeated hour, clock in summer time", utcMoment(2027, 10, 31, 0, 45), {2, 50, 0, 0}, SetOutcome::Done,
+        {"the repeated hour, clock in summer time",
+         utcMoment(2027, 10, 31, 0, 45),
+         {2, 50, 0, 0},
+         SetOutcome::Done,
          utcMoment(2027, 10, 31, 0, 50)},
-        {"before the repeated hour", utcMoment(2027, 10, 31, 1, 45), {1, 30, 0, 0}, SetOutcome::Done,
+        {"before the repeated hour",
+         utcMoment(2027, 10, 31, 1, 45),
+         {1, 30, 0, 0},
+         SetOutcome::Done,
          utcMoment(2027, 10, 30, 23, 30)},
-        {"after the repeated hour", utcMoment(2027, 10, 31, 0, 45), {3, 30, 0, 0}, SetOutcome::Done,
+        {"after the repeated hour",
+         utcMoment(2027, 10, 31, 0, 45),
+         {3, 30, 0, 0},
+         SetOutcome::Done,
          utcMoment(2027, 10, 31, 2, 30)},
         // 2027-03-28: 02:00 to 02:59 do not exist.
         {"the skipped hour", utcMoment(2027, 3, 28, 0, 59), {2, 30, 0, 0}, SetOutcome::NoSuchLocalTime, std::nullopt},
-        {"the end of the skipped hour", utcMoment(2027, 3, 28, 0, 59), {2, 59, 59, 0}, SetOutcome::NoSuchLocalTime,
+        {"the end of the skipped hour",
+         utcMoment(2027, 3, 28, 0, 59),
+         {2, 59, 59, 0},
+         SetOutcome::NoSuchLocalTime,
          std::nullopt},
-        {"just after the skipped hour", utcMoment(2027, 3, 28, 0, 59), {3, 0, 0, 0}, SetOutcome::Done,
+        {"just after the skipped hour",
+         utcMoment(2027, 3, 28, 0, 59),
+         {3, 0, 0, 0},
+         SetOutcome::Done,
          utcMoment(2027, 3, 28, 1, 0)},
-        {"just before the skipped hour", utcMoment(2027, 3, 28, 1, 30), {1, 59, 0, 0}, SetOutcome::Done,
+        {"just before the skipped hour",
+         utcMoment(2027, 3, 28, 1, 30),
+         {1, 59, 0, 0},
+         SetOutcome::Done,
          utcMoment(2027, 3, 28, 0, 59)},
     };
     for (const Case& c : cases) {
@@ -72,17 +93,29 @@ TEST(SummerTime, ADateSetKeepsTheTimeOfDayOnView) {
     };
     const Case cases[] = {
         {"from winter into summer time", utcMoment(1980, 1, 1, 10, 30), {2027, 7, 1}, utcMoment(2027, 7, 1, 9, 30), 11},
-        {"from summer into winter time", utcMoment(2027, 7, 1, 9, 30), {2027, 12, 1}, utcMoment(2027, 12, 1, 10, 30),
+        {"from summer into winter time",
+         utcMoment(2027, 7, 1, 9, 30),
+         {2027, 12, 1},
+         utcMoment(2027, 12, 1, 10, 30),
          11},
-        {"onto the day summer time begins", utcMoment(2027, 3, 1, 10, 30), {2027, 3, 28}, utcMoment(2027, 3, 28, 9, 30),
+        {"onto the day summer time begins",
+         utcMoment(2027, 3, 1, 10, 30),
+         {2027, 3, 28},
+         utcMoment(2027, 3, 28, 9, 30),
          11},
         // 02:30 does not exist that day: the clock reads as far past the change, 03:30.
         {"into the skipped hour", utcMoment(2027, 3, 1, 1, 30), {2027, 3, 28}, utcMoment(2027, 3, 28, 1, 30), 3},
         // 02:30 comes twice that day: the one of the clock's own offset, winter time.
-        {"into the repeated hour from winter", utcMoment(2027, 12, 1, 1, 30), {2027, 10, 31},
-         utcMoment(2027, 10, 31, 1, 30), 2},
-        {"into the repeated hour from summer", utcMoment(2027, 7, 1, 0, 30), {2027, 10, 31},
-         utcMoment(2027, 10, 31, 0, 30), 2},
+        {"into the repeated hour from winter",
+         utcMoment(2027, 12, 1, 1, 30),
+         {2027, 10, 31},
+         utcMoment(2027, 10, 31, 1, 30),
+         2},
+        {"into the repeated hour from summer",
+         utcMoment(2027, 7, 1, 0, 30),
+         {2027, 10, 31},
+         utcMoment(2027, 10, 31, 0, 30),
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,7 +23,7 @@ Handler handlerOf(int signal) {
 }
 
 bool alternateStackOn() {
-    stack_t stack {};
+    stack_t stack{};
     sigaltstack(nullptr, &stack);
     return (stack.ss_flags & SS_DISABLE) == 0;
 }
@@ -52,7 +52,7 @@ TEST(TerminalSignals, TheGuardGivesBackEveryDispositionAndTheStackItFound) {
             if (!guard.active()) return 2;
             if (handlerOf(SIGTERM) == noted || handlerOf(SIGINT) == SIG_DFL) return 3;
             if (handlerOf(SIGHUP) != SIG_IGN) return 4;  // an ignored signal stays ignored
-            if (!alternateStackOn()) return 11;  // a crash from a full stack still restores
+            if (!alternateStackOn()) return 11;          // a crash from a full stack still restores
             {
                 // Only one is in charge: a second changes nothing, on its way in or out.
                 TerminalSignals second(slave);

@@ -3,10 +3,10 @@
 
 #include <optional>
 
+#include "flow/startup.hpp"
 #include "platform/linux/linux_clock.hpp"
 #include "support/clock_privilege.hpp"
 #include "support/correction_run.hpp"
-#include "flow/startup.hpp"
 #include "support/simulated_platform.hpp"
 #include "ui/key_codes.hpp"
 

@@ -11,7 +11,8 @@ inline bool holdsClockPrivilege() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("CapEff:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> 25) & 1ULL;  // CAP_SYS_TIME
+        if (line.rfind("CapEff:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> 25) & 1ULL;  // CAP_SYS_TIME
     }
     return false;
 }

@@ -119,11 +119,11 @@ public:
     // The alarm answered with a key other than Escape, the notices and the two notes acknowledged,
     // the offer of the information pages declined: the correction screen waits for input.
     Script& toCorrectionScreen(int overrideNotices = 0, int demonstrationNotices = 0) {
-        press(Key::Enter);                            // the console alarm
-        press(Key::Enter, overrideNotices);           // in-effect or error notices, waiting for Ok
-        press(Key::Enter, 2);                         // the date-error and navigation notes
-        press(Key::Enter, demonstrationNotices);      // "C&ontinue"
-        press(Key::Escape);                           // "View Program Information Now?": no
+        press(Key::Enter);                        // the console alarm
+        press(Key::Enter, overrideNotices);       // in-effect or error notices, waiting for Ok
+        press(Key::Enter, 2);                     // the date-error and navigation notes
+        press(Key::Enter, demonstrationNotices);  // "C&ontinue"
+        press(Key::Escape);                       // "View Program Information Now?": no
         return *this;
     }
     // From the date field: Exit, and through the two warnings while the system date is bad.

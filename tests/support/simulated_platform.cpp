@@ -63,8 +63,8 @@ void SimulatedPlatform::setNow(int year, int month, int day, int hour, int minut
 }
 
 void SimulatedPlatform::setHardwareClock(int year, int month, int day, int hour, int minute) {
-    hardwareAhead_ = dayIndex({year, month, day}) * MillisecondsPerDay + millisecondsOf({hour, minute, 0, 0}) -
-                     systemMilliseconds();
+    hardwareAhead_ =
+        dayIndex({year, month, day}) * MillisecondsPerDay + millisecondsOf({hour, minute, 0, 0}) - systemMilliseconds();
 }
 
 std::int64_t SimulatedPlatform::systemMilliseconds() const { return dayIndex(date_) * MillisecondsPerDay + timeOfDay_; }
@@ -99,9 +99,7 @@ std::optional<platform::TimeOfDay> SimulatedPlatform::hardwareTime() const {
     return fieldsOf(timeOfDayOf(judgedMilliseconds()));
 }
 
-platform::CalendarDate SimulatedPlatform::readDate() {
-    return hardwareAhead_ ? dateOf(judgedMilliseconds()) : date_;
-}
+platform::CalendarDate SimulatedPlatform::readDate() { return hardwareAhead_ ? dateOf(judgedMilliseconds()) : date_; }
 
 platform::TimeOfDay SimulatedPlatform::readTime() {
     platform::TimeOfDay now = fieldsOf(timeOfDayOf(judgedMilliseconds()));

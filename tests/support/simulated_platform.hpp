@@ -47,7 +47,7 @@ public:
     // What the terminal on standard output takes, when it is one.
     platform::ConsoleStyle stdoutTerminalStyle = platform::ConsoleStyle::Colour;
     bool terminalShowsScreens = true;  // false: keys come, but no screen can be shown (TERM=dumb)
-    bool refuseDateSetting = false;  // like a clock without the privilege
+    bool refuseDateSetting = false;    // like a clock without the privilege
     bool refuseTimeSetting = false;
     bool refuseHardwareClockWrite = false;  // the system clock takes a setting, the hardware clock not
     // Applied to an accepted date setting: what the clock really takes (a broken CMOS).
@@ -66,12 +66,12 @@ public:
     void key(KeyCode code);
     void keys(std::string_view printable);  // each byte as its key code
     void click(int row, int column);
-    void pause(int milliseconds);           // nothing arrives for that long
+    void pause(int milliseconds);  // nothing arrives for that long
     void then(std::function<void()> action);
     std::size_t pendingSteps() const { return script_.size(); }
 
     // --- observation ---
-    std::string out;   // standard output bytes as written (CP437)
+    std::string out;  // standard output bytes as written (CP437)
     std::string err;
     struct LogLine {
         platform::LogPriority priority;
@@ -152,7 +152,7 @@ private:
     platform::SetOutcome setJudged(std::int64_t milliseconds);
 
     platform::CalendarDate date_{1999, 10, 5};
-    std::int64_t timeOfDay_ = 12 * 3600000;  // milliseconds since midnight
+    std::int64_t timeOfDay_ = 12 * 3600000;      // milliseconds since midnight
     std::optional<std::int64_t> hardwareAhead_;  // hardware minus system clock, when there is one
     std::int64_t steady_ = 1000000;
     std::deque<ScriptStep> script_;

@@ -138,8 +138,8 @@ TimeOfDay LinuxClock::readTime() {
 SetOutcome LinuxClock::setDate(CalendarDate date) {
     if (!dateFieldsAcceptable(date)) return SetOutcome::Refused;
     const Now now = judgedNow();
-    const WallClockFields wanted{date.year, date.month, date.day, now.fields.tm_hour, now.fields.tm_min,
-                                 now.fields.tm_sec};
+    const WallClockFields wanted{date.year,          date.month,        date.day,
+                                 now.fields.tm_hour, now.fields.tm_min, now.fields.tm_sec};
     const std::optional<std::time_t> moment = momentOfLocalFields(wanted, now.fields.tm_gmtoff, SkippedTime::After);
     if (!moment) return SetOutcome::Refused;
     return setAt(*moment, now.nanoseconds);
@@ -150,8 +150,8 @@ SetOutcome LinuxClock::setTime(TimeOfDay time) {
     const Now now = judgedNow();
     // No date to keep: only a date set can mend a hardware clock that gives none.
     if (source_ == Source::HardwareWithoutDate) return SetOutcome::Refused;
-    const WallClockFields wanted{now.fields.tm_year + 1900, now.fields.tm_mon + 1, now.fields.tm_mday,
-                                 time.hour, time.minute, time.second};
+    const WallClockFields wanted{
+        now.fields.tm_year + 1900, now.fields.tm_mon + 1, now.fields.tm_mday, time.hour, time.minute, time.second};
     const std::optional<std::time_t> moment = momentOfLocalFields(wanted, now.fields.tm_gmtoff, SkippedTime::Refuse);
     if (!moment) return SetOutcome::NoSuchLocalTime;
     return setAt(*moment, static_cast<long>(time.hundredths) * 10000000L);

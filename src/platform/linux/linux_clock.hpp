@@ -45,8 +45,8 @@ private:
     LinuxKernelClock ownKernel_;
     KernelClock& kernel_;
     Source source_ = Source::Unread;
-    bool hardwarePresent_ = false;  // there is a hardware clock to write after the system clock
-    bool hardwareLocal_ = false;    // it keeps local time
+    bool hardwarePresent_ = false;   // there is a hardware clock to write after the system clock
+    bool hardwareLocal_ = false;     // it keeps local time
     std::time_t hardwareAhead_ = 0;  // seconds the hardware clock reads ahead of the system clock
     std::string notes_;
     std::optional<std::time_t> shownSecond_;  // the judged second last turned into local fields

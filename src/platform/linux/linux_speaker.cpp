@@ -16,7 +16,6 @@ namespace {
 // The PC's timer clock; the speaker divides it down to the tone.
 constexpr long TimerHertz = 1193180;
 
-
 // A zero tone silences the speaker: harmless, and it says whether the device makes tones.
 bool makesTones(int fd) { return fd >= 0 && ::ioctl(fd, KDMKTONE, 0) == 0; }
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "platform/linux/system_log.hpp"
 #include "platform/locale_codeset.hpp"
 #include "platform/platform.hpp"
-#include "platform/linux/system_log.hpp"
 
 namespace calward::platform {
 
@@ -37,7 +37,7 @@ private:
     std::optional<int> alarmTimeoutSeconds_;
     std::string logSocket_;
     int exitCode_ = 0;
-    int standardOutputError_ = 0;  // errno of the first failed write; later writes are dropped
+    int standardOutputError_ = 0;      // errno of the first failed write; later writes are dropped
     Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
 };
 

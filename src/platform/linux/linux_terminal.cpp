@@ -88,7 +88,9 @@ void LinuxTerminal::send(std::string_view bytes) {
         ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
-            struct pollfd out {fd_, POLLOUT, 0};
+            struct pollfd out {
+                fd_, POLLOUT, 0
+            };
             ::poll(&out, 1, 1000);
             continue;
         }

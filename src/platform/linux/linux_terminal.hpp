@@ -10,12 +10,12 @@
 #include <string>
 
 #include "platform/key_parser.hpp"
+#include "platform/linux/terminal_sequences.hpp"
+#include "platform/linux/terminal_signals.hpp"
 #include "platform/locale_codeset.hpp"
 #include "platform/platform.hpp"
 #include "platform/renderer.hpp"
 #include "platform/terminal_profile.hpp"
-#include "platform/linux/terminal_sequences.hpp"
-#include "platform/linux/terminal_signals.hpp"
 
 namespace calward::platform {
 
@@ -67,7 +67,7 @@ private:
     TerminalSize querySize() const;
 
     int fd_ = -1;
-    bool controlling_ = false;  // its keys signal us (else Ctrl+C comes as a byte)
+    bool controlling_ = false;         // its keys signal us (else Ctrl+C comes as a byte)
     Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
     struct termios original_ {};
     std::optional<TerminalSignals> signals_;
@@ -75,8 +75,8 @@ private:
     bool fullScreen_ = false;
     bool mouseEnabled_ = false;    // clicks allowed (the screen layer says when)
     bool mouseReporting_ = false;  // the terminal has been told to report clicks
-    bool closed_ = false;  // end of input seen: nothing more will ever arrive
-    bool refused_ = false;  // a screen is up that this terminal cannot show (TERM=dumb)
+    bool closed_ = false;          // end of input seen: nothing more will ever arrive
+    bool refused_ = false;         // a screen is up that this terminal cannot show (TERM=dumb)
     bool refusalSaid_ = false;
     bool interruptKeys_ = false;
     bool interrupted_ = false;  // noted by the signal handler, not yet read
@@ -84,8 +84,8 @@ private:
     TerminalSize size_;
     KeyParser parser_;
     std::int64_t lastInputMilliseconds_ = 0;
-    std::optional<Frame> shown_;  // what the terminal shows, when it is known
-    std::optional<Frame> wanted_; // the last frame presented
+    std::optional<Frame> shown_;   // what the terminal shows, when it is known
+    std::optional<Frame> wanted_;  // the last frame presented
 };
 
 }  // namespace calward::platform

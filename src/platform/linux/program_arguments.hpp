@@ -16,9 +16,9 @@ struct ProgramArguments {
     // --simulate-rtc-date: the simulated machine's hardware clock (a simulation even without
     // --simulate-date, whose system clock then starts at the real date and time).
     std::optional<SimulatedStart> simulatedHardware;
-    std::string usageError;                   // non-empty: one line for standard error, exit 2
-    bool help = false;                        // --help as the first argument
-    bool version = false;                     // --version as the first argument
+    std::string usageError;  // non-empty: one line for standard error, exit 2
+    bool help = false;       // --help as the first argument
+    bool version = false;    // --version as the first argument
 };
 
 // The text of --help and of --version (the version given), for standard output.

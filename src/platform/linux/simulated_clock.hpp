@@ -37,10 +37,10 @@ public:
     CalendarDate systemDate();
 
 private:
-    std::int64_t now();  // the judged clock: local milliseconds since 1 January 1970
+    std::int64_t now();                         // the judged clock: local milliseconds since 1 January 1970
     void setJudged(std::int64_t milliseconds);  // both clocks
     Clock& steady_;
-    std::int64_t offset_ = 0;                   // simulated system clock minus steady
+    std::int64_t offset_ = 0;                    // simulated system clock minus steady
     std::optional<std::int64_t> hardwareAhead_;  // hardware minus system clock, when there is one
 };
 

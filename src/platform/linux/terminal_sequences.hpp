@@ -11,8 +11,7 @@ inline constexpr std::string_view MouseOffSequence = "\x1b[?1006l\x1b[?1000l";
 inline constexpr std::string_view EnterFullScreenSequence = "\x1b[?1049h\x1b[?7l\x1b[?25l";
 // SGR reset, autowrap on, cursor shown; the screen is cleared before the main screen comes
 // back, so that a terminal without an alternate screen (the Linux console) is left clean.
-inline constexpr std::string_view LeaveFullScreenSequence =
-    "\x1b(B\x1b[0m\x1b[?7h\x1b[?25h\x1b[2J\x1b[H\x1b[?1049l";
+inline constexpr std::string_view LeaveFullScreenSequence = "\x1b(B\x1b[0m\x1b[?7h\x1b[?25h\x1b[2J\x1b[H\x1b[?1049l";
 // CAN ends whatever sequence a write cut short left open.
 inline constexpr std::string_view CancelSequence = "\x18";
 

@@ -34,9 +34,8 @@ int wakeReadFd = -1;
 bool exitHookInstalled = false;
 
 // Signals whose default ends the process, other than the two below and the crashes.
-constexpr std::array EndingSignals = {SIGHUP,  SIGTERM, SIGPIPE, SIGALRM,   SIGUSR1, SIGUSR2,
-                                      SIGPWR,  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSTKFLT,
-                                      SIGPOLL};
+constexpr std::array EndingSignals = {SIGHUP,  SIGTERM, SIGPIPE,   SIGALRM, SIGUSR1,   SIGUSR2, SIGPWR,
+                                      SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPOLL};
 // Faults of our own (or sent as if): they may come on a stack that has run out.
 constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr std::array InterruptSignals = {SIGINT, SIGQUIT};
@@ -173,9 +172,9 @@ void install(int signal, void (*handler)(int), Handling handling) {
 
 void installHandlers() {
     // A crash from a full stack still needs a stack to restore the terminal on.
-    stack_t current {};
+    stack_t current{};
     if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
-        stack_t stack {};
+        stack_t stack{};
         stack.ss_sp = alternateStack.data();
         stack.ss_size = alternateStack.size();
         alternateStackInstalled = ::sigaltstack(&stack, nullptr) == 0;
@@ -197,7 +196,7 @@ void removeHandlers() {
         saved.installed = false;
     }
     if (alternateStackInstalled) {
-        stack_t none {};
+        stack_t none{};
         none.ss_flags = SS_DISABLE;
         ::sigaltstack(&none, nullptr);
         alternateStackInstalled = false;

@@ -1,14 +1,18 @@
-"""The Debian 12 guest: systemd as init, calward installed and calward.service enabled. With the
-RTC at 1980 (systemd moves the system clock forward to its build date) the alarm must hold the
-boot on tty1; Escape lets the boot go on, a correction reaches the RTC and the next boot shows the
-banner. With a good date the unit finishes, status output is back on, the journal has calward's
-line; the unit's start-up time and systemd's rating of its hardening are printed as figures."""
+"""The Debian 12 guest: systemd as init, calward's package installed in it with dpkg and
+calward.service enabled with systemctl, as an administrator would. With the RTC at 1980 (systemd
+moves the system clock forward to its build date) the alarm must hold the boot on tty1; Escape
+lets the boot go on, a correction reaches the RTC and the next boot shows the banner. With a good
+date the unit finishes, status output is back on, the journal has calward's line; the unit's
+start-up time and systemd's rating of its hardening are printed as figures. Around them, the
+package: no unit enabled by installing it, an upgrade keeping a disabled unit disabled and an
+enabled one enabled, nothing left after remove and purge."""
 
 import os
 import re
 import shlex
 import threading
 
+import debian_package
 import guest
 from calward_roads import PROMPT, correct_through_keyboard, long_date, the_correct_date
 
@@ -102,12 +106,28 @@ def print_figures(g, label):
     print(f"figure: {label}: systemd-analyze security calward.service: {security}", flush=True)
 
 
-def machine_at_1980(report, out, kernel, initrd, disk):
+def install_and_enable(report, g, versions, label, upgrade_disabled=False):
+    """Installs the first package (and, when asked, the second over it while the unit is
+    disabled), then enables calward.service for the next boot."""
+    first, second = versions
+    if not debian_package.fresh_install(report, g, first, label):
+        return False
+    if upgrade_disabled and not debian_package.upgrade(report, g, second, label):
+        return False
+    rc, out = g.run("systemctl enable calward.service 2>&1")
+    state = g.output("systemctl is-enabled calward.service")
+    return report.check(f"{label}: systemctl enable calward.service", rc == 0 and state == "enabled", f"{out}; {state}")
+
+
+def machine_at_1980(report, out, kernel, initrd, disk, versions):
     g = guest.Guest("debian-1980", out, kernel, initrd, APPEND, "1980-01-01T09:00:00", disk=disk,
                     snapshot=True, smp="2")
     try:
         day = the_correct_date()
         g.wait_for_shell(timeout=BOOT_TIMEOUT)
+        if not install_and_enable(report, g, versions, "1980, installing", upgrade_disabled=True):
+            return
+        g.reboot(timeout=BOOT_TIMEOUT)
         ok, screen = g.wait_for_screen((PROMPT, LOGIN), timeout=BOOT_TIMEOUT, asleep=False)
         ok = PROMPT in screen and g.asleep()
         epoch = g.output("journalctl -b -o cat | grep -m1 'System time before build time' || true")
@@ -145,20 +165,27 @@ def machine_at_1980(report, out, kernel, initrd, disk):
         g.stop()
 
 
-def machine_with_good_date(report, out, kernel, initrd, disk):
+def machine_with_good_date(report, out, kernel, initrd, disk, versions):
     g = guest.Guest("debian-good", out, kernel, initrd, APPEND, "utc", disk=disk, snapshot=True, smp="2")
     try:
         g.wait_for_shell(timeout=BOOT_TIMEOUT)
+        if not install_and_enable(report, g, versions, "good date, installing"):
+            return
+        g.reboot(timeout=BOOT_TIMEOUT)
         good_date_boot(report, g, the_correct_date(), "good date")
+        if debian_package.upgrade(report, g, versions[1], "good date, upgrading"):
+            debian_package.remove_and_purge(report, g, "good date, removing")
     finally:
         g.stop()
 
 
-def scenarios(kernel, initrd, disk, out):
+def scenarios(kernel, initrd, disk, out, first, second):
+    """first and second: the versions of the two packages in the image (the second a rebuild)."""
     report = guest.Report("debian")
     machines = [machine_at_1980, machine_with_good_date]
     threads = [threading.Thread(target=guest.guarded,
-                                args=(report, m, os.path.join(out, m.__name__), kernel, initrd, disk))
+                                args=(report, m, os.path.join(out, m.__name__), kernel, initrd, disk,
+                                      (first, second)))
                for m in machines]
     for t in threads:
         t.start()

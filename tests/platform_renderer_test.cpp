@@ -135,6 +135,13 @@ TEST(Renderer, ColoursPerProfile) {
         {0x07, false, Vt100, "0"},
         {0x0F, false, Vt100, "0;1"},
         {0x17, false, Vt100, "0"},
+        // No colour: a dark background other than black or blue (a focused button, a banner)
+        // is underlined; a bright foreground (a hot letter) is bold.
+        {0x47, false, Vt100, "0;4"},
+        {0x4F, false, Vt100, "0;1;4"},
+        {0x1F, false, Vt100, "0;1"},
+        {0x8C, false, Vt100, "0;1"},
+        {0x7F, false, Vt100, "0;1"},
         // Bit 7: blink while blinking is on, bright background otherwise.
         {0xC7, true, Sixteen, "0;37;41;5"},
         {0xC7, false, Sixteen, "0;37;101"},
@@ -142,7 +149,9 @@ TEST(Renderer, ColoursPerProfile) {
         {0xCF, false, Truecolor, "0;38;2;255;255;255;48;2;255;85;85"},
         {0xC7, true, Console, "0;37;41;5"},
         {0xC7, false, Console, "0;37;41;5"},
-        {0xC7, true, Vt100, "0;5"},
+        {0xC7, true, Vt100, "0;4;5"},
+        {0xC7, false, Vt100, "0;4"},
+        {0x8C, true, Vt100, "0;1;5"},
         {0xF0, false, Vt100, "0;7"},
     };
     for (const Case& c : cases) {
@@ -162,10 +171,12 @@ TEST(Renderer, OnlyTheChangedSgrFieldsAreSent) {
         std::string between;  // SGR between the two cells
     };
     const Case cases[] = {
-        {0x1F, 0x1E, Sixteen, "\x1b[93m"}, {0x1F, 0x4F, Sixteen, "\x1b[41m"}, {0x1F, 0x1F, Sixteen, ""},
-        {0x9F, 0x1F, Sixteen, "\x1b[25m"}, {0x1F, 0x17, Console, "\x1b[22m"}, {0x17, 0x1F, Console, "\x1b[1m"},
+        {0x1F, 0x1E, Sixteen, "\x1b[93m"}, {0x1F, 0x4F, Sixteen, "\x1b[41m"},
+        {0x1F, 0x1F, Sixteen, ""},         {0x9F, 0x1F, Sixteen, "\x1b[25m"},
+        {0x1F, 0x17, Console, "\x1b[22m"}, {0x17, 0x1F, Console, "\x1b[1m"},
         {0x07, 0x0F, Vt100, "\x1b[1m"},    {0x0F, 0x07, Vt100, "\x1b[0m"},  // a VT100 cannot switch bold off alone
-        {0x0F, 0x70, Vt100, "\x1b[0;7m"},
+        {0x0F, 0x70, Vt100, "\x1b[0;7m"},  {0x47, 0x4F, Vt100, "\x1b[1m"},
+        {0x4F, 0x1F, Vt100, "\x1b[0;1m"},  // nor underline
     };
     for (const Case& c : cases) {
         Frame before = blankFrame(0x00);

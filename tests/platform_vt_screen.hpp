@@ -18,6 +18,7 @@ struct VtPen {
     bool bold = false;
     bool blink = false;
     bool reverse = false;
+    bool underline = false;
     friend bool operator==(const VtPen&, const VtPen&) = default;
 };
 
@@ -118,6 +119,10 @@ private:
                 pen.blink = true;
             } else if (v == 25) {
                 pen.blink = false;
+            } else if (v == 4) {
+                pen.underline = true;
+            } else if (v == 24) {
+                pen.underline = false;
             } else if (v == 7) {
                 pen.reverse = true;
             } else if (v == 27) {

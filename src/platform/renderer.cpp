@@ -17,6 +17,7 @@ struct Pen {
     bool bold = false;
     bool blink = false;
     bool reverse = false;
+    bool underline = false;  // monochrome only
     friend bool operator==(const Pen&, const Pen&) = default;
 };
 
@@ -78,11 +79,16 @@ Pen penFor(std::uint8_t attribute, bool blinkMode, ColourModel model) {
             pen.blink = blinking || (background & 8) != 0;
             break;
         case ColourModel::Vt100:
-            // Light on dark reads as normal text, dark on light as reverse video.
+            // Light on dark reads as normal text, dark on light as reverse video, a bright
+            // foreground as bold. The screens stand on black, blue and light grey; a background
+            // of any other colour (red, with or without the blink bit) is how they mark the
+            // focused button and their banners, and without colour that would be lost: it is
+            // underlined. Hot letters are the bright ones, so they stay bold, focused or not.
             pen.foreground = 0;
             pen.background = 0;
             pen.reverse = luminance(background) > luminance(foreground);
             pen.bold = !pen.reverse && (foreground & 8) != 0;
+            pen.underline = !pen.reverse && (background & 7) != 0 && (background & 7) != 1 && (background & 7) != 7;
             pen.blink = blinking;
             break;
     }
@@ -118,7 +124,7 @@ void appendPenChange(std::string& out, const std::optional<Pen>& current, const 
     if (model == ColourModel::Vt100 && current) {
         // A real VT100 knows no way to switch a single attribute off.
         reset = (current->bold && !target.bold) || (current->blink && !target.blink) ||
-                (current->reverse && !target.reverse);
+                (current->reverse && !target.reverse) || (current->underline && !target.underline);
     }
     const Pen from = reset ? Pen{} : *current;
     if (reset) add("0");
@@ -138,7 +144,9 @@ void appendPenChange(std::string& out, const std::optional<Pen>& current, const 
     const bool boldWas = reset ? false : from.bold;
     const bool blinkWas = reset ? false : from.blink;
     const bool reverseWas = reset ? false : from.reverse;
+    const bool underlineWas = reset ? false : from.underline;
     if (target.bold != boldWas) add(target.bold ? "1" : "22");
+    if (target.underline != underlineWas) add(target.underline ? "4" : "24");
     if (target.blink != blinkWas) add(target.blink ? "5" : "25");
     if (target.reverse != reverseWas) add(target.reverse ? "7" : "27");
     if (fields.empty()) return;

@@ -40,6 +40,26 @@ bool monochrome(std::string_view term) {
     return startsWith(term, "vt") && term.size() > 2 && term[2] >= '0' && term[2] <= '9';
 }
 
+// A DEC VT model from the VT220 on (vt220, vt320, vt420, vt510, vt525): "vt" and a number of
+// at least 200, with or without a suffix such as "-w" or "-8bit".
+bool vt220OrLater(std::string_view term) {
+    if (!startsWith(term, "vt")) return false;
+    int number = 0;
+    std::size_t i = 2;
+    for (; i < term.size() && term[i] >= '0' && term[i] <= '9' && number < 1000; ++i)
+        number = number * 10 + (term[i] - '0');
+    return i > 2 && number >= 200;
+}
+
+// Whether the terminal has the VT220's controls. The monochrome entries of families that
+// have them (linux-m, xterm-mono, rxvt-m) keep them; DEC models from the VT220 on have them.
+bool vt220Controls(std::string_view term, bool linuxConsole) {
+    if (term.empty()) return linuxConsole;
+    if (withoutCursorAddressing(term)) return false;
+    if (startsWith(term, "vt") && term.size() > 2 && term[2] >= '0' && term[2] <= '9') return vt220OrLater(term);
+    return true;
+}
+
 ColourModel modelForTerm(std::string_view term, std::string_view colorTerm, bool linuxConsole) {
     // No TERM at all (an initramfs, a bare init): trust the device, else assume the least.
     if (term.empty()) return linuxConsole ? ColourModel::LinuxConsole : ColourModel::Vt100;
@@ -52,29 +72,31 @@ ColourModel modelForTerm(std::string_view term, std::string_view colorTerm, bool
 }
 }  // namespace
 
-bool parseForcedProfile(std::string_view value, ColourModel& model) {
+bool parseForcedProfile(std::string_view value, TerminalProfile& profile) {
     std::string name = lowerCase(value);
+    ColourModel model = ColourModel::Vt100;
     if (name == "truecolor") {
         model = ColourModel::Truecolor;
     } else if (name == "16") {
         model = ColourModel::Ansi16;
     } else if (name == "linux") {
         model = ColourModel::LinuxConsole;
-    } else if (name == "vt100") {
-        model = ColourModel::Vt100;
-    } else {
+    } else if (name != "vt100" && name != "vt220") {
         return false;
     }
+    profile.colours = model;
+    profile.vt220 = name != "vt100";
     return true;
 }
 
 TerminalProfile detectProfile(const ProfileEnvironment& environment) {
     TerminalProfile profile;
     // A forced model says what the terminal is, cursor addressing included.
-    if (!parseForcedProfile(environment.forced, profile.colours)) {
+    if (!parseForcedProfile(environment.forced, profile)) {
         const std::string term = lowerCase(environment.term);
         profile.colours = modelForTerm(term, environment.colorTerm, environment.linuxConsole);
         profile.cursorAddressing = !withoutCursorAddressing(term);
+        profile.vt220 = vt220Controls(term, environment.linuxConsole);
     }
     profile.utf8 = localeIsUtf8(environment.locale);
     return profile;

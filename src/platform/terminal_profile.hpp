@@ -1,6 +1,6 @@
 // What the terminal in front of us can show: its colour model, whether it takes UTF-8 and
 // whether it can move its cursor, decided from the environment without terminfo (which a boot
-// may not have); CALWARD_TERMINAL forces the colour model.
+// may not have); CALWARD_TERMINAL forces the model.
 #pragma once
 
 #include <string_view>
@@ -20,6 +20,10 @@ struct TerminalProfile {
     bool utf8 = true;
     // The terminal can move its cursor (TERM=dumb cannot): needed for any screen and for colour.
     bool cursorAddressing = true;
+    // The VT220's controls beyond the VT100's: ECH (CSI n X) and SGR 22/24/25/27, which switch
+    // one attribute off. Every xterm-like and Linux console has them; a VT100, its kin (vt52,
+    // vt1xx) and a terminal we know nothing of do not.
+    bool vt220 = true;
     friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };
 
@@ -33,7 +37,8 @@ struct ProfileEnvironment {
 
 TerminalProfile detectProfile(const ProfileEnvironment& environment);
 
-// "truecolor", "16", "linux" or "vt100" (any case); false for anything else.
-bool parseForcedProfile(std::string_view value, ColourModel& model);
+// "truecolor", "16", "linux", "vt100" or "vt220" (any case): sets the colour model and the
+// VT220 controls; false for anything else.
+bool parseForcedProfile(std::string_view value, TerminalProfile& profile);
 
 }  // namespace calward::platform

@@ -1,0 +1,112 @@
+// Every button and entry field of every screen shows its focus, and every hot letter stands
+// out, on every terminal profile: on a monochrome one by reverse, bold or underline, never by
+// blink alone (many terminals and serial emulators do not blink).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "correction/date_correction_screen.hpp"
+#include "platform/renderer.hpp"
+#include "platform_vt_screen.hpp"
+#include "ui/information_page_screens.hpp"
+#include "ui/main_screen.hpp"
+#include "ui/message_dialog_screen.hpp"
+#include "ui/question_dialog_screen.hpp"
+#include "ui/time_change_screen.hpp"
+#include "ui/wide_message_dialog_screen.hpp"
+
+namespace calward {
+namespace {
+
+using platform::ColourModel;
+using platform::TerminalProfile;
+using testing::VtPen;
+
+struct Pair {
+    std::string what;
+    std::uint8_t first, second;  // attributes that must look different
+};
+
+// The pairs one screen's elements must tell apart.
+void pairsOf(const ScreenElement& element, const std::string& screen, std::vector<Pair>& pairs) {
+    if (const Button* button = std::get_if<Button>(&element)) {
+        const ButtonColours& c = button->colours;
+        const std::string name = screen + " button \"" + button->caption + "\"";
+        pairs.push_back({name + " focused", c.normal, c.focused});
+        pairs.push_back({name + " hot letter", c.normal, c.hotNormal});
+        pairs.push_back({name + " hot letter focused", c.focused, c.hotFocused});
+    } else if (const EntryField* field = std::get_if<EntryField>(&element)) {
+        if (field->flags & DisplayOnly) return;  // never takes the focus
+        pairs.push_back(
+            {screen + " field " + field->picture + " focused", field->colours.normal, field->colours.focused});
+    } else if (const RepeatGroup* group = std::get_if<RepeatGroup>(&element)) {
+        for (const RepeatedElement& inner : group->elements) {
+            std::visit([&](const auto& e) { pairsOf(ScreenElement{e}, screen, pairs); }, inner);
+        }
+    }
+}
+
+std::vector<Pair> allPairs() {
+    struct Named {
+        const char* name;
+        const ScreenDefinition& screen;
+    };
+    const Named screens[] = {
+        {"main", MainScreen()},
+        {"date correction", DateCorrectionScreen()},
+        {"time change", TimeChangeScreen()},
+        {"question dialog", QuestionDialogScreen()},
+        {"message dialog", MessageDialogScreen()},
+        {"wide message dialog", WideMessageDialogScreen()},
+        {"information page 1", InformationPage1Screen()},
+        {"information page 2", InformationPage2Screen()},
+        {"information page 3", InformationPage3Screen()},
+        {"information page 4", InformationPage4Screen()},
+        {"information page 5", InformationPage5Screen()},
+        {"information page 6", InformationPage6Screen()},
+        {"information page 7", InformationPage7Screen()},
+    };
+    std::vector<Pair> pairs;
+    for (const Named& s : screens) {
+        for (const ScreenElement& element : s.screen.elements) pairsOf(element, s.name, pairs);
+    }
+    return pairs;
+}
+
+// How a terminal shows a cell of the attribute, read back from what the renderer sent.
+VtPen shown(std::uint8_t attribute, bool blink, const TerminalProfile& profile) {
+    platform::Frame frame;
+    frame.cursorVisible = false;
+    frame.blink = blink;
+    frame.at(1, 1) = {'#', attribute};
+    testing::VtScreen screen(25, 80);
+    screen.feed(platform::renderFrame(nullptr, frame, profile, {25, 80}));
+    return screen.at(1, 1).pen;
+}
+
+TEST(FocusShown, OnEveryProfileWithoutBlinkAlone) {
+    const std::vector<Pair> pairs = allPairs();
+    ASSERT_FALSE(pairs.empty());
+    const TerminalProfile profiles[] = {{ColourModel::Truecolor},
+                                        {ColourModel::Ansi16},
+                                        {ColourModel::LinuxConsole},
+                                        {ColourModel::Vt100, true, true, false},
+                                        {ColourModel::Vt100}};
+    for (const TerminalProfile& profile : profiles) {
+        for (bool blink : {true, false}) {
+            for (const Pair& pair : pairs) {
+                VtPen first = shown(pair.first, blink, profile);
+                VtPen second = shown(pair.second, blink, profile);
+                // Blinking is the one attribute that may not carry the difference.
+                first.blink = second.blink = false;
+                EXPECT_NE(first, second) << pair.what << " on profile " << static_cast<int>(profile.colours)
+                                         << (blink ? " with" : " without") << " blinking";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace calward

@@ -91,7 +91,7 @@ class Guest:
     test's shell; the VGA console is the guest's tty1."""
 
     def __init__(self, name, workdir, kernel, initrd, append, rtc_base, disk=None, snapshot=False,
-                 memory="768M", smp="1"):
+                 memory="768M", smp="1", serial_console=False):
         self.name = name
         self.workdir = workdir
         shutil.rmtree(workdir, ignore_errors=True)
@@ -99,6 +99,8 @@ class Guest:
         # A socket's path has room for 107 bytes: the sockets live apart from the work tree.
         self.socket_dir = tempfile.mkdtemp(prefix="calward-vm-")
         self.qmp_path = os.path.join(self.socket_dir, "qmp")
+        # With serial_console, ttyS0 is a socket the test reads and types on, as a terminal would.
+        self.console_path = os.path.join(self.socket_dir, "console")
         self.agent_path = os.path.join(self.socket_dir, "agent")
         self.console_log = os.path.join(workdir, "console.log")
         self.speaker_wav = os.path.join(workdir, "speaker.wav")
@@ -115,7 +117,7 @@ class Guest:
             "-rtc", f"base={rtc_base},clock=host",
             "-kernel", kernel, "-initrd", initrd, "-append", append,
             "-audiodev", f"wav,id=speaker,path={self.speaker_wav}",
-            "-serial", f"file:{self.console_log}",
+            "-serial", f"unix:{self.console_path},server=on,wait=off" if serial_console else f"file:{self.console_log}",
             "-chardev", f"socket,id=agent,path={self.agent_path},server=on,wait=off",
             "-device", "isa-serial,chardev=agent",
             "-qmp", f"unix:{self.qmp_path},server=on,wait=off",
@@ -132,6 +134,7 @@ class Guest:
         self._qmp_read()  # greeting
         self.qmp_command("qmp_capabilities")
         self.agent = self._connect(self.agent_path)
+        self.console = self._connect(self.console_path) if serial_console else None
         self.agent_buffer = b""
         self.next_id = 0
 

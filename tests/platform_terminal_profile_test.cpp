@@ -11,9 +11,12 @@ TEST(TerminalProfile, DetectedFromTheEnvironment) {
         TerminalProfile expected;
     };
     const Case cases[] = {
-        {{"", "xterm-256color", "truecolor", "C.UTF-8", false}, {ColourModel::Truecolor, true}},
-        {{"", "xterm-256color", "24bit", "en_US.UTF-8", false}, {ColourModel::Truecolor, true}},
-        {{"", "xterm-256color", "", "en_US.utf8", false}, {ColourModel::Ansi16, true}},
+        // The xterm entries that declare REP.
+        {{"", "xterm-256color", "truecolor", "C.UTF-8", false}, {ColourModel::Truecolor, true, true, true, true, true}},
+        {{"", "xterm-256color", "24bit", "en_US.UTF-8", false}, {ColourModel::Truecolor, true, true, true, true, true}},
+        {{"", "xterm-256color", "", "en_US.utf8", false}, {ColourModel::Ansi16, true, true, true, true, true}},
+        {{"", "xterm", "", "", false}, {ColourModel::Ansi16, true, true, true, true, true}},
+        {{"", "xterm-color", "", "", false}, {ColourModel::Ansi16, true}},
         {{"", "screen", "", "", false}, {ColourModel::Ansi16, true}},
         {{"", "linux", "truecolor", "", true}, {ColourModel::LinuxConsole, true}},
         {{"", "con80x25", "", "", true}, {ColourModel::LinuxConsole, true}},
@@ -53,7 +56,7 @@ TEST(TerminalProfile, DetectedFromTheEnvironment) {
         {{"LINUX", "xterm", "", "", false}, {ColourModel::LinuxConsole, true}},
         {{"16", "xterm", "truecolor", "", false}, {ColourModel::Ansi16, true}},
         {{"truecolor", "linux", "", "", true}, {ColourModel::Truecolor, true}},
-        {{"256", "xterm", "truecolor", "", false}, {ColourModel::Truecolor, true}},
+        {{"256", "xterm", "truecolor", "", false}, {ColourModel::Truecolor, true, true, true, true, true}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(detectProfile(c.environment), c.expected)

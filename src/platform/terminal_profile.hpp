@@ -24,6 +24,13 @@ struct TerminalProfile {
     // one attribute off. Every xterm-like and Linux console has them; a VT100, its kin (vt52,
     // vt1xx) and a terminal we know nothing of do not.
     bool vt220 = true;
+    // Erases (ED, EL, ECH) fill with the pen's background colour: the whole draws clear to black
+    // by it, and blanks of the screen are left to it. Every profile detected has it.
+    bool erasesInBackground = true;
+    // REP (CSI n b) repeats the glyph just written. Taken only from TERM=xterm and
+    // xterm-256color, whose terminfo entries declare it (a terminal that takes them answers
+    // to it); the Linux console, the DEC models and every other entry are not trusted with it.
+    bool repeatsCharacters = false;
     friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };
 

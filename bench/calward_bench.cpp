@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -349,6 +351,103 @@ void typing(const Options& options, std::vector<Row>& rows) {
     session.press(Key::Escape);
 }
 
+// --- terminal bytes on a slow line, per terminal profile ---------------------------------------
+
+struct ByteGoal {
+    std::string what;
+    long long goal;  // at most; 0: none set
+};
+
+void addBytes(std::vector<Row>& rows, const std::string& profile, const ByteGoal& goal,
+              std::optional<std::size_t> bytes) {
+    const std::string what = "terminal bytes, " + profile + ": " + goal.what;
+    const std::string limit = goal.goal > 0 ? "<= " + thousands(goal.goal) : "";
+    if (!bytes) {
+        rows.push_back({what, "not reached", limit, "-"});
+        return;
+    }
+    // At 9600 baud a line carries 960 bytes a second (8 data bits, a start and a stop bit).
+    const std::string figure = thousands(static_cast<long long>(*bytes)) + " (" +
+                               fixed(static_cast<double>(*bytes) / 960.0, 2) + " s at 9600 baud)";
+    rows.push_back(
+        {what, figure, limit, goal.goal > 0 ? (static_cast<long long>(*bytes) <= goal.goal ? "met" : "missed") : "-"});
+}
+
+// Bytes the program sends from `mark` until it waits again with `text` shown (or gone).
+std::optional<std::size_t> bytesUntilWaiting(Session& session, std::size_t mark, std::string_view text,
+                                             bool gone = false) {
+    auto result = session.waitUntil(
+        [&] { return calward::e2e::settled(session) && session.screenContains(text) != gone; }, text, 10s);
+    if (!result) {
+        std::cerr << "bench: " << result.message() << "\n";
+        return std::nullopt;
+    }
+    return session.outputSince(mark).size();
+}
+
+// The whole road to the correction screen, its first paint, a dialog over it and back, a typed
+// digit, and the whole redraws after a size change and after a stop, on one terminal profile.
+void slowLine(const Options& options, std::vector<Row>& rows, const std::string& profile,
+              const std::map<std::string, std::optional<std::string>>& env) {
+    SessionOptions sessionOptions = ptyOptions(options);
+    sessionOptions.env = env;
+    Session session({"--simulate-date=1980-01-01"}, sessionOptions);
+    std::size_t firstPaint = 0;
+    if (!openCorrectionScreen(session, &firstPaint)) {
+        addBytes(rows, profile, {"the road to the waiting correction screen", 5000}, std::nullopt);
+        return;
+    }
+    addBytes(rows, profile, {"correction screen first paint", 1800}, firstPaint);
+    addBytes(rows, profile, {"whole road from start to the waiting correction screen", 5000}, session.output().size());
+
+    std::size_t mark = session.outputMark();
+    session.pressAlt('x');
+    addBytes(rows, profile, {"a dialog opening (Alt+X: exit warning)", 700},
+             bytesUntilWaiting(session, mark, "WARNING! INVALID DATE!"));
+    mark = session.outputMark();
+    session.press(Key::Escape);
+    addBytes(rows, profile, {"its closing (Escape)", 700},
+             bytesUntilWaiting(session, mark, "WARNING! INVALID DATE!", true));
+
+    std::optional<calward::e2e::ScreenPosition> field = session.find("Enter correct date");
+    if (field) {
+        // The first digit typed replaces the field's content; the second is a plain one.
+        const std::string empty = session.rowText(field->row);
+        session.sendKeys("1");
+        (void)session.waitUntil([&] { return session.rowText(field->row) != empty; }, "the first digit", 5s);
+        session.readFor(15ms);
+        const std::string before = session.rowText(field->row);
+        mark = session.outputMark();
+        session.sendKeys("2");
+        auto typed = session.waitUntil([&] { return session.rowText(field->row) != before; }, "the typed digit", 5s);
+        session.readFor(15ms);
+        addBytes(rows, profile, {"a typed digit", 11},
+                 typed ? std::optional<std::size_t>(session.outputSince(mark).size()) : std::nullopt);
+        session.press(Key::Backspace, 2);
+        session.readFor(50ms);
+    }
+
+    session.resize(24, 80);
+    session.readFor(200ms);
+    mark = session.outputMark();
+    session.resize(25, 80);
+    session.readFor(300ms);
+    addBytes(rows, profile, {"whole redraw after a resize back to 80 x 25", 1800}, session.outputSince(mark).size());
+    mark = session.outputMark();
+    session.sendSignal(SIGCONT);
+    session.readFor(300ms);
+    addBytes(rows, profile, {"whole redraw on SIGCONT", 1800}, session.outputSince(mark).size());
+    session.press(Key::Escape);
+}
+
+void slowLines(const Options& options, std::vector<Row>& rows) {
+    slowLine(options, rows, "xterm-256color", {{"TERM", "xterm-256color"}});
+    slowLine(options, rows, "linux", {{"TERM", "linux"}});
+    slowLine(options, rows, "vt220", {{"TERM", "vt220"}});
+    // A real VT220 takes no UTF-8: in an 8-bit locale the boxes go out in the DEC line-drawing set.
+    slowLine(options, rows, "vt220, Latin-1 locale", {{"TERM", "vt220"}, {"LANG", "en_US.ISO-8859-1"}});
+}
+
 void print(const std::vector<Row>& rows) {
     std::cout << "| measurement | figure | goal | |\n|---|---|---|---|\n";
     for (const Row& row : rows) {
@@ -361,17 +460,19 @@ void print(const std::vector<Row>& rows) {
 int main(int argc, char** argv) {
     Options options;
     bool quick = false;
+    bool bytesOnly = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg.rfind("--calward=", 0) == 0) options.calward = arg.substr(10);
         if (arg.rfind("--dynamic-calward=", 0) == 0) options.dynamicCalward = arg.substr(18);
         if (arg.rfind("--valgrind=", 0) == 0) options.valgrind = arg.substr(11);
         if (arg.rfind("--readable-rtc-calward=", 0) == 0) options.readableRtc = arg.substr(23);
-        if (arg == "--quick") quick = true;  // skip the two long idle waits
+        if (arg == "--quick") quick = true;      // skip the two long idle waits
+        if (arg == "--bytes") bytesOnly = true;  // only the terminal bytes per profile
     }
     if (options.calward.empty()) {
         std::cerr << "usage: calward_bench --calward=PATH [--dynamic-calward=PATH] [--readable-rtc-calward=PATH] "
-                     "[--quick]\n";
+                     "[--quick] [--bytes]\n";
         return 2;
     }
     std::time_t now = std::time(nullptr);
@@ -386,6 +487,11 @@ int main(int argc, char** argv) {
               << std::thread::hardware_concurrency() << "\n\n";
 
     std::vector<Row> rows;
+    if (bytesOnly) {
+        slowLines(options, rows);
+        print(rows);
+        return 0;
+    }
     bootInstructions(options, rows);
     peakMemory(options, rows);
     if (!quick) {
@@ -395,6 +501,7 @@ int main(int argc, char** argv) {
                 10s);
     }
     typing(options, rows);
+    slowLines(options, rows);
     print(rows);
     return 0;
 }

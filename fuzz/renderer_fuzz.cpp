@@ -32,8 +32,8 @@ NOT_TRACED const std::bitset<0x10000>& cp437Glyphs() {
     return glyphs;
 }
 
-// The bytes must be the renderer's own: CSI moves, SGR, erase and private modes, the two
-// character-set switches, CR, printable ASCII, and (UTF-8 profiles only) the UTF-8 form of a
+// The bytes must be the renderer's own: CSI moves, SGR, erases (ED, EL, ECH), REP and private
+// modes, the two character-set switches, CR, LF, printable ASCII, and (UTF-8 profiles only) the UTF-8 form of a
 // code page 437 glyph. No other control byte may reach the terminal.
 NOT_TRACED void checkBytes(std::string_view out, bool utf8) {
     std::size_t i = 0;
@@ -51,11 +51,12 @@ NOT_TRACED void checkBytes(std::string_view out, bool utf8) {
             std::size_t k = i + 2;
             while (k < out.size() && (std::string_view("0123456789;?").find(out[k]) != std::string_view::npos)) ++k;
             FUZZ_CHECK(k < out.size(), "unfinished CSI");
-            FUZZ_CHECK(std::string_view("HABCDJmhl").find(out[k]) != std::string_view::npos, "CSI final %02x", byte(k));
+            FUZZ_CHECK(std::string_view("HABCDJKXbmhl").find(out[k]) != std::string_view::npos, "CSI final %02x",
+                       byte(k));
             i = k + 1;
             continue;
         }
-        if (b == '\r' || (b >= 0x20 && b < 0x7F)) {
+        if (b == '\r' || b == '\n' || (b >= 0x20 && b < 0x7F)) {
             ++i;
             continue;
         }
@@ -181,6 +182,34 @@ void fillFrame(Frame& frame, FuzzedDataProvider& provider) {
     frame.blink = provider.ConsumeBool();
 }
 
+// What a reader sees of a cell: glyph (erased shows blank), colours and attributes.
+NOT_TRACED bool sameCell(VTerm* a, VTerm* b, int row, int column) {
+    const VTermScreenCell x = cellAt(a, row, column);
+    const VTermScreenCell y = cellAt(b, row, column);
+    return shownAt(a, row, column) == shownAt(b, row, column) && colourOf(x.fg, true) == colourOf(y.fg, true) &&
+           colourOf(x.bg, false) == colourOf(y.bg, false) && x.attrs.bold == y.attrs.bold &&
+           x.attrs.underline == y.attrs.underline && x.attrs.blink == y.attrs.blink &&
+           x.attrs.reverse == y.attrs.reverse;
+}
+
+// The economical bytes show what the plain draw of every cell shows.
+NOT_TRACED void checkSameAsPlain(VTerm* economical, const Frame& next, const TerminalProfile& profile,
+                                 TerminalSize real) {
+    static VTermPtr plain = makeTerminal(ScreenRows, ScreenColumns, true);
+    vterm_set_size(plain.get(), real.rows, real.columns);
+    vterm_set_utf8(plain.get(), profile.utf8 ? 1 : 0);
+    vterm_screen_reset(vterm_obtain_screen(plain.get()), 1);
+    const std::string bytes = renderEveryCell(next, profile, real);
+    vterm_input_write(plain.get(), bytes.data(), bytes.size());
+    for (int row = 1; row <= real.rows; ++row) {
+        for (int column = 1; column <= real.columns; ++column) {
+            FUZZ_CHECK(sameCell(economical, plain.get(), row, column),
+                       "profile %d utf8 %d size %dx%d: row %d column %d differs from the plain draw",
+                       static_cast<int>(profile.colours), profile.utf8, real.rows, real.columns, row, column);
+        }
+    }
+}
+
 // Replayed on a terminal of that size, the new frame is what shows.
 NOT_TRACED void checkReplay(const std::string& first, const std::string& update, const Frame& next,
                             const TerminalProfile& profile, TerminalSize terminalSize) {
@@ -222,6 +251,7 @@ NOT_TRACED void checkReplay(const std::string& first, const std::string& update,
                        static_cast<unsigned>(shown), static_cast<unsigned>(expected));
         }
     }
+    checkSameAsPlain(vt, next, profile, real);
     if (next.cursorVisible && viewport.shows(next.cursorRow, next.cursorColumn)) {
         VTermPos cursor{};
         vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
@@ -237,6 +267,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TerminalProfile profile;
     profile.colours = static_cast<ColourModel>(provider.ConsumeIntegralInRange(0, 3));
     profile.utf8 = provider.ConsumeBool();
+    profile.vt220 = provider.ConsumeBool();
+    profile.erasesInBackground = provider.ConsumeBool();
+    profile.repeatsCharacters = provider.ConsumeBool();
     // 0 stands for a terminal that cannot tell its size.
     TerminalSize terminalSize{provider.ConsumeIntegralInRange(0, 30), provider.ConsumeIntegralInRange(0, 100)};
     const bool havePrevious = provider.ConsumeBool();

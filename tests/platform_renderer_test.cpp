@@ -15,8 +15,9 @@ using testing::VtScreen;
 constexpr TerminalProfile Truecolor{ColourModel::Truecolor, true};
 constexpr TerminalProfile Sixteen{ColourModel::Ansi16, true};
 constexpr TerminalProfile Console{ColourModel::LinuxConsole, true};
-constexpr TerminalProfile Vt100{ColourModel::Vt100, true};
-constexpr TerminalProfile Vt100Narrow{ColourModel::Vt100, false};
+constexpr TerminalProfile Vt100{ColourModel::Vt100, true, true, false};
+constexpr TerminalProfile Vt100Narrow{ColourModel::Vt100, false, true, false};
+constexpr TerminalProfile Vt220{ColourModel::Vt100, true};
 constexpr TerminalProfile AllProfiles[] = {Truecolor, Sixteen,     Console,
                                            Vt100,     Vt100Narrow, {ColourModel::Ansi16, false}};
 
@@ -90,7 +91,7 @@ TEST(Renderer, NeighbouringChangesShareTheirColourAndMoves) {
         {"a run: one move, one SGR", {{2, 5}, {2, 6}, {2, 7}}, "\x1b[2;5H\x1b[0;97;44mxxx"},
         {"a long gap: cursor forward", {{2, 5}, {2, 20}}, "\x1b[2;5H\x1b[0;97;44mx\x1b[14Cx"},
         {"next row, same column", {{2, 15}, {3, 15}}, "\x1b[2;15H\x1b[0;97;44mx\x1b[B\x1b[Dx"},
-        {"back to the first column", {{11, 5}, {12, 1}}, "\x1b[11;5H\x1b[0;97;44mx\x1b[B\rx"},
+        {"back to the first column", {{11, 5}, {12, 1}}, "\x1b[11;5H\x1b[0;97;44mx\r\nx"},
         {"far away: absolute", {{2, 5}, {20, 60}}, "\x1b[2;5H\x1b[0;97;44mx\x1b[20;60Hx"},
         {"home", {{1, 1}}, "\x1b[H\x1b[0;97;44mx"},
     };
@@ -176,7 +177,8 @@ TEST(Renderer, OnlyTheChangedSgrFieldsAreSent) {
         {0x1F, 0x17, Console, "\x1b[22m"}, {0x17, 0x1F, Console, "\x1b[1m"},
         {0x07, 0x0F, Vt100, "\x1b[1m"},    {0x0F, 0x07, Vt100, "\x1b[0m"},  // a VT100 cannot switch bold off alone
         {0x0F, 0x70, Vt100, "\x1b[0;7m"},  {0x47, 0x4F, Vt100, "\x1b[1m"},
-        {0x4F, 0x1F, Vt100, "\x1b[0;1m"},  // nor underline
+        {0x4F, 0x1F, Vt100, "\x1b[0;1m"},                                     // nor underline
+        {0x4F, 0x1F, Vt220, "\x1b[24m"},   {0x0F, 0x70, Vt220, "\x1b[0;7m"},  // the shorter of the two
     };
     for (const Case& c : cases) {
         Frame before = blankFrame(0x00);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,14 @@ private:
         if (cursorColumn < columns_) ++cursorColumn;
     }
 
+    // An erase (EL, ECH) blanks in the pen's colours only, as libvterm and xterm do: a blank
+    // that needs bold, blink or reverse is wrong when erased.
+    void erase(int first, int last) {
+        const VtPen blank{pen.foreground, pen.background};
+        for (int c = first; c <= last; ++c) cell(cursorRow, c) = {' ', blank, true};
+        lastCharacter_.reset();
+    }
+
     static std::vector<int> numbers(std::string_view parameters) {
         std::vector<int> values;
         if (parameters.empty()) return values;
@@ -169,6 +178,7 @@ private:
             if (s[1] == '(') {
                 if (s.size() < 3) return 0;
                 decGraphics = s[2] == '0';
+                lastCharacter_.reset();
                 return 3;
             }
             if (s[1] != '[') {
@@ -206,15 +216,29 @@ private:
                 clamp();
             } else if (final == 'J' && value(0, 0) == 2) {
                 for (VtCell& c : cells_) c = {' ', pen, false};
+            } else if (final == 'K' && value(0, 0) == 0) {
+                erase(cursorColumn, columns_);
+            } else if (final == 'X') {
+                erase(cursorColumn, std::min(columns_, cursorColumn + value(0, 1) - 1));
+            } else if (final == 'b') {
+                if (!lastCharacter_) faults.push_back("REP with no character before it");
+                for (int n = value(0, 1); n > 0 && lastCharacter_; --n) put(*lastCharacter_);
             } else if (final == 'm') {
                 selectGraphicRendition(values);
             } else {
                 faults.push_back(std::string("unexpected sequence final ") + final);
             }
+            // REP is trusted only straight after the glyph it repeats.
+            if (final != 'b') lastCharacter_.reset();
             return i + 1;
         }
         if (b == '\r') {
             cursorColumn = 1;
+            return 1;
+        }
+        if (b == '\n') {
+            if (cursorRow == rows_) faults.push_back("line feed at the last row");
+            cursorRow = std::min(cursorRow + 1, rows_);
             return 1;
         }
         if (b == 0x07) {
@@ -228,6 +252,7 @@ private:
         }
         if (b < 0x80) {
             put(b);
+            lastCharacter_ = b;
             return 1;
         }
         std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
@@ -239,6 +264,7 @@ private:
         char32_t c = b & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
         for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(s[k]) & 0x3Fu);
         put(c);
+        lastCharacter_ = c;
         return length;
     }
 
@@ -246,6 +272,7 @@ private:
     int columns_;
     std::vector<VtCell> cells_;
     std::string pending_;
+    std::optional<char32_t> lastCharacter_;  // the glyph REP repeats
 };
 
 }  // namespace calward::testing

@@ -113,19 +113,14 @@ void appendColour(std::string& out, bool foreground, int colour, ColourModel mod
     appendNumber(out, base + ansiColour(colour & 7));
 }
 
-// SGR fields that take the terminal from `current` (unknown: anything) to `target`.
-void appendPenChange(std::string& out, const std::optional<Pen>& current, const Pen& target, ColourModel model) {
+// SGR fields that take the terminal from `current` (unknown: anything) to `target`, from a reset
+// or from the current pen.
+std::string penChange(const std::optional<Pen>& current, const Pen& target, bool reset, ColourModel model) {
     std::string fields;
     auto add = [&fields](std::string_view field) {
         if (!fields.empty()) fields += ';';
         fields += field;
     };
-    bool reset = !current.has_value();
-    if (model == ColourModel::Vt100 && current) {
-        // A real VT100 knows no way to switch a single attribute off.
-        reset = (current->bold && !target.bold) || (current->blink && !target.blink) ||
-                (current->reverse && !target.reverse) || (current->underline && !target.underline);
-    }
     const Pen from = reset ? Pen{} : *current;
     if (reset) add("0");
     if (model != ColourModel::Vt100) {
@@ -141,19 +136,41 @@ void appendPenChange(std::string& out, const std::optional<Pen>& current, const 
         }
     }
     // After a reset everything is off; the Pen{} defaults say so for the flags.
-    const bool boldWas = reset ? false : from.bold;
-    const bool blinkWas = reset ? false : from.blink;
-    const bool reverseWas = reset ? false : from.reverse;
-    const bool underlineWas = reset ? false : from.underline;
-    if (target.bold != boldWas) add(target.bold ? "1" : "22");
-    if (target.underline != underlineWas) add(target.underline ? "4" : "24");
-    if (target.blink != blinkWas) add(target.blink ? "5" : "25");
-    if (target.reverse != reverseWas) add(target.reverse ? "7" : "27");
-    if (fields.empty()) return;
-    out += "\x1b[";
-    out += fields;
-    out += 'm';
+    if (target.bold != from.bold) add(target.bold ? "1" : "22");
+    if (target.underline != from.underline) add(target.underline ? "4" : "24");
+    if (target.blink != from.blink) add(target.blink ? "5" : "25");
+    if (target.reverse != from.reverse) add(target.reverse ? "7" : "27");
+    if (fields.empty()) return {};
+    std::string sequence = "\x1b[";
+    sequence += fields;
+    sequence += 'm';
+    return sequence;
 }
+
+// The shorter of the two roads; a terminal without the VT220's controls cannot switch a single
+// attribute off, and an unknown pen needs the reset.
+void appendPenChange(std::string& out, const std::optional<Pen>& current, const Pen& target,
+                     const TerminalProfile& profile) {
+    std::string reset = penChange(current, target, true, profile.colours);
+    if (current) {
+        const bool switchesOff = (current->bold && !target.bold) || (current->blink && !target.blink) ||
+                                 (current->reverse && !target.reverse) || (current->underline && !target.underline);
+        if (profile.vt220 || !switchesOff) {
+            std::string step = penChange(current, target, false, profile.colours);
+            if (step.size() <= reset.size()) reset = std::move(step);
+        }
+    }
+    out += reset;
+}
+
+// A cell an erase makes exactly: a blank whose pen has nothing beyond its colours. Terminals
+// differ in what else of the pen an erase takes (the Linux console keeps reverse and blink,
+// libvterm and xterm only the colours), so no other blank is ever erased.
+bool erasable(const ShownCell& cell) {
+    return cp437ToUnicode(cell.character) == U' ' && cell.pen == Pen{cell.pen.foreground, cell.pen.background};
+}
+
+int digits(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 
 // Builds the output of one render, tracking what the terminal is known to hold.
 class Writer {
@@ -176,6 +193,7 @@ public:
         return fitsCharset(narrowGlyph(cell.character)) ? 1 : 4;
     }
 
+    // `shown` holds what the terminal shows between the cursor and the target on that row.
     void moveTo(int row, int column, const std::vector<ShownCell>& shown, int shownColumns) {
         if (cursorKnown && cursorRow == row && cursorColumn == column) return;
         std::string best = absoluteMove(row, column);
@@ -193,6 +211,15 @@ public:
             }
             std::string candidate = vertical + horizontal;
             if (candidate.size() < best.size()) best = candidate;
+            // A few rows down from the start of a row: CR and line feeds, which cannot scroll
+            // here (the cursor is above the target, inside the terminal). Output processing
+            // may turn LF into CR LF, which lands on the same cell.
+            if (row > cursorRow && row - cursorRow <= 3) {
+                std::string lines(static_cast<std::size_t>(row - cursorRow) + 1, '\n');
+                lines[0] = '\r';
+                if (column > 1) lines += relative(column - 1, 'C');
+                if (lines.size() < best.size()) best = lines;
+            }
             // Writing the unchanged cells again can be shorter than any move.
             if (row == cursorRow && column > cursorColumn && column - cursorColumn <= 8 && pen) {
                 std::size_t cost = 0;
@@ -217,24 +244,45 @@ public:
         cursorColumn = column;
     }
 
+    void setPen(const Pen& target) {
+        if (pen && *pen == target) return;
+        appendPenChange(out, pen, target, profile_);
+        pen = target;
+    }
+
     void draw(int row, int column, const ShownCell& cell, const std::vector<ShownCell>& shown, int shownColumns) {
         moveTo(row, column, shown, shownColumns);
-        if (!pen || !(*pen == cell.pen)) {
-            appendPenChange(out, pen, cell.pen, profile_.colours);
-            pen = cell.pen;
-        }
+        setPen(cell.pen);
         glyph(cell.character);
         // Autowrap is off: at the terminal's last column the cursor stays put.
-        if (column >= size_.columns) {
-            cursorKnown = false;
-        } else {
-            cursorColumn = column + 1;
-        }
+        cursorColumn = std::min(column + 1, size_.columns);
+    }
+
+    // Blanks `count` cells from row, column in the pen (ECH), or the rest of the terminal's row
+    // when count is 0 (EL). The cursor stays where it is.
+    void erase(int row, int column, int count, const Pen& blank, const std::vector<ShownCell>& shown,
+               int shownColumns) {
+        moveTo(row, column, shown, shownColumns);
+        setPen(blank);
+        out += count == 0 ? "\x1b[K" : relative(count, 'X');
+    }
+
+    // Repeats the glyph just drawn, in the same pen (REP).
+    void repeat(int count) {
+        out += relative(count, 'b');
+        cursorColumn = std::min(cursorColumn + count, size_.columns);
     }
 
     void finish() {
         if (decSet_) out += "\x1b(B";
         decSet_ = false;
+    }
+
+    static std::string relative(int count, char final) {
+        std::string s = "\x1b[";
+        if (count != 1) s += std::to_string(count);
+        s += final;
+        return s;
     }
 
 private:
@@ -255,13 +303,6 @@ private:
             decSet_ = narrow.decGraphics;
         }
         out += narrow.character;
-    }
-
-    static std::string relative(int count, char final) {
-        std::string s = "\x1b[";
-        if (count != 1) s += std::to_string(count);
-        s += final;
-        return s;
     }
 
     static std::string absoluteMove(int row, int column) {
@@ -333,44 +374,155 @@ Viewport viewportFor(TerminalSize size) {
     return viewport;
 }
 
+namespace {
+
+// The pen a whole draw clears in. Outside the screen the terminal stays black, never in its
+// own colours; a terminal no larger than the screen is cleared in the pen of most of its
+// blanks, which then need no writing.
+Pen clearPen(const std::vector<ShownCell>& now, const TerminalProfile& profile, TerminalSize size) {
+    const Pen black{7, 0, false, false, false};
+    if (!profile.erasesInBackground || size.rows > ScreenRows || size.columns > ScreenColumns) return black;
+    std::vector<std::pair<Pen, int>> counts;
+    for (const ShownCell& cell : now) {
+        if (!erasable(cell)) continue;
+        auto known = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == cell.pen; });
+        if (known == counts.end()) {
+            counts.emplace_back(cell.pen, 1);
+        } else {
+            ++known->second;
+        }
+    }
+    auto most = std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? black : most->first;
+}
+
+// Draws the cells of `now` that differ from what the terminal shows (`shown`, updated).
+// A run of blanks in one plain pen is erased (ECH, or EL to the end of the row) where that is
+// shorter than writing it.
+void drawChanges(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
+                 const TerminalProfile& profile, TerminalSize size, const Viewport& viewport,
+                 std::optional<Pen> outsidePen) {
+    const int columns = viewport.columns;
+    const bool canErase = profile.erasesInBackground;
+    for (int row = 1; row <= viewport.rows; ++row) {
+        const std::size_t rowStart = static_cast<std::size_t>((row - 1) * columns);
+        auto at = [&](int column) { return rowStart + static_cast<std::size_t>(column - 1); };
+        for (int column = 1; column <= columns; ++column) {
+            const ShownCell& cell = now[at(column)];
+            if (cell == shown[at(column)]) continue;
+            if (canErase && erasable(cell)) {
+                int end = column;  // past the run of cells that want this blank
+                int lastChanged = column;
+                while (end <= columns && now[at(end)] == cell) {
+                    if (!(shown[at(end)] == cell)) lastChanged = end;
+                    ++end;
+                }
+                const int count = lastChanged - column + 1;
+                // EL also blanks the terminal's cells right of the screen: only where they hold
+                // this blank already, or there are none.
+                const bool toRowEnd = end > columns && (size.columns <= columns || outsidePen == cell.pen);
+                const int echCost = 3 + digits(count);
+                const int skipCost = 3 + digits(count);  // the cursor stays: a move past the run
+                if (toRowEnd && count > 3) {
+                    writer.erase(row, column, 0, cell.pen, shown, columns);
+                    for (int c = column; c <= columns; ++c) shown[at(c)] = cell;
+                    break;
+                }
+                if (profile.vt220 && count > echCost + skipCost) {
+                    writer.erase(row, column, count, cell.pen, shown, columns);
+                    for (int c = column; c < column + count; ++c) shown[at(c)] = cell;
+                    column += count - 1;
+                    continue;
+                }
+            }
+            writer.draw(row, column, cell, shown, columns);
+            shown[at(column)] = cell;
+            if (!profile.repeatsCharacters) continue;
+            // The same cell again and again (a line of a box): REP repeats the glyph just drawn.
+            int count = 0;
+            while (column + count < columns && now[at(column + count + 1)] == cell) ++count;
+            if (count > 0 && writer.glyphCost(cell) * static_cast<std::size_t>(count) >
+                                 static_cast<std::size_t>(count == 1 ? 3 : 3 + digits(count))) {
+                writer.repeat(count);
+                for (int c = column + 1; c <= column + count; ++c) shown[at(c)] = cell;
+                column += count;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile, TerminalSize size) {
     if (size.rows <= 0 || size.columns <= 0) size = TerminalSize{};
     const Viewport viewport = viewportFor(size);
     const std::vector<ShownCell> now = shownCells(next, profile, viewport);
-    Writer writer(profile, size);
+    const Pen clear = clearPen(now, profile, size);
+    const bool cursorWasShown = previous != nullptr && cursorShown(*previous, viewport);
+    const bool cursorNowShown = cursorShown(next, viewport);
 
-    std::vector<ShownCell> before;
-    bool cursorWasShown = false;
-    if (previous != nullptr) {
-        before = shownCells(*previous, profile, viewport);
-        cursorWasShown = cursorShown(*previous, viewport);
+    // Draws over what the terminal shows, or over a clear when `shown` is empty.
+    auto paint = [&](std::vector<ShownCell> shown) {
+        Writer writer(profile, size);
         if (cursorWasShown) {
             writer.cursorKnown = true;
             writer.cursorRow = previous->cursorRow;
             writer.cursorColumn = previous->cursorColumn;
         }
-    } else {
-        // Everything outside the screen is cleared to black, never the terminal's own colours.
-        writer.out += "\x1b[?7l\x1b[?25l";
-        Pen clear{7, 0, false, false, false};
-        appendPenChange(writer.out, std::nullopt, clear, profile.colours);
-        writer.pen = clear;
-        writer.out += "\x1b[2J";
+        if (previous == nullptr) writer.out += "\x1b[?7l\x1b[?25l";
+        std::optional<Pen> outsidePen;
+        // Right of the screen the terminal holds what the whole draw cleared it to.
+        if (profile.erasesInBackground && size.columns > viewport.columns) outsidePen = clear;
+        if (shown.empty()) {
+            writer.setPen(clear);
+            writer.out += "\x1b[2J";
+            if (profile.erasesInBackground) {
+                shown.assign(now.size(), ShownCell{' ', clear});
+            } else {
+                // Blanks of unknown colour: every cell is written.
+                shown.assign(now.size(), ShownCell{0, {0xFF, 0xFF, true, true, true}});
+            }
+        }
+        drawChanges(writer, shown, now, profile, size, viewport, outsidePen);
+        if (cursorNowShown) {
+            writer.moveTo(next.cursorRow, next.cursorColumn, now, viewport.columns);
+            if (!cursorWasShown) writer.out += "\x1b[?25h";
+        } else if (cursorWasShown) {
+            writer.out += "\x1b[?25l";
+        }
+        writer.finish();
+        return std::move(writer.out);
+    };
+    if (previous == nullptr) return paint({});
+    std::string changes = paint(shownCells(*previous, profile, viewport));
+    // A new screen over an old one can cost less from a clear than as changes.
+    if (profile.erasesInBackground && changes.size() > 1000) {
+        std::string whole = paint({});
+        if (whole.size() < changes.size()) return whole;
     }
+    return changes;
+}
 
+std::string renderEveryCell(const Frame& next, const TerminalProfile& profile, TerminalSize size) {
+    if (size.rows <= 0 || size.columns <= 0) size = TerminalSize{};
+    const Viewport viewport = viewportFor(size);
+    const std::vector<ShownCell> now = shownCells(next, profile, viewport);
+    Writer writer(profile, size);
+    writer.out += "\x1b[?7l\x1b[?25l";
+    writer.setPen(Pen{7, 0, false, false, false});
+    writer.out += "\x1b[2J";
     for (int row = 1; row <= viewport.rows; ++row) {
+        writer.cursorKnown = false;
         for (int column = 1; column <= viewport.columns; ++column) {
-            std::size_t index = static_cast<std::size_t>((row - 1) * viewport.columns + (column - 1));
-            if (previous != nullptr && now[index] == before[index]) continue;
-            writer.draw(row, column, now[index], now, viewport.columns);
+            writer.draw(row, column, now[static_cast<std::size_t>((row - 1) * viewport.columns + (column - 1))], now,
+                        viewport.columns);
         }
     }
-    const bool cursorNowShown = cursorShown(next, viewport);
-    if (cursorNowShown) {
+    if (cursorShown(next, viewport)) {
+        writer.cursorKnown = false;
         writer.moveTo(next.cursorRow, next.cursorColumn, now, viewport.columns);
-        if (previous == nullptr || !cursorWasShown) writer.out += "\x1b[?25h";
-    } else if (previous != nullptr && cursorWasShown) {
-        writer.out += "\x1b[?25l";
+        writer.out += "\x1b[?25h";
     }
     writer.finish();
     return std::move(writer.out);

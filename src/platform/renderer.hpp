@@ -1,5 +1,6 @@
 // Turns the 80 x 25 cell frame into terminal bytes: only what changed since the frame
-// before, with the shortest cursor moves and SGR changes. Pure: no I/O, no state.
+// before (or since the clear), with erases for runs of blanks, the shortest cursor moves and
+// SGR changes. Pure: no I/O, no state.
 #pragma once
 
 #include <string>
@@ -37,5 +38,9 @@ inline constexpr std::uint8_t SizeNoteAttribute = 0x4E;
 // frame (first draw, new size, after a stop) the whole terminal is cleared and drawn.
 // `previous` must have been rendered with the same profile and size.
 std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile, TerminalSize size);
+
+// The plain whole draw that the economical one must equal on the terminal: cleared to black,
+// then every cell of the screen written.
+std::string renderEveryCell(const Frame& next, const TerminalProfile& profile, TerminalSize size);
 
 }  // namespace calward::platform

@@ -1,0 +1,288 @@
+// The economical draw (erases, repeats, short moves, cells the clear made left alone) shows on a
+// terminal exactly what a plain draw of every cell shows: every screen and dialog of the
+// program, on every profile, whole and as the change from one screen to the next. Shown on
+// libvterm, and on the small model of tests/platform_vt_screen.hpp, whose erases take only the
+// pen's colours (as xterm's do; libvterm 0.1 keeps reverse and blink, as the Linux console).
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/main_locals.hpp"
+#include "core/program_settings.hpp"
+#include "correction/date_correction_screen.hpp"
+#include "platform/renderer.hpp"
+#include "platform_vt_screen.hpp"
+#include "support/screen_fixture.hpp"
+#include "ui/information_pages.hpp"
+#include "ui/main_screen.hpp"
+#include "ui/message_dialog_screen.hpp"
+#include "ui/question_dialog_screen.hpp"
+#include "ui/time_change_screen.hpp"
+#include "ui/wide_message_dialog_screen.hpp"
+
+namespace calward {
+namespace {
+
+using platform::ColourModel;
+using platform::Frame;
+using platform::TerminalProfile;
+using platform::TerminalSize;
+
+struct NamedProfile {
+    const char* name;
+    TerminalProfile profile;
+};
+
+TerminalProfile withRepeat(TerminalProfile profile) {
+    profile.repeatsCharacters = true;
+    return profile;
+}
+TerminalProfile withoutVt220(TerminalProfile profile) {
+    profile.vt220 = false;
+    return profile;
+}
+TerminalProfile withoutBackgroundErase(TerminalProfile profile) {
+    profile.erasesInBackground = false;
+    return profile;
+}
+
+const std::vector<NamedProfile>& profiles() {
+    static const std::vector<NamedProfile> all{
+        {"xterm truecolor", withRepeat({ColourModel::Truecolor, true})},
+        {"xterm 16 colours", withRepeat({ColourModel::Ansi16, true})},
+        {"16 colours without REP", {ColourModel::Ansi16, true}},
+        {"16 colours, narrow", withRepeat({ColourModel::Ansi16, false})},
+        {"linux console", {ColourModel::LinuxConsole, true}},
+        {"vt220", {ColourModel::Vt100, true}},
+        {"vt220, narrow", {ColourModel::Vt100, false}},
+        {"vt100", withoutVt220({ColourModel::Vt100, true})},
+        {"vt100, narrow", withoutVt220({ColourModel::Vt100, false})},
+        {"no background-colour erase", withoutBackgroundErase({ColourModel::Ansi16, true})},
+    };
+    return all;
+}
+
+struct VTermDeleter {
+    void operator()(VTerm* vt) const { vterm_free(vt); }
+};
+
+// A libvterm screen fed the renderer's bytes, with the cursor's visibility followed.
+class Terminal {
+public:
+    Terminal(TerminalSize size, bool utf8) : size_(size), vt_(vterm_new(size.rows, size.columns)) {
+        vterm_set_utf8(vt_.get(), utf8 ? 1 : 0);
+        VTermScreen* screen = vterm_obtain_screen(vt_.get());
+        callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+            if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Terminal*>(user)->cursorVisible_ = value->boolean != 0;
+            return 1;
+        };
+        vterm_screen_set_callbacks(screen, &callbacks_, this);
+        vterm_screen_reset(screen, 1);
+    }
+    void feed(const std::string& bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
+
+    // Cell by cell, what a reader sees: glyph (erased shows blank), colours and attributes;
+    // then the cursor. Empty when both show the same.
+    std::string differences(const Terminal& other) const {
+        std::ostringstream out;
+        for (int row = 0; row < size_.rows; ++row) {
+            for (int column = 0; column < size_.columns; ++column) {
+                const std::string mine = described(row, column);
+                const std::string theirs = other.described(row, column);
+                if (mine != theirs) {
+                    out << "row " << row + 1 << " column " << column + 1 << ": " << mine << " instead of " << theirs
+                        << "\n";
+                    if (out.tellp() > 600) return out.str();
+                }
+            }
+        }
+        if (cursorVisible_ != other.cursorVisible_) out << "cursor visible " << cursorVisible_ << "\n";
+        if (cursorVisible_ && cursor() != other.cursor()) out << "cursor at " << cursor() << "\n";
+        return out.str();
+    }
+
+private:
+    std::string cursor() const {
+        VTermPos position{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &position);
+        return std::to_string(position.row + 1) + "," + std::to_string(position.col + 1);
+    }
+
+    static std::string colour(const VTermColor& c, bool foreground) {
+        if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return "default";
+        if (VTERM_COLOR_IS_INDEXED(&c)) return "index " + std::to_string(c.indexed.idx);
+        return "rgb " + std::to_string(c.rgb.red) + "/" + std::to_string(c.rgb.green) + "/" +
+               std::to_string(c.rgb.blue);
+    }
+
+    std::string described(int row, int column) const {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(vterm_obtain_screen(vt_.get()), VTermPos{row, column}, &cell);
+        const char32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+        std::ostringstream out;
+        out << "U+" << std::hex << static_cast<unsigned>(glyph) << std::dec << " " << colour(cell.fg, true) << " on "
+            << colour(cell.bg, false) << (cell.attrs.bold ? " bold" : "") << (cell.attrs.underline ? " underline" : "")
+            << (cell.attrs.blink ? " blink" : "") << (cell.attrs.reverse ? " reverse" : "")
+            << (cell.attrs.italic ? " italic" : "");
+        return out.str();
+    }
+
+    TerminalSize size_;
+    std::unique_ptr<VTerm, VTermDeleter> vt_;
+    VTermScreenCallbacks callbacks_{};
+    bool cursorVisible_ = true;
+};
+
+// The records the program binds, with something in each field.
+struct ProgramVariables {
+    MainLocals main;
+    MessageDialogVariables message;
+    QuestionDialogVariables question;
+    TimeChangeVariables time;
+    DateCorrectionVariables correction;
+    ProgramVariables() {
+        main.MouseNotice = "Mouse disabled";
+        message.okCaption = "      &Ok";
+        question.left = "   &Ok/Yes";
+        time.CurrentTime = packTime(13 * 360000 + 45 * 6000 + 1);
+        correction.EnteredDate = makeDate(1, 1, 2000);
+        ProgramSettings.InfoPage = "3";
+    }
+};
+
+struct DeclaredScreen {
+    std::string name;
+    std::function<const ScreenDefinition&()> screen;
+    std::function<std::vector<Binding>(ProgramVariables&)> bindings;
+};
+
+const InformationPage& page(std::size_t number) {
+    static const std::array<InformationPage, 7> pages = informationPages();
+    return pages[number - 1];
+}
+
+std::vector<DeclaredScreen> declaredScreens() {
+    std::vector<DeclaredScreen> screens{
+        {"main screen", MainScreen, [](ProgramVariables& v) { return mainScreenBindings(v.main); }},
+        {"message dialog", MessageDialogScreen, [](ProgramVariables& v) { return v.message.bindings(); }},
+        {"wide message dialog", WideMessageDialogScreen, [](ProgramVariables& v) { return v.message.bindings(); }},
+        {"question dialog", QuestionDialogScreen, [](ProgramVariables& v) { return v.question.bindings(); }},
+        {"time change", TimeChangeScreen, [](ProgramVariables& v) { return v.time.bindings(); }},
+        {"date correction", DateCorrectionScreen, [](ProgramVariables& v) { return v.correction.bindings(); }},
+    };
+    for (std::size_t n = 1; n <= 7; ++n) {
+        screens.push_back({"information page " + std::to_string(n),
+                           [n]() -> const ScreenDefinition& { return page(n).screen; },
+                           [n](ProgramVariables&) { return page(n).bindings; }});
+    }
+    return screens;
+}
+
+constexpr TerminalSize Sizes[] = {{25, 80}, {30, 100}, {24, 80}, {25, 60}};
+
+// The frame as drawn, also with the blink bit blinking, and with the cursor shown somewhere.
+std::vector<Frame> variants(Frame frame) {
+    frame.cursorVisible = false;
+    Frame blinking = frame;
+    blinking.blink = !frame.blink;
+    blinking.cursorVisible = true;
+    blinking.cursorRow = 17;
+    blinking.cursorColumn = 26;
+    return {frame, blinking};
+}
+
+void expectSameOnTheModel(const std::string& what, const Frame* previous, const Frame& next,
+                          const TerminalProfile& profile, TerminalSize size) {
+    testing::VtScreen plain(size.rows, size.columns);
+    testing::VtScreen economical(size.rows, size.columns);
+    plain.expectColours = economical.expectColours = profile.colours != ColourModel::Vt100;
+    if (previous != nullptr) {
+        plain.feed(platform::renderEveryCell(*previous, profile, size));
+        economical.feed(platform::renderEveryCell(*previous, profile, size));
+    }
+    plain.feed(platform::renderEveryCell(next, profile, size));
+    economical.feed(platform::renderFrame(previous, next, profile, size));
+    ASSERT_TRUE(economical.faults.empty()) << what << ": " << economical.faults.front();
+    for (int row = 1; row <= size.rows; ++row) {
+        for (int column = 1; column <= size.columns; ++column) {
+            ASSERT_EQ(economical.at(row, column).character, plain.at(row, column).character)
+                << what << ": row " << row << " column " << column;
+            ASSERT_EQ(economical.at(row, column).pen, plain.at(row, column).pen)
+                << what << ": row " << row << " column " << column;
+        }
+    }
+}
+
+void expectSameAsPlain(const std::string& what, const Frame* previous, const Frame& next) {
+    for (const NamedProfile& p : profiles()) {
+        for (TerminalSize size : Sizes) {
+            Terminal plain(size, p.profile.utf8);
+            Terminal economical(size, p.profile.utf8);
+            if (previous != nullptr) {
+                plain.feed(platform::renderEveryCell(*previous, p.profile, size));
+                economical.feed(platform::renderEveryCell(*previous, p.profile, size));
+            }
+            plain.feed(platform::renderEveryCell(next, p.profile, size));
+            economical.feed(platform::renderFrame(previous, next, p.profile, size));
+            EXPECT_EQ(economical.differences(plain), "")
+                << what << ", " << p.name << ", " << size.rows << " x " << size.columns;
+            expectSameOnTheModel(what + ", " + p.name, previous, next, p.profile, size);
+        }
+    }
+}
+
+class EconomicalPaint : public testing::ScreenLayerTest {};
+
+TEST_F(EconomicalPaint, EveryScreenDrawnWholeShowsWhatEveryCellWrittenShows) {
+    for (const DeclaredScreen& declared : declaredScreens()) {
+        resetProgramState(machine);
+        ProgramVariables variables;
+        ScreenHandle screen = instantiateScreen(declared.screen());
+        bindVariables(screen, declared.bindings(variables));
+        openScreen(screen);
+        for (const Frame& frame : variants(videoFrame())) expectSameAsPlain(declared.name, nullptr, frame);
+        closeScreen(screen);
+        releaseScreen(screen);
+    }
+}
+
+// Each dialog opened over the correction screen and closed again: the changes both ways.
+TEST_F(EconomicalPaint, DialogsOverTheCorrectionScreenAndBackShowWhatAWholeDrawShows) {
+    for (const DeclaredScreen& declared : declaredScreens()) {
+        if (declared.name == "date correction" || declared.name == "main screen") continue;
+        resetProgramState(machine);
+        ProgramVariables variables;
+        ScreenHandle main = instantiateScreen(MainScreen());
+        bindVariables(main, mainScreenBindings(variables.main));
+        openScreen(main);
+        ScreenHandle correction = instantiateScreen(DateCorrectionScreen());
+        bindVariables(correction, variables.correction.bindings());
+        openScreen(correction);
+        const std::vector<Frame> under = variants(videoFrame());
+        ScreenHandle dialog = instantiateScreen(declared.screen());
+        bindVariables(dialog, declared.bindings(variables));
+        openScreen(dialog);
+        std::vector<Frame> over = variants(videoFrame());
+        for (Frame& frame : over) frame.cursorVisible = false;
+        closeScreen(dialog);
+        ASSERT_EQ(videoFrame().cells, under[0].cells) << declared.name << " closed";
+        for (std::size_t k = 0; k < under.size(); ++k) {
+            expectSameAsPlain(declared.name + " opening", &under[k], over[k]);
+            expectSameAsPlain(declared.name + " closing", &over[k], under[k]);
+        }
+        releaseScreen(dialog);
+        closeScreen(correction);
+        releaseScreen(correction);
+        closeScreen(main);
+        releaseScreen(main);
+    }
+}
+
+}  // namespace
+}  // namespace calward

@@ -33,7 +33,7 @@ NOT_TRACED const std::bitset<0x10000>& cp437Glyphs() {
 }
 
 // The bytes must be the renderer's own: CSI moves, SGR, erases (ED, EL, ECH), REP and private
-// modes, the two character-set switches, CR, LF, printable ASCII, and (UTF-8 profiles only) the UTF-8 form of a
+// modes, the two character-set switches, CR, LF, BS, printable ASCII, and (UTF-8 profiles only) the UTF-8 form of a
 // code page 437 glyph. No other control byte may reach the terminal.
 NOT_TRACED void checkBytes(std::string_view out, bool utf8) {
     std::size_t i = 0;
@@ -56,7 +56,7 @@ NOT_TRACED void checkBytes(std::string_view out, bool utf8) {
             i = k + 1;
             continue;
         }
-        if (b == '\r' || b == '\n' || (b >= 0x20 && b < 0x7F)) {
+        if (b == '\r' || b == '\n' || b == '\b' || (b >= 0x20 && b < 0x7F)) {
             ++i;
             continue;
         }

@@ -236,6 +236,10 @@ private:
             cursorColumn = 1;
             return 1;
         }
+        if (b == '\b') {
+            cursorColumn = std::max(1, cursorColumn - 1);
+            return 1;
+        }
         if (b == '\n') {
             if (cursorRow == rows_) faults.push_back("line feed at the last row");
             cursorRow = std::min(cursorRow + 1, rows_);

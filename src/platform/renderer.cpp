@@ -205,6 +205,9 @@ public:
             if (column != cursorColumn) {
                 horizontal =
                     column > cursorColumn ? relative(column - cursorColumn, 'C') : relative(cursorColumn - column, 'D');
+                // Backspace: one byte a column to the left.
+                if (column < cursorColumn && cursorColumn - column <= 2)
+                    horizontal = std::string(static_cast<std::size_t>(cursorColumn - column), '\b');
                 std::string fromStart = "\r";
                 if (column > 1) fromStart += relative(column - 1, 'C');
                 if (fromStart.size() < horizontal.size()) horizontal = fromStart;
@@ -397,12 +400,33 @@ Pen clearPen(const std::vector<ShownCell>& now, const TerminalProfile& profile, 
     return most == counts.end() ? black : most->first;
 }
 
+// The pens most of the cells to draw over `start` are in, commonest first (over a clear: all).
+std::vector<Pen> commonestPens(const std::vector<ShownCell>& now, const std::vector<ShownCell>& start,
+                               std::size_t count) {
+    std::vector<std::pair<Pen, int>> counts;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const ShownCell& cell = now[i];
+        if (!start.empty() && cell == start[i]) continue;
+        auto known = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == cell.pen; });
+        if (known == counts.end()) {
+            counts.emplace_back(cell.pen, 1);
+        } else {
+            ++known->second;
+        }
+    }
+    std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<Pen> pens;
+    for (std::size_t i = 0; i < counts.size() && i < count; ++i) pens.push_back(counts[i].first);
+    return pens;
+}
+
 // Draws the cells of `now` that differ from what the terminal shows (`shown`, updated).
 // A run of blanks in one plain pen is erased (ECH, or EL to the end of the row) where that is
 // shorter than writing it.
-void drawChanges(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
-                 const TerminalProfile& profile, TerminalSize size, const Viewport& viewport,
-                 std::optional<Pen> outsidePen) {
+template <typename Wanted>
+void drawPass(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
+              const TerminalProfile& profile, TerminalSize size, const Viewport& viewport,
+              std::optional<Pen> outsidePen, const Wanted& wanted) {
     const int columns = viewport.columns;
     const bool canErase = profile.erasesInBackground;
     for (int row = 1; row <= viewport.rows; ++row) {
@@ -410,7 +434,7 @@ void drawChanges(Writer& writer, std::vector<ShownCell>& shown, const std::vecto
         auto at = [&](int column) { return rowStart + static_cast<std::size_t>(column - 1); };
         for (int column = 1; column <= columns; ++column) {
             const ShownCell& cell = now[at(column)];
-            if (cell == shown[at(column)]) continue;
+            if (cell == shown[at(column)] || !wanted(cell.pen)) continue;
             if (canErase && erasable(cell)) {
                 int end = column;  // past the run of cells that want this blank
                 int lastChanged = column;
@@ -452,6 +476,18 @@ void drawChanges(Writer& writer, std::vector<ShownCell>& shown, const std::vecto
     }
 }
 
+// A pen left for a second pass (the border of a screen, a dialog's shadow) saves switching the
+// pen twice on every row, for a move.
+void drawChanges(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
+                 const TerminalProfile& profile, TerminalSize size, const Viewport& viewport,
+                 std::optional<Pen> outsidePen, std::optional<Pen> deferred) {
+    for (bool second : {false, true}) {
+        if (second && !deferred) break;
+        drawPass(writer, shown, now, profile, size, viewport, outsidePen,
+                 [&](const Pen& pen) { return !deferred || (pen == *deferred) == second; });
+    }
+}
+
 }  // namespace
 
 std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile, TerminalSize size) {
@@ -463,7 +499,7 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
     const bool cursorNowShown = cursorShown(next, viewport);
 
     // Draws over what the terminal shows, or over a clear when `shown` is empty.
-    auto paint = [&](std::vector<ShownCell> shown) {
+    auto paint = [&](std::vector<ShownCell> shown, std::optional<Pen> deferred) {
         Writer writer(profile, size);
         if (cursorWasShown) {
             writer.cursorKnown = true;
@@ -484,7 +520,7 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
                 shown.assign(now.size(), ShownCell{0, {0xFF, 0xFF, true, true, true}});
             }
         }
-        drawChanges(writer, shown, now, profile, size, viewport, outsidePen);
+        drawChanges(writer, shown, now, profile, size, viewport, outsidePen, deferred);
         if (cursorNowShown) {
             writer.moveTo(next.cursorRow, next.cursorColumn, now, viewport.columns);
             if (!cursorWasShown) writer.out += "\x1b[?25h";
@@ -494,14 +530,26 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
         writer.finish();
         return std::move(writer.out);
     };
-    if (previous == nullptr) return paint({});
-    std::string changes = paint(shownCells(*previous, profile, viewport));
-    // A new screen over an old one can cost less from a clear than as changes.
-    if (profile.erasesInBackground && changes.size() > 1000) {
-        std::string whole = paint({});
-        if (whole.size() < changes.size()) return whole;
+    // The cheapest of a few orders: row by row, or with one of the commonest pens left for
+    // last; from the frame before, or from a clear.
+    std::vector<std::vector<ShownCell>> starts;  // an empty start is a clear
+    if (previous != nullptr) starts.push_back(shownCells(*previous, profile, viewport));
+    // Over a frame, a clear without background-colour erase would not be black.
+    if (previous == nullptr || profile.erasesInBackground) starts.emplace_back();
+    std::string best = paint(starts.front(), std::nullopt);
+    // A few changed cells (a key's echo) have no cheaper order worth the search.
+    if (previous != nullptr && best.size() < 200) return best;
+    for (const std::vector<ShownCell>& start : starts) {
+        if (&start != &starts.front()) {
+            std::string out = paint(start, std::nullopt);
+            if (out.size() < best.size()) best = std::move(out);
+        }
+        for (const Pen& deferred : commonestPens(now, start, 4)) {
+            std::string out = paint(start, deferred);
+            if (out.size() < best.size()) best = std::move(out);
+        }
     }
-    return changes;
+    return best;
 }
 
 std::string renderEveryCell(const Frame& next, const TerminalProfile& profile, TerminalSize size) {

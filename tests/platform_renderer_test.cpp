@@ -193,6 +193,21 @@ TEST(Renderer, OnlyTheChangedSgrFieldsAreSent) {
     }
 }
 
+TEST(Renderer, AChangeStartsFromThePenTheRenderBeforeLeft) {
+    Frame before = blankFrame(0x00);
+    Frame first = before;
+    first.at(5, 5) = {'1', 0x0F};
+    Frame second = first;
+    second.at(5, 6) = {'2', 0x0F};
+    PenState pen;
+    EXPECT_EQ(renderFrame(&before, first, Console, {25, 80}, &pen), "\x1b[5;5H\x1b[0;37;40;1m1");
+    EXPECT_TRUE(pen.known);
+    EXPECT_EQ(renderFrame(&first, second, Console, {25, 80}, &pen), "\x1b[5;6H2");
+    EXPECT_EQ(renderFrame(&first, second, Console, {25, 80}), "\x1b[5;6H\x1b[0;37;40;1m2");
+    // A whole draw starts from a reset, whatever the pen was.
+    EXPECT_EQ(renderFrame(nullptr, second, Console, {25, 80}, &pen).find("\x1b[?7l\x1b[?25l\x1b[0;"), 0u);
+}
+
 TEST(Renderer, SwitchingBlinkRedrawsOnlyTheCellsWithBitSeven) {
     Frame before = blankFrame(0x70);
     write(before, 7, 10, "OK", 0xC7);

@@ -232,6 +232,15 @@ void expectSameAsPlain(const std::string& what, const Frame* previous, const Fra
             economical.feed(platform::renderFrame(previous, next, p.profile, size));
             EXPECT_EQ(economical.differences(plain), "")
                 << what << ", " << p.name << ", " << size.rows << " x " << size.columns;
+            if (previous != nullptr) {
+                // Both drawn economically, the change starting from the pen the whole draw left.
+                Terminal chained(size, p.profile.utf8);
+                platform::PenState pen;
+                chained.feed(platform::renderFrame(nullptr, *previous, p.profile, size, &pen));
+                chained.feed(platform::renderFrame(previous, next, p.profile, size, &pen));
+                EXPECT_EQ(chained.differences(plain), "")
+                    << what << " after a whole draw, " << p.name << ", " << size.rows << " x " << size.columns;
+            }
             expectSameOnTheModel(what + ", " + p.name, previous, next, p.profile, size);
         }
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.hpp"
@@ -490,7 +492,8 @@ void drawChanges(Writer& writer, std::vector<ShownCell>& shown, const std::vecto
 
 }  // namespace
 
-std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile, TerminalSize size) {
+std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile, TerminalSize size,
+                        PenState* pen) {
     if (size.rows <= 0 || size.columns <= 0) size = TerminalSize{};
     const Viewport viewport = viewportFor(size);
     const std::vector<ShownCell> now = shownCells(next, profile, viewport);
@@ -499,8 +502,13 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
     const bool cursorNowShown = cursorShown(next, viewport);
 
     // Draws over what the terminal shows, or over a clear when `shown` is empty.
+    std::optional<Pen> penBefore;
+    if (pen != nullptr && pen->known && previous != nullptr) {
+        penBefore = Pen{pen->foreground, pen->background, pen->bold, pen->blink, pen->reverse, pen->underline};
+    }
     auto paint = [&](std::vector<ShownCell> shown, std::optional<Pen> deferred) {
         Writer writer(profile, size);
+        writer.pen = penBefore;
         if (cursorWasShown) {
             writer.cursorKnown = true;
             writer.cursorRow = previous->cursorRow;
@@ -528,7 +536,7 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
             writer.out += "\x1b[?25l";
         }
         writer.finish();
-        return std::move(writer.out);
+        return std::make_pair(std::move(writer.out), writer.pen);
     };
     // The cheapest of a few orders: row by row, or with one of the commonest pens left for
     // last; from the frame before, or from a clear.
@@ -536,20 +544,32 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
     if (previous != nullptr) starts.push_back(shownCells(*previous, profile, viewport));
     // Over a frame, a clear without background-colour erase would not be black.
     if (previous == nullptr || profile.erasesInBackground) starts.emplace_back();
-    std::string best = paint(starts.front(), std::nullopt);
+    std::string best;
+    std::optional<Pen> bestPen;
+    std::tie(best, bestPen) = paint(starts.front(), std::nullopt);
+    auto keep = [&]() {
+        if (pen != nullptr) {
+            *pen = PenState{};
+            if (bestPen) {
+                *pen = {true,           bestPen->foreground, bestPen->background, bestPen->bold,
+                        bestPen->blink, bestPen->reverse,    bestPen->underline};
+            }
+        }
+        return std::move(best);
+    };
     // A few changed cells (a key's echo) have no cheaper order worth the search.
-    if (previous != nullptr && best.size() < 200) return best;
+    if (previous != nullptr && best.size() < 200) return keep();
     for (const std::vector<ShownCell>& start : starts) {
         if (&start != &starts.front()) {
-            std::string out = paint(start, std::nullopt);
-            if (out.size() < best.size()) best = std::move(out);
+            auto [out, outPen] = paint(start, std::nullopt);
+            if (out.size() < best.size()) std::tie(best, bestPen) = std::tie(out, outPen);
         }
         for (const Pen& deferred : commonestPens(now, start, 4)) {
-            std::string out = paint(start, deferred);
-            if (out.size() < best.size()) best = std::move(out);
+            auto [out, outPen] = paint(start, deferred);
+            if (out.size() < best.size()) std::tie(best, bestPen) = std::tie(out, outPen);
         }
     }
-    return best;
+    return keep();
 }
 
 std::string renderEveryCell(const Frame& next, const TerminalProfile& profile, TerminalSize size) {

@@ -34,10 +34,25 @@ inline constexpr std::string_view SizeNote = " Terminal needs 80 x 25 ";
 inline constexpr std::string_view ShortSizeNote = " 80x25 ";
 inline constexpr std::uint8_t SizeNoteAttribute = 0x4E;
 
+// The pen the terminal is left in by a render's bytes, kept by the caller so that the next change
+// of the same screen starts from it instead of a reset. A whole draw starts from a reset.
+struct PenState {
+    bool known = false;
+    std::uint8_t foreground = 0;
+    std::uint8_t background = 0;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    bool underline = false;
+    friend bool operator==(const PenState&, const PenState&) = default;
+};
+
 // Bytes that take the terminal from showing `previous` to showing `next`. With no previous
 // frame (first draw, new size, after a stop) the whole terminal is cleared and drawn.
 // `previous` must have been rendered with the same profile and size.
-std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile, TerminalSize size);
+// `pen`, when given, is the terminal's pen before (used with a previous frame) and after.
+std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile, TerminalSize size,
+                        PenState* pen = nullptr);
 
 // The plain whole draw that the economical one must equal on the terminal: cleared to black,
 // then every cell of the screen written.

@@ -333,7 +333,7 @@ TEST(LinuxTerminal, FullScreenShowsTheFrameAndLeavesCleanly) {
     EXPECT_EQ(screen.at(25, 80).character, U'\u2190');
     EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
 
-    // The same frame again costs nothing; a change costs only itself.
+    // The same frame again costs nothing; a change costs only itself, from the pen the draw left.
     std::size_t before = pty.output.size();
     terminal.present(frame);
     pty.drain();
@@ -341,7 +341,7 @@ TEST(LinuxTerminal, FullScreenShowsTheFrameAndLeavesCleanly) {
     frame.at(1, 5).character = 'K';
     terminal.present(frame);
     pty.drain();
-    EXPECT_EQ(pty.output.substr(before), "\x1b[1;5H\x1b[0;97;44mK");
+    EXPECT_EQ(pty.output.substr(before), "\x1b[1;5H\x1b[97;44mK");
 
     terminal.leaveFullScreen();
     pty.drain();

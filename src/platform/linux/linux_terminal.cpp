@@ -158,7 +158,7 @@ void LinuxTerminal::present(const Frame& frame) {
         shown_.reset();
     }
     takeSignalNotes();
-    out += renderFrame(shown_ ? &*shown_ : nullptr, frame, profile_, size_);
+    out += renderFrame(shown_ ? &*shown_ : nullptr, frame, profile_, size_, &pen_);
     send(out);
     shown_ = frame;
     wanted_ = frame;
@@ -231,7 +231,7 @@ void LinuxTerminal::takeSignalNotes() {
 
 void LinuxTerminal::redraw() {
     if (fullScreen_ && wanted_ && !shown_) {
-        send(renderFrame(nullptr, *wanted_, profile_, size_));
+        send(renderFrame(nullptr, *wanted_, profile_, size_, &pen_));
         shown_ = wanted_;
     }
 }

@@ -86,6 +86,7 @@ private:
     std::int64_t lastInputMilliseconds_ = 0;
     std::optional<Frame> shown_;   // what the terminal shows, when it is known
     std::optional<Frame> wanted_;  // the last frame presented
+    PenState pen_;                 // the terminal's pen after the last render
 };
 
 }  // namespace calward::platform

@@ -18,6 +18,7 @@
 #include "correction/date_correction_screen.hpp"
 #include "platform/renderer.hpp"
 #include "platform_vt_screen.hpp"
+#include "support/declared_screens.hpp"
 #include "support/screen_fixture.hpp"
 #include "ui/information_pages.hpp"
 #include "ui/main_screen.hpp"
@@ -139,50 +140,9 @@ private:
     bool cursorVisible_ = true;
 };
 
-// The records the program binds, with something in each field.
-struct ProgramVariables {
-    MainLocals main;
-    MessageDialogVariables message;
-    QuestionDialogVariables question;
-    TimeChangeVariables time;
-    DateCorrectionVariables correction;
-    ProgramVariables() {
-        main.MouseNotice = "Mouse disabled";
-        message.okCaption = "      &Ok";
-        question.left = "   &Ok/Yes";
-        time.CurrentTime = packTime(13 * 360000 + 45 * 6000 + 1);
-        correction.EnteredDate = makeDate(1, 1, 2000);
-        ProgramSettings.InfoPage = "3";
-    }
-};
-
-struct DeclaredScreen {
-    std::string name;
-    std::function<const ScreenDefinition&()> screen;
-    std::function<std::vector<Binding>(ProgramVariables&)> bindings;
-};
-
-const InformationPage& page(std::size_t number) {
-    static const std::array<InformationPage, 7> pages = informationPages();
-    return pages[number - 1];
-}
-
-std::vector<DeclaredScreen> declaredScreens() {
-    std::vector<DeclaredScreen> screens{
-        {"main screen", MainScreen, [](ProgramVariables& v) { return mainScreenBindings(v.main); }},
-        {"message dialog", MessageDialogScreen, [](ProgramVariables& v) { return v.message.bindings(); }},
-        {"wide message dialog", WideMessageDialogScreen, [](ProgramVariables& v) { return v.message.bindings(); }},
-        {"question dialog", QuestionDialogScreen, [](ProgramVariables& v) { return v.question.bindings(); }},
-        {"time change", TimeChangeScreen, [](ProgramVariables& v) { return v.time.bindings(); }},
-        {"date correction", DateCorrectionScreen, [](ProgramVariables& v) { return v.correction.bindings(); }},
-    };
-    for (std::size_t n = 1; n <= 7; ++n) {
-        screens.push_back({"information page " + std::to_string(n),
-                           [n]() -> const ScreenDefinition& { return page(n).screen; },
-                           [n](ProgramVariables&) { return page(n).bindings; }});
-    }
-    return screens;
-}
+using testing::DeclaredScreen;
+using testing::declaredScreens;
+using testing::ProgramVariables;
 
 constexpr TerminalSize Sizes[] = {{25, 80}, {30, 100}, {24, 80}, {25, 60}};
 

@@ -14,6 +14,7 @@
 #include "core/program_settings.hpp"
 #include "correction/date_correction_screen.hpp"
 #include "support/case_names.hpp"
+#include "support/declared_screens.hpp"
 #include "support/screen_fixture.hpp"
 #include "ui/information_pages.hpp"
 #include "ui/main_screen.hpp"
@@ -28,22 +29,8 @@ namespace {
 
 using testing::modelText;
 
-// The records the program binds, filled so that what they hold can be seen on the screen.
-struct ProgramVariables {
-    MainLocals main;
-    MessageDialogVariables message;
-    QuestionDialogVariables question;
-    TimeChangeVariables time;
-    DateCorrectionVariables correction;
-    ProgramVariables() {
-        main.MouseNotice = "Mouse disabled";
-        message.okCaption = "      &Ok";
-        question.left = "   &Ok/Yes";
-        time.CurrentTime = packTime(13 * 360000 + 45 * 6000 + 1);
-        correction.EnteredDate = makeDate(1, 1, 2000);
-        ProgramSettings.InfoPage = "3";
-    }
-};
+using testing::DeclaredScreen;
+using testing::ProgramVariables;
 
 // A bound field as the screen shows it: window row and column, and the text.
 struct Shown {
@@ -60,53 +47,37 @@ struct ScreenCase {
     friend void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 };
 
-const InformationPage& page(std::size_t number) {
-    static const std::array<InformationPage, 7> pages = informationPages();
-    return pages[number - 1];
-}
-
-ScreenCase pageCase(std::size_t number, Shown shown) {
-    return {.name = "InformationPage" + std::to_string(number),
-            .screen = [number]() -> const ScreenDefinition& { return page(number).screen; },
-            .bindings = [number](ProgramVariables&) { return page(number).bindings; },
-            .shown = std::move(shown)};
-}
-
+// Where each screen shows one of its bound variables.
 const std::vector<ScreenCase>& everyScreen() {
-    static const std::vector<ScreenCase> cases{
-        {.name = "MainScreen",
-         .screen = MainScreen,
-         .bindings = [](ProgramVariables& v) { return mainScreenBindings(v.main); },
-         .shown = {.row = 6, .column = 24, .text = "Mouse disabled"}},
-        {.name = "MessageDialog",
-         .screen = MessageDialogScreen,
-         .bindings = [](ProgramVariables& v) { return v.message.bindings(); },
-         .shown = {.row = 7, .column = 23, .text = "      Ok"}},
-        {.name = "WideMessageDialog",
-         .screen = WideMessageDialogScreen,
-         .bindings = [](ProgramVariables& v) { return v.message.bindings(); },
-         .shown = {.row = 7, .column = 33, .text = "      Ok"}},
-        {.name = "QuestionDialog",
-         .screen = QuestionDialogScreen,
-         .bindings = [](ProgramVariables& v) { return v.question.bindings(); },
-         .shown = {.row = 7, .column = 13, .text = "   Ok/Yes"}},
-        {.name = "TimeChange",
-         .screen = TimeChangeScreen,
-         .bindings = [](ProgramVariables& v) { return v.time.bindings(); },
-         .shown = {.row = 3, .column = 27, .text = "13:45"}},
-        {.name = "DateCorrection",
-         .screen = DateCorrectionScreen,
-         .bindings = [](ProgramVariables& v) { return v.correction.bindings(); },
-         .shown = {.row = 16, .column = 26, .text = " 1/01/2000"}},
-        pageCase(1, {.row = 7, .column = 37, .text = "1999"}),
-        pageCase(2, {.row = 22, .column = 72, .text = "3"}),
-        pageCase(3, {.row = 19, .column = 63, .text = "1999"}),
-        pageCase(4, {.row = 12, .column = 39, .text = "2030"}),
-        pageCase(5, {.row = 16, .column = 17, .text = "2079"}),
-        pageCase(6, {.row = 22, .column = 72, .text = "3"}),
-        pageCase(7, {.row = 22, .column = 77, .text = "1"}),
-    };
+    static const std::vector<ScreenCase> cases = [] {
+        const std::vector<std::pair<std::string, Shown>> shown{
+            {"MainScreen", {.row = 6, .column = 24, .text = "Mouse disabled"}},
+            {"MessageDialog", {.row = 7, .column = 23, .text = "      Ok"}},
+            {"WideMessageDialog", {.row = 7, .column = 33, .text = "      Ok"}},
+            {"QuestionDialog", {.row = 7, .column = 13, .text = "   Ok/Yes"}},
+            {"TimeChange", {.row = 3, .column = 27, .text = "13:45"}},
+            {"DateCorrection", {.row = 16, .column = 26, .text = " 1/01/2000"}},
+            {"InformationPage1", {.row = 7, .column = 37, .text = "1999"}},
+            {"InformationPage2", {.row = 22, .column = 72, .text = "3"}},
+            {"InformationPage3", {.row = 19, .column = 63, .text = "1999"}},
+            {"InformationPage4", {.row = 12, .column = 39, .text = "2030"}},
+            {"InformationPage5", {.row = 16, .column = 17, .text = "2079"}},
+            {"InformationPage6", {.row = 22, .column = 72, .text = "3"}},
+            {"InformationPage7", {.row = 22, .column = 77, .text = "1"}},
+        };
+        std::vector<ScreenCase> all;
+        for (const DeclaredScreen& declared : testing::declaredScreens()) {
+            for (const auto& [name, place] : shown) {
+                if (name == declared.name) all.push_back({declared.name, declared.screen, declared.bindings, place});
+            }
+        }
+        return all;
+    }();
     return cases;
+}
+
+TEST(ScreenBindingsTable, SaysWhereEveryDeclaredScreenShowsAVariable) {
+    EXPECT_EQ(everyScreen().size(), testing::declaredScreens().size());
 }
 
 class ScreenBindings : public testing::ScreenLayerTest, public ::testing::WithParamInterface<ScreenCase> {};

@@ -441,7 +441,10 @@ void slowLine(const Options& options, std::vector<Row>& rows, const std::string&
 }
 
 void slowLines(const Options& options, std::vector<Row>& rows) {
+    // A terminal that only calls itself xterm gets no REP; xterm itself (XTERM_VERSION) does.
     slowLine(options, rows, "xterm-256color", {{"TERM", "xterm-256color"}});
+    slowLine(options, rows, "xterm-256color, xterm itself",
+             {{"TERM", "xterm-256color"}, {"XTERM_VERSION", "XTerm(379)"}});
     slowLine(options, rows, "linux", {{"TERM", "linux"}});
     slowLine(options, rows, "vt220", {{"TERM", "vt220"}});
     // A real VT220 takes no UTF-8: in an 8-bit locale the boxes go out in the DEC line-drawing set.

@@ -11,13 +11,24 @@ TEST(TerminalProfile, DetectedFromTheEnvironment) {
         TerminalProfile expected;
     };
     const Case cases[] = {
-        // The xterm entries that declare REP.
-        {{"", "xterm-256color", "truecolor", "C.UTF-8", false}, {ColourModel::Truecolor, true, true, true, true, true}},
-        {{"", "xterm-256color", "24bit", "en_US.UTF-8", false}, {ColourModel::Truecolor, true, true, true, true, true}},
-        {{"", "xterm-256color", "", "en_US.utf8", false}, {ColourModel::Ansi16, true, true, true, true, true}},
-        {{"", "xterm", "", "", false}, {ColourModel::Ansi16, true, true, true, true, true}},
+        // REP only from xterm itself (XTERM_VERSION), whose entries declare it.
+        {{"", "xterm-256color", "truecolor", "C.UTF-8", false, "XTerm(379)"},
+         {ColourModel::Truecolor, true, true, true, true, true}},
+        {{"", "xterm-256color", "24bit", "en_US.UTF-8", false, "XTerm(379)"},
+         {ColourModel::Truecolor, true, true, true, true, true}},
+        {{"", "xterm-256color", "", "en_US.utf8", false, "XTerm(379)"},
+         {ColourModel::Ansi16, true, true, true, true, true}},
+        {{"", "xterm", "", "", false, "XTerm(379)"}, {ColourModel::Ansi16, true, true, true, true, true}},
+        // A terminal that only calls itself xterm (over ssh xterm's own variable is not passed either).
+        {{"", "xterm-256color", "truecolor", "C.UTF-8", false},
+         {ColourModel::Truecolor, true, true, true, true, false}},
+        {{"", "xterm", "", "", false}, {ColourModel::Ansi16, true, true, true, true, false}},
+        {{"", "xterm-color", "", "", false, "XTerm(379)"}, {ColourModel::Ansi16, true}},
         {{"", "xterm-color", "", "", false}, {ColourModel::Ansi16, true}},
-        {{"", "screen", "", "", false}, {ColourModel::Ansi16, true}},
+        // GNU screen erases in the default colours.
+        {{"", "screen", "", "", false}, {ColourModel::Ansi16, true, true, true, false}},
+        {{"", "screen.xterm-256color", "", "", false, "XTerm(379)"}, {ColourModel::Ansi16, true, true, true, false}},
+        {{"", "tmux-256color", "", "", false}, {ColourModel::Ansi16, true}},
         {{"", "linux", "truecolor", "", true}, {ColourModel::LinuxConsole, true}},
         {{"", "con80x25", "", "", true}, {ColourModel::LinuxConsole, true}},
         {{"", "contour", "truecolor", "", false}, {ColourModel::Truecolor, true}},
@@ -56,7 +67,7 @@ TEST(TerminalProfile, DetectedFromTheEnvironment) {
         {{"LINUX", "xterm", "", "", false}, {ColourModel::LinuxConsole, true}},
         {{"16", "xterm", "truecolor", "", false}, {ColourModel::Ansi16, true}},
         {{"truecolor", "linux", "", "", true}, {ColourModel::Truecolor, true}},
-        {{"256", "xterm", "truecolor", "", false}, {ColourModel::Truecolor, true, true, true, true, true}},
+        {{"256", "xterm", "truecolor", "", false}, {ColourModel::Truecolor, true, true, true, true, false}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(detectProfile(c.environment), c.expected)

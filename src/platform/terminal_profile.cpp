@@ -97,7 +97,8 @@ TerminalProfile detectProfile(const ProfileEnvironment& environment) {
         profile.colours = modelForTerm(term, environment.colorTerm, environment.linuxConsole);
         profile.cursorAddressing = !withoutCursorAddressing(term);
         profile.vt220 = vt220Controls(term, environment.linuxConsole);
-        profile.repeatsCharacters = term == "xterm" || term == "xterm-256color";
+        profile.erasesInBackground = !startsWith(term, "screen");
+        profile.repeatsCharacters = (term == "xterm" || term == "xterm-256color") && !environment.xtermVersion.empty();
     }
     profile.utf8 = localeIsUtf8(environment.locale);
     return profile;

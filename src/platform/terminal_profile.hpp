@@ -25,21 +25,23 @@ struct TerminalProfile {
     // vt1xx) and a terminal we know nothing of do not.
     bool vt220 = true;
     // Erases (ED, EL, ECH) fill with the pen's background colour: the whole draws clear to black
-    // by it, and blanks of the screen are left to it. Every profile detected has it.
+    // by it, and blanks of the screen are left to it. GNU screen (TERM=screen*) erases in the
+    // default colours unless told otherwise: there the blanks are written.
     bool erasesInBackground = true;
-    // REP (CSI n b) repeats the glyph just written. Taken only from TERM=xterm and
-    // xterm-256color, whose terminfo entries declare it (a terminal that takes them answers
-    // to it); the Linux console, the DEC models and every other entry are not trusted with it.
+    // REP (CSI n b) repeats the glyph just written. Many terminals call themselves xterm
+    // without having it, and a missing REP would break every box line: it is taken only from
+    // xterm itself, which says so in XTERM_VERSION beside TERM=xterm or xterm-256color.
     bool repeatsCharacters = false;
     friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };
 
 struct ProfileEnvironment {
-    std::string_view forced;     // CALWARD_TERMINAL
-    std::string_view term;       // TERM
-    std::string_view colorTerm;  // COLORTERM
-    std::string_view locale;     // the first set of LC_ALL, LC_CTYPE, LANG
-    bool linuxConsole = false;   // the terminal device is a Linux virtual console
+    std::string_view forced;        // CALWARD_TERMINAL
+    std::string_view term;          // TERM
+    std::string_view colorTerm;     // COLORTERM
+    std::string_view locale;        // the first set of LC_ALL, LC_CTYPE, LANG
+    bool linuxConsole = false;      // the terminal device is a Linux virtual console
+    std::string_view xtermVersion = {};  // XTERM_VERSION: set by xterm itself, not by its imitators
 };
 
 TerminalProfile detectProfile(const ProfileEnvironment& environment);

@@ -29,6 +29,7 @@ ProfileEnvironment currentProfileEnvironment(int terminalFd) {
     environment.term = environmentValue("TERM");
     environment.colorTerm = environmentValue("COLORTERM");
     environment.locale = currentLocale();
+    environment.xtermVersion = environmentValue("XTERM_VERSION");
     char keyboardType = 0;
     environment.linuxConsole = terminalFd >= 0 && ::ioctl(terminalFd, KDGKBTYPE, &keyboardType) == 0;
     return environment;

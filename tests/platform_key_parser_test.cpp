@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/key_codes.hpp"
@@ -277,6 +278,81 @@ TEST(KeyParser, LoneEscapeWaitsForTheTerminalToFallQuiet) {
     EXPECT_FALSE(partial.next());
     EXPECT_EQ(partial.settleMilliseconds(), KeyParser::SequenceDelayMilliseconds);
     EXPECT_FALSE(partial.expire());
+}
+
+// Bytes as a line delivers them, each at its time in microseconds, settled as the terminal's
+// wait does: a byte that comes later than the settle time after the one before finds the
+// sequence already expired.
+std::vector<InputEvent> arriving(KeyParser& parser, const std::vector<std::pair<long, char>>& bytes) {
+    std::vector<InputEvent> events;
+    long last = 0;
+    for (const auto& [at, byte] : bytes) {
+        if (parser.waitingForMore() && at - last > parser.settleMilliseconds() * 1000L) {
+            if (std::optional<InputEvent> e = parser.expire()) events.push_back(*e);
+        }
+        parser.feed(std::string(1, byte));
+        last = at;
+        drain(parser, events);
+    }
+    if (parser.waitingForMore()) {
+        if (std::optional<InputEvent> e = parser.expire()) events.push_back(*e);
+    }
+    return events;
+}
+
+// The bytes of a sequence, the first at 0, then `gap` apart, the one after the ESC `afterEscape`.
+std::vector<std::pair<long, char>> paced(std::string_view sequence, long afterEscape, long gap) {
+    std::vector<std::pair<long, char>> bytes;
+    long at = 0;
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        if (i == 1) at += afterEscape;
+        if (i > 1) at += gap;
+        bytes.push_back({at, sequence[i]});
+    }
+    return bytes;
+}
+
+TEST(KeyParser, EscapeDelayFollowsASerialLinesSpeed) {
+    struct Delay {
+        int baud;
+        int milliseconds;
+    };
+    // 25 ms, and on a serial line 16 ms of adapter latency and four character times besides.
+    const Delay delays[] = {{0, 25}, {115200, 42}, {9600, 46}, {1200, 75}, {300, 175}, {110, 405}};
+    for (const Delay& d : delays) EXPECT_EQ(escapeDelayMilliseconds(d.baud), d.milliseconds) << d.baud;
+
+    struct Line {
+        int baud;          // the line as the terminal reports it; 0 a pseudo terminal
+        long afterEscape;  // microseconds between the ESC and the next byte
+        long gap;          // and between the others
+    };
+    const long usb = 16'000;  // an adapter's latency timer holding the rest of the sequence back
+    const Line lines[] = {
+        {0, 1'042, 1'042},           {0, 8'333, 8'333},      {0, usb, 0},
+        {9600, 1'042, 1'042},        {9600, usb + 4'167, 0}, {1200, 8'333, 8'333},
+        {1200, usb + 33'333, 8'333}, {300, 33'333, 33'333},  {300, usb + 133'333, 33'333},
+    };
+    const std::pair<std::string_view, InputEvent> keys[] = {
+        {"\x1b[D", key(Key::Left)}, {"\x1bOP", key(Key::F1)}, {"\x1b[[A", key(Key::F1)}, {"\x1b[11~", key(Key::F1)}};
+    for (const Line& line : lines) {
+        for (const auto& [bytes, expected] : keys) {
+            KeyParser parser;
+            parser.setEscapeDelay(escapeDelayMilliseconds(line.baud));
+            expectEvents(
+                arriving(parser, paced(bytes, line.afterEscape, line.gap)), {expected}, bytes,
+                "at " + std::to_string(line.baud) + " baud, " + std::to_string(line.afterEscape) + " us after the ESC");
+        }
+    }
+    // Without the serial line's allowance, 300 baud splits an arrow into Escape and stray bytes.
+    KeyParser fixed;
+    const std::vector<InputEvent> split = arriving(fixed, paced("\x1b[D", 33'333, 33'333));
+    EXPECT_FALSE(split == std::vector<InputEvent>{key(Key::Left)}) << describe(split);
+    ASSERT_FALSE(split.empty());
+    EXPECT_TRUE(split.front() == key(Key::Escape));
+    // A lone Escape still comes, once the line's delay has passed.
+    KeyParser slow;
+    slow.setEscapeDelay(escapeDelayMilliseconds(1200));
+    expectEvents(arriving(slow, {{0, '\x1b'}, {80'000, 'i'}}), {key(Key::Escape), key('i')}, "\x1b i", "at 1200 baud");
 }
 
 TEST(KeyParser, CarriageReturnAndLineFeedAcrossReadsAreOneEnter) {

@@ -1,5 +1,6 @@
 #include "platform/key_parser.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -103,9 +104,21 @@ void KeyParser::clear() {
     skipping_ = false;
 }
 
+int escapeDelayMilliseconds(int lineBaud) {
+    if (lineBaud <= 0) return KeyParser::EscapeDelayMilliseconds;
+    // Measured through a pseudo terminal, 25 ms keeps a sequence whole when its bytes come at
+    // 9600 or 1200 baud, or with the ESC alone 16 ms ahead of the rest; it splits at 300 baud.
+    // A serial line can hold the byte after the ESC back further: a USB adapter's latency
+    // timer (16 ms by default) and a UART's receive FIFO, which hands bytes over after four
+    // character times of silence. Those come on top, so no speed splits an arrow or F1.
+    const int fourCharacters = (4 * 10 * 1000 + lineBaud - 1) / lineBaud;  // 10 bits a character
+    return KeyParser::EscapeDelayMilliseconds + 16 + fourCharacters;
+}
+
 int KeyParser::settleMilliseconds() const {
     bool ambiguous = buffer_ == "\x1b" || buffer_ == "\x1bO";
-    return ambiguous ? EscapeDelayMilliseconds : SequenceDelayMilliseconds;
+    // The rest of a longer sequence never gets less time than a lone ESC.
+    return ambiguous ? escapeDelay_ : std::max(SequenceDelayMilliseconds, escapeDelay_);
 }
 
 std::optional<InputEvent> KeyParser::next() {

@@ -18,6 +18,10 @@ enum class InputEncoding {
     CodePage437,  // one byte each, already the PC's own code
 };
 
+// How long a lone ESC waits for the rest of a sequence: 25 ms, and on a serial line (lineBaud
+// its speed; 0 for anything else) also what the line and its adapter can hold a byte back.
+int escapeDelayMilliseconds(int lineBaud);
+
 class KeyParser {
 public:
     explicit KeyParser(InputEncoding encoding = InputEncoding::Utf8) : encoding_(encoding) {}
@@ -33,6 +37,8 @@ public:
     // Nothing more came: a lone ESC is Escape, ESC O is Alt+O, anything else unfinished goes.
     std::optional<InputEvent> expire();
     void clear();
+    // The lone ESC's wait for the terminal's line (escapeDelayMilliseconds).
+    void setEscapeDelay(int milliseconds) { escapeDelay_ = milliseconds; }
 
     static constexpr int EscapeDelayMilliseconds = 25;
     static constexpr int SequenceDelayMilliseconds = 200;
@@ -50,6 +56,7 @@ private:
     Step decodeCharacter(std::string_view bytes) const;
 
     InputEncoding encoding_;
+    int escapeDelay_ = EscapeDelayMilliseconds;
     std::string buffer_;
     bool afterCarriageReturn_ = false;  // an LF right after a CR is the same Enter
     bool skipping_ = false;             // inside an over-long sequence, dropped up to its end

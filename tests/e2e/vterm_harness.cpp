@@ -409,6 +409,13 @@ void Session::start(std::vector<std::string> args) {
         master_ = aboveStandardStreams(master_);
         slave_ = aboveStandardStreams(slave_);
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+        if (options_.lineSpeed != 0) {
+            termios line{};
+            ::tcgetattr(slave_, &line);
+            ::cfsetispeed(&line, options_.lineSpeed);
+            ::cfsetospeed(&line, options_.lineSpeed);
+            ::tcsetattr(slave_, TCSANOW, &line);
+        }
         ::tcgetattr(slave_, &termiosAtStart_);
     }
 
@@ -771,6 +778,15 @@ void Session::writeAll(std::string_view bytes, bool readWhileBlocked) {
 }
 
 void Session::sendKeys(std::string_view bytes) { writeToTerminal(bytes); }
+
+void Session::sendPiece(std::string_view bytes) {
+    if (master_ < 0) {
+        ADD_FAILURE() << "no terminal to send input to";
+        return;
+    }
+    if (Clock::now() < quietUntil_) pumpUntil(quietUntil_);
+    writeAll(bytes, true);
+}
 
 void Session::press(Key key, int times) {
     for (int i = 0; i < times; ++i) writeToTerminal(keyBytes(key));

@@ -125,6 +125,9 @@ struct SessionOptions {
     std::map<std::string, std::optional<std::string>> env;
     int rows = 25;
     int cols = 80;
+    // The line speed the terminal reports (B1200, B9600...), as a serial line's would; a pseudo
+    // terminal keeps it without pacing anything. 0: the pseudo terminal's own (38400).
+    speed_t lineSpeed = 0;
     // Standard output to a file instead of the terminal: either a path the caller owns, or a
     // temporary file that the session removes. Read it back with standardOutput().
     std::string stdoutPath;
@@ -207,6 +210,9 @@ public:
 
     // --- input ---
     void sendKeys(std::string_view bytes);  // raw bytes, e.g. typed text
+    // Raw bytes with no pause after a trailing ESC, for a sequence fed in pieces as a slow
+    // line delivers it; the caller paces the pieces.
+    void sendPiece(std::string_view bytes);
     void press(Key key, int times = 1);
     void pressAlt(char letter);    // ESC + letter
     void click(int row, int col);  // left button press and release, SGR encoded

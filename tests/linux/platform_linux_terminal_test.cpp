@@ -19,6 +19,7 @@
 #include "platform/key_codes.hpp"
 #include "platform/linux/linux_speaker.hpp"
 #include "platform/linux/linux_terminal.hpp"
+#include "platform/linux/terminal_device.hpp"
 #include "platform_vt_screen.hpp"
 
 namespace calward::platform {
@@ -269,6 +270,38 @@ TEST(LinuxTerminal, ReadsKeysWithTimeouts) {
     EXPECT_TRUE(sameEvent(terminal.readInput(0), Kind::Key, Key::Escape));
     pty.type("\r");
     EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, Key::Enter));
+}
+
+void setLineSpeed(int fd, speed_t speed) {
+    struct termios line {};
+    ASSERT_EQ(tcgetattr(fd, &line), 0);
+    cfsetispeed(&line, speed);
+    cfsetospeed(&line, speed);
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &line), 0);
+}
+
+TEST(LinuxTerminal, ALoneEscapeWaitsLongerOnASlowLine) {
+    // A pseudo terminal is no serial port: a slow line only when set below its own 38400.
+    struct Case {
+        speed_t speed;
+        int baud;
+    };
+    for (const Case& c : {Case{B38400, 0}, Case{B115200, 0}, Case{B9600, 9600}, Case{B300, 300}}) {
+        Pty pty;
+        ASSERT_FALSE(pty.path.empty());
+        setLineSpeed(pty.slave, c.speed);
+        EXPECT_EQ(serialLineBaud(pty.slave), c.baud) << c.baud;
+    }
+    // At 300 baud the Escape comes only after the line's delay (175 ms), not after 25 ms.
+    Pty pty;
+    ASSERT_FALSE(pty.path.empty());
+    setLineSpeed(pty.slave, B300);
+    LinuxTerminal terminal(on(pty));
+    ASSERT_TRUE(terminal.available());
+    std::int64_t before = nowMilliseconds();
+    pty.type("\x1b");
+    EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Key, Key::Escape));
+    EXPECT_GE(nowMilliseconds() - before, escapeDelayMilliseconds(300));
 }
 
 TEST(LinuxTerminal, KeysAreReadInTheLocalesCharacterSet) {

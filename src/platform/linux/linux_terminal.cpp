@@ -56,6 +56,7 @@ LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options, std::string_vi
     profile_ = options.profile ? *options.profile : detectProfile(currentProfileEnvironment(fd_));
     if (fd_ < 0) return;
     controlling_ = isControllingTerminal(fd_);
+    parser_.setEscapeDelay(escapeDelayMilliseconds(serialLineBaud(fd_)));
     size_ = querySize();
     if (options.handleSignals) signals_.emplace(fd_);
 }

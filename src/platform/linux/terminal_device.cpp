@@ -1,6 +1,8 @@
 #include "platform/linux/terminal_device.hpp"
 
 #include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,5 +47,29 @@ int openProgramTerminal(const std::string& device, bool orStandardStreams, int a
 }
 
 bool isControllingTerminal(int fd) { return fd >= 0 && ::tcgetsid(fd) >= 0; }
+
+int serialLineBaud(int fd) {
+    struct termios line {};
+    if (fd < 0 || ::tcgetattr(fd, &line) != 0) return 0;
+    speed_t speed = ::cfgetispeed(&line);
+    if (speed == B0) speed = ::cfgetospeed(&line);  // input at the output's speed
+    struct Rate {
+        speed_t code;
+        int baud;
+    };
+    constexpr Rate Rates[] = {{B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},
+                              {B150, 150},       {B200, 200},       {B300, 300},       {B600, 600},
+                              {B1200, 1200},     {B1800, 1800},     {B2400, 2400},     {B4800, 4800},
+                              {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
+                              {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
+    int baud = 0;
+    for (const Rate& rate : Rates) {
+        if (rate.code == speed) baud = rate.baud;
+    }
+    if (baud == 0) return 0;
+    struct serial_struct serial {};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) == 0) return baud;
+    return baud < 38400 ? baud : 0;
+}
 
 }  // namespace calward::platform

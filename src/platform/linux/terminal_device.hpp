@@ -13,4 +13,9 @@ int openProgramTerminal(const std::string& device, bool orStandardStreams, int a
 // Whether the terminal is our controlling terminal, whose keys can signal us.
 bool isControllingTerminal(int fd);
 
+// The speed of the terminal's line in baud when it is a serial line: a serial port (one the
+// serial drivers answer for) or a terminal set below the 38400 that pseudo terminals and
+// consoles report, as getty sets a slow line; 0 for anything else.
+int serialLineBaud(int fd);
+
 }  // namespace calward::platform

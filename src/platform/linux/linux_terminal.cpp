@@ -53,7 +53,7 @@ LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options) : LinuxTermina
 LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options, std::string_view locale)
     : codeset_(codesetOfLocale(locale)), parser_(inputEncoding(codeset_)) {
     fd_ = openProgramTerminal(options.device, options.orStandardStreams, O_RDWR);
-    profile_ = options.profile ? *options.profile : detectProfile(currentProfileEnvironment(fd_));
+    profile_ = options.profile;  // else read when first asked for: a good-date boot never is
     if (fd_ < 0) return;
     controlling_ = isControllingTerminal(fd_);
     parser_.setEscapeDelay(escapeDelayMilliseconds(serialLineBaud(fd_)));
@@ -71,11 +71,11 @@ LinuxTerminal::~LinuxTerminal() {
 
 bool LinuxTerminal::available() { return fd_ >= 0; }
 
-bool LinuxTerminal::showsScreens() { return fd_ >= 0 && profile_.cursorAddressing; }
+bool LinuxTerminal::showsScreens() { return fd_ >= 0 && profile().cursorAddressing; }
 
 ConsoleStyle LinuxTerminal::consoleStyle() {
     if (!showsScreens()) return ConsoleStyle::Plain;
-    return profile_.colours == ColourModel::Vt100 ? ConsoleStyle::Monochrome : ConsoleStyle::Colour;
+    return profile().colours == ColourModel::Vt100 ? ConsoleStyle::Monochrome : ConsoleStyle::Colour;
 }
 
 TerminalSize LinuxTerminal::querySize() const {
@@ -140,7 +140,7 @@ void LinuxTerminal::leaveRawMode() {
 
 void LinuxTerminal::present(const Frame& frame) {
     if (fd_ < 0) return;
-    if (!profile_.cursorAddressing) {
+    if (!profile().cursorAddressing) {
         // Not a byte of it would show as meant: the screen is answered as Escape instead.
         if (!refusalSaid_) {
             writeStandardErrorLine(
@@ -159,7 +159,7 @@ void LinuxTerminal::present(const Frame& frame) {
         shown_.reset();
     }
     takeSignalNotes();
-    out += renderFrame(shown_ ? &*shown_ : nullptr, frame, profile_, size_, &pen_);
+    out += renderFrame(shown_ ? &*shown_ : nullptr, frame, profile(), size_, &pen_);
     send(out);
     shown_ = frame;
     wanted_ = frame;
@@ -232,7 +232,7 @@ void LinuxTerminal::takeSignalNotes() {
 
 void LinuxTerminal::redraw() {
     if (fullScreen_ && wanted_ && !shown_) {
-        send(renderFrame(nullptr, *wanted_, profile_, size_, &pen_));
+        send(renderFrame(nullptr, *wanted_, profile(), size_, &pen_));
         shown_ = wanted_;
     }
 }
@@ -253,6 +253,11 @@ std::optional<InputEvent> LinuxTerminal::takeEvent() {
         if (mouseEnabled_ && viewportFor(size_).shows(event->row, event->column)) return event;
     }
     return std::nullopt;
+}
+
+const TerminalProfile& LinuxTerminal::profile() const {
+    if (!profile_) profile_ = detectProfile(currentProfileEnvironment(fd_));
+    return *profile_;
 }
 
 InputEvent LinuxTerminal::readInput(int timeoutMilliseconds) {

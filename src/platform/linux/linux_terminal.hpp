@@ -50,7 +50,7 @@ public:
     void writeConsoleText(std::string_view text) override;
     void writeConsoleControl(std::string_view sequence) override;
 
-    const TerminalProfile& profile() const { return profile_; }
+    const TerminalProfile& profile() const;
 
 private:
     LinuxTerminal(const LinuxTerminalOptions& options, std::string_view locale);
@@ -79,8 +79,8 @@ private:
     bool refused_ = false;         // a screen is up that this terminal cannot show (TERM=dumb)
     bool refusalSaid_ = false;
     bool interruptKeys_ = false;
-    bool interrupted_ = false;  // noted by the signal handler, not yet read
-    TerminalProfile profile_;
+    bool interrupted_ = false;                        // noted by the signal handler, not yet read
+    mutable std::optional<TerminalProfile> profile_;  // detected on first use
     TerminalSize size_;
     KeyParser parser_;
     std::int64_t lastInputMilliseconds_ = 0;

@@ -39,6 +39,9 @@ def fresh_install(report, g, version, label):
     """The first install: files where Debian keeps them, no unit enabled, calward not run."""
     path, lines = DPKG_INCLUDE
     g.run(f"printf '%s\\n' {' '.join(shlex.quote(line) for line in lines)} >{path}")
+    # The shell answers before the boot is over; systemd busy starting units can leave
+    # `systemctl show` unanswered, and the reading before the install would then be short.
+    g.run("systemctl is-system-running --wait", timeout=180)
     runs = calward_runs(g)
     if not dpkg_install(report, g, FIRST, version, label):
         return False
@@ -52,7 +55,8 @@ def fresh_install(report, g, version, label):
     enabled, links = unit_state(g)
     report.check(f"{label}: after a fresh install no calward unit is enabled",
                  enabled == "disabled disabled" and links == "", f"{enabled!r}; links {links!r}")
-    report.check(f"{label}: installing runs no calward", calward_runs(g) == runs == ["0", "0"], calward_runs(g))
+    after = calward_runs(g)
+    report.check(f"{label}: installing runs no calward", after == runs == ["0", "0"], f"{runs} then {after}")
     return True
 
 

@@ -90,8 +90,10 @@ TEST(Renderer, NeighbouringChangesShareTheirColourAndMoves) {
     const Case cases[] = {
         {"a run: one move, one SGR", {{2, 5}, {2, 6}, {2, 7}}, "\x1b[2;5H\x1b[0;97;44mxxx"},
         {"a long gap: cursor forward", {{2, 5}, {2, 20}}, "\x1b[2;5H\x1b[0;97;44mx\x1b[14Cx"},
-        {"next row, same column", {{2, 15}, {3, 15}}, "\x1b[2;15H\x1b[0;97;44mx\x1b[B\bx"},
-        {"back to the first column", {{11, 5}, {12, 1}}, "\x1b[11;5H\x1b[0;97;44mx\r\nx"},
+        // IND and NEL: two bytes a row, where output processing makes CR LF three.
+        {"next row, same column", {{2, 15}, {3, 15}}, "\x1b[2;15H\x1b[0;97;44mx\x1b" "D\bx"},
+        {"back to the first column", {{11, 5}, {12, 1}}, "\x1b[11;5H\x1b[0;97;44mx\x1b" "Ex"},
+        {"two rows down to a row's start", {{11, 5}, {13, 1}}, "\x1b[11;5H\x1b[0;97;44mx\x1b" "E\x1b" "Ex"},
         {"far away: absolute", {{2, 5}, {20, 60}}, "\x1b[2;5H\x1b[0;97;44mx\x1b[20;60Hx"},
         {"home", {{1, 1}}, "\x1b[H\x1b[0;97;44mx"},
     };

@@ -181,6 +181,16 @@ private:
                 lastCharacter_.reset();
                 return 3;
             }
+            if (s[1] == 'D' || s[1] == 'E' || s[1] == 'M') {
+                // IND and NEL: down a row (NEL to its start), RI: up a row. At the last or
+                // first row they would scroll.
+                const bool up = s[1] == 'M';
+                if (cursorRow == (up ? 1 : rows_)) faults.push_back("a move that scrolls");
+                cursorRow = std::max(1, std::min(cursorRow + (up ? -1 : 1), rows_));
+                if (s[1] == 'E') cursorColumn = 1;
+                lastCharacter_.reset();
+                return 2;
+            }
             if (s[1] != '[') {
                 faults.push_back("unexpected escape");
                 return 2;

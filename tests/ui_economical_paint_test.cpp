@@ -224,7 +224,7 @@ TEST_F(EconomicalPaint, EveryScreenDrawnWholeShowsWhatEveryCellWrittenShows) {
 // Each dialog opened over the correction screen and closed again: the changes both ways.
 TEST_F(EconomicalPaint, DialogsOverTheCorrectionScreenAndBackShowWhatAWholeDrawShows) {
     for (const DeclaredScreen& declared : declaredScreens()) {
-        if (declared.name == "date correction" || declared.name == "main screen") continue;
+        if (declared.name == "DateCorrection" || declared.name == "MainScreen") continue;
         resetProgramState(machine);
         ProgramVariables variables;
         ScreenHandle main = instantiateScreen(MainScreen());

@@ -19,14 +19,26 @@ APPEND = "console=tty1 calward_vm_root=/dev/vda nomodeset loglevel=4 systemd.get
 BOOT_TIMEOUT = 240
 
 
+class Vt220Screen(pyte.Screen):
+    def next_line(self):
+        self.index()
+        self.carriage_return()
+
+
+class Vt220Stream(pyte.ByteStream):
+    """pyte takes NEL (ESC E) for a bare line feed; a VT220 also returns the carriage."""
+    escape = dict(pyte.ByteStream.escape, **{pyte.escape.NEL: "next_line"})
+    events = pyte.ByteStream.events | {"next_line"}
+
+
 class SerialTerminal:
     """An 80 x 25 VT220 on the guest's first serial line: everything the line brings is fed to
     pyte as it comes; keys are written to the line."""
 
     def __init__(self, line, transcript):
         self.line = line
-        self.screen = pyte.Screen(80, 25)
-        self.stream = pyte.ByteStream(self.screen)
+        self.screen = Vt220Screen(80, 25)
+        self.stream = Vt220Stream(self.screen)
         self.lock = threading.Lock()
         self.last_byte = time.monotonic()
         self.transcript = open(transcript, "wb")

@@ -195,52 +195,65 @@ public:
         return fitsCharset(narrowGlyph(cell.character)) ? 1 : 4;
     }
 
+    // The shortest move from the cursor to row, column, by cursor controls alone.
+    std::string move(int row, int column) const {
+        std::string best = absoluteMove(row, column);
+        if (!cursorKnown) return best;
+        // One row down or up: IND or RI, two bytes that keep the column (the cursor is never on
+        // the terminal's last or first row when it moves that way, so nothing scrolls).
+        std::string vertical;
+        if (row == cursorRow + 1) {
+            vertical = "\x1b" "D";
+        } else if (row > cursorRow) {
+            vertical = relative(row - cursorRow, 'B');
+        } else if (row == cursorRow - 1) {
+            vertical = "\x1b" "M";
+        } else if (row < cursorRow) {
+            vertical = relative(cursorRow - row, 'A');
+        }
+        std::string horizontal;
+        if (column != cursorColumn) {
+            horizontal =
+                column > cursorColumn ? relative(column - cursorColumn, 'C') : relative(cursorColumn - column, 'D');
+            // Backspace: one byte a column to the left.
+            if (column < cursorColumn && cursorColumn - column <= 2)
+                horizontal = std::string(static_cast<std::size_t>(cursorColumn - column), '\b');
+            std::string fromStart = "\r";
+            if (column > 1) fromStart += relative(column - 1, 'C');
+            if (fromStart.size() < horizontal.size()) horizontal = fromStart;
+        }
+        std::string candidate = vertical + horizontal;
+        if (candidate.size() < best.size()) best = candidate;
+        // A few rows down to the start of a row: NEL, two bytes a row. Not CR LF, which output
+        // processing (ONLCR) would send as three.
+        if (row > cursorRow && row - cursorRow <= 3) {
+            std::string lines;
+            for (int n = cursorRow; n < row; ++n) lines += "\x1b" "E";
+            if (column > 1) lines += relative(column - 1, 'C');
+            if (lines.size() < best.size()) best = lines;
+        }
+        return best;
+    }
+
     // `shown` holds what the terminal shows between the cursor and the target on that row.
     void moveTo(int row, int column, const std::vector<ShownCell>& shown, int shownColumns) {
         if (cursorKnown && cursorRow == row && cursorColumn == column) return;
-        std::string best = absoluteMove(row, column);
-        if (cursorKnown) {
-            std::string vertical;
-            if (row > cursorRow) vertical = relative(row - cursorRow, 'B');
-            if (row < cursorRow) vertical = relative(cursorRow - row, 'A');
-            std::string horizontal;
-            if (column != cursorColumn) {
-                horizontal =
-                    column > cursorColumn ? relative(column - cursorColumn, 'C') : relative(cursorColumn - column, 'D');
-                // Backspace: one byte a column to the left.
-                if (column < cursorColumn && cursorColumn - column <= 2)
-                    horizontal = std::string(static_cast<std::size_t>(cursorColumn - column), '\b');
-                std::string fromStart = "\r";
-                if (column > 1) fromStart += relative(column - 1, 'C');
-                if (fromStart.size() < horizontal.size()) horizontal = fromStart;
+        std::string best = move(row, column);
+        // Writing the unchanged cells again can be shorter than any move.
+        if (cursorKnown && row == cursorRow && column > cursorColumn && column - cursorColumn <= 8 && pen) {
+            std::size_t cost = 0;
+            bool usable = true;
+            for (int c = cursorColumn; c < column && usable; ++c) {
+                const ShownCell& cell = shown[static_cast<std::size_t>((row - 1) * shownColumns + (c - 1))];
+                usable = cell.pen == *pen && (profile_.utf8 || fitsCharset(narrowGlyph(cell.character)));
+                cost += glyphCost(cell);
             }
-            std::string candidate = vertical + horizontal;
-            if (candidate.size() < best.size()) best = candidate;
-            // A few rows down from the start of a row: CR and line feeds, which cannot scroll
-            // here (the cursor is above the target, inside the terminal). Output processing
-            // may turn LF into CR LF, which lands on the same cell.
-            if (row > cursorRow && row - cursorRow <= 3) {
-                std::string lines(static_cast<std::size_t>(row - cursorRow) + 1, '\n');
-                lines[0] = '\r';
-                if (column > 1) lines += relative(column - 1, 'C');
-                if (lines.size() < best.size()) best = lines;
-            }
-            // Writing the unchanged cells again can be shorter than any move.
-            if (row == cursorRow && column > cursorColumn && column - cursorColumn <= 8 && pen) {
-                std::size_t cost = 0;
-                bool usable = true;
-                for (int c = cursorColumn; c < column && usable; ++c) {
-                    const ShownCell& cell = shown[static_cast<std::size_t>((row - 1) * shownColumns + (c - 1))];
-                    usable = cell.pen == *pen && (profile_.utf8 || fitsCharset(narrowGlyph(cell.character)));
-                    cost += glyphCost(cell);
+            if (usable && cost < best.size()) {
+                for (int c = cursorColumn; c < column; ++c) {
+                    glyph(shown[static_cast<std::size_t>((row - 1) * shownColumns + (c - 1))].character);
                 }
-                if (usable && cost < best.size()) {
-                    for (int c = cursorColumn; c < column; ++c) {
-                        glyph(shown[static_cast<std::size_t>((row - 1) * shownColumns + (c - 1))].character);
-                    }
-                    cursorColumn = column;
-                    return;
-                }
+                cursorColumn = column;
+                return;
             }
         }
         out += best;
@@ -422,72 +435,124 @@ std::vector<Pen> commonestPens(const std::vector<ShownCell>& now, const std::vec
     return pens;
 }
 
-// Draws the cells of `now` that differ from what the terminal shows (`shown`, updated).
-// A run of blanks in one plain pen is erased (ECH, or EL to the end of the row) where that is
-// shorter than writing it.
+// Draws the cells of `now` between two columns of a row that differ from what the terminal
+// shows (`shown`, updated) and whose pen is wanted. A run of blanks in one plain pen is erased
+// (ECH, or EL to the end of the row) where that is shorter than writing it.
 template <typename Wanted>
-void drawPass(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
+void drawSpan(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
               const TerminalProfile& profile, TerminalSize size, const Viewport& viewport,
-              std::optional<Pen> outsidePen, const Wanted& wanted) {
+              std::optional<Pen> outsidePen, const Wanted& wanted, int row, int first, int last) {
     const int columns = viewport.columns;
     const bool canErase = profile.erasesInBackground;
-    for (int row = 1; row <= viewport.rows; ++row) {
-        const std::size_t rowStart = static_cast<std::size_t>((row - 1) * columns);
-        auto at = [&](int column) { return rowStart + static_cast<std::size_t>(column - 1); };
-        for (int column = 1; column <= columns; ++column) {
-            const ShownCell& cell = now[at(column)];
-            if (cell == shown[at(column)] || !wanted(cell.pen)) continue;
-            if (canErase && erasable(cell)) {
-                int end = column;  // past the run of cells that want this blank
-                int lastChanged = column;
-                while (end <= columns && now[at(end)] == cell) {
-                    if (!(shown[at(end)] == cell)) lastChanged = end;
-                    ++end;
-                }
-                const int count = lastChanged - column + 1;
-                // EL also blanks the terminal's cells right of the screen: only where they hold
-                // this blank already, or there are none.
-                const bool toRowEnd = end > columns && (size.columns <= columns || outsidePen == cell.pen);
-                const int echCost = 3 + digits(count);
-                const int skipCost = 3 + digits(count);  // the cursor stays: a move past the run
-                if (toRowEnd && count > 3) {
-                    writer.erase(row, column, 0, cell.pen, shown, columns);
-                    for (int c = column; c <= columns; ++c) shown[at(c)] = cell;
-                    break;
-                }
-                if (profile.vt220 && count > echCost + skipCost) {
-                    writer.erase(row, column, count, cell.pen, shown, columns);
-                    for (int c = column; c < column + count; ++c) shown[at(c)] = cell;
-                    column += count - 1;
-                    continue;
-                }
+    const std::size_t rowStart = static_cast<std::size_t>((row - 1) * columns);
+    auto at = [&](int column) { return rowStart + static_cast<std::size_t>(column - 1); };
+    for (int column = first; column <= last; ++column) {
+        const ShownCell& cell = now[at(column)];
+        if (cell == shown[at(column)] || !wanted(cell.pen)) continue;
+        if (canErase && erasable(cell)) {
+            int end = column;  // past the run of cells that want this blank
+            int lastChanged = column;
+            while (end <= columns && now[at(end)] == cell) {
+                if (!(shown[at(end)] == cell)) lastChanged = end;
+                ++end;
             }
-            writer.draw(row, column, cell, shown, columns);
-            shown[at(column)] = cell;
-            if (!profile.repeatsCharacters) continue;
-            // The same cell again and again (a line of a box): REP repeats the glyph just drawn.
-            int count = 0;
-            while (column + count < columns && now[at(column + count + 1)] == cell) ++count;
-            if (count > 0 && writer.glyphCost(cell) * static_cast<std::size_t>(count) >
-                                 static_cast<std::size_t>(count == 1 ? 3 : 3 + digits(count))) {
-                writer.repeat(count);
-                for (int c = column + 1; c <= column + count; ++c) shown[at(c)] = cell;
-                column += count;
+            const int count = lastChanged - column + 1;
+            // EL also blanks the terminal's cells right of the screen: only where they hold
+            // this blank already, or there are none.
+            const bool toRowEnd = end > columns && (size.columns <= columns || outsidePen == cell.pen);
+            const int echCost = 3 + digits(count);
+            const int skipCost = 3 + digits(count);  // the cursor stays: a move past the run
+            if (toRowEnd && count > 3) {
+                writer.erase(row, column, 0, cell.pen, shown, columns);
+                for (int c = column; c <= columns; ++c) shown[at(c)] = cell;
+                return;
             }
+            if (profile.vt220 && count > echCost + skipCost) {
+                writer.erase(row, column, count, cell.pen, shown, columns);
+                for (int c = column; c < column + count; ++c) shown[at(c)] = cell;
+                column += count - 1;
+                continue;
+            }
+        }
+        writer.draw(row, column, cell, shown, columns);
+        shown[at(column)] = cell;
+        if (!profile.repeatsCharacters) continue;
+        // The same cell again and again (a line of a box): REP repeats the glyph just drawn.
+        int count = 0;
+        while (column + count < columns && now[at(column + count + 1)] == cell) ++count;
+        if (count > 0 && writer.glyphCost(cell) * static_cast<std::size_t>(count) >
+                             static_cast<std::size_t>(count == 1 ? 3 : 3 + digits(count))) {
+            writer.repeat(count);
+            for (int c = column + 1; c <= column + count; ++c) shown[at(c)] = cell;
+            column += count;
         }
     }
 }
 
-// A pen left for a second pass (the border of a screen, a dialog's shadow) saves switching the
-// pen twice on every row, for a move.
+template <typename Wanted>
+void drawPass(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
+              const TerminalProfile& profile, TerminalSize size, const Viewport& viewport,
+              std::optional<Pen> outsidePen, const Wanted& wanted) {
+    for (int row = 1; row <= viewport.rows; ++row)
+        drawSpan(writer, shown, now, profile, size, viewport, outsidePen, wanted, row, 1, viewport.columns);
+}
+
+// The cells of one pen left for last (the border of a screen, a dialog's shadow) lie in short
+// pieces far apart: each piece is drawn next that the cursor reaches for the fewest bytes, so
+// that a frame's sides go down a column each (IND, NEL) instead of across every row.
+void drawPieces(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
+                const TerminalProfile& profile, TerminalSize size, const Viewport& viewport,
+                std::optional<Pen> outsidePen, const Pen& deferred) {
+    struct Piece {
+        int row, first, last;
+    };
+    const int columns = viewport.columns;
+    auto pending = [&](int row, int column) {
+        const std::size_t i = static_cast<std::size_t>((row - 1) * columns + (column - 1));
+        return now[i].pen == deferred && !(now[i] == shown[i]);
+    };
+    std::vector<Piece> pieces;
+    for (int row = 1; row <= viewport.rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            if (!pending(row, column)) continue;
+            int last = column;
+            while (last < columns && pending(row, last + 1)) ++last;
+            pieces.push_back({row, column, last});
+            column = last;
+        }
+    }
+    // The search is quadratic: a pen scattered in many pieces is drawn in row order.
+    const bool search = pieces.size() <= 96;
+    std::vector<bool> done(pieces.size(), false);
+    for (std::size_t left = pieces.size(); left > 0; --left) {
+        std::size_t best = pieces.size();
+        std::size_t bestCost = 0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (done[i]) continue;
+            if (!search) {
+                best = i;
+                break;
+            }
+            const std::size_t cost = writer.move(pieces[i].row, pieces[i].first).size();
+            if (best == pieces.size() || cost < bestCost) {
+                best = i;
+                bestCost = cost;
+            }
+        }
+        done[best] = true;
+        drawSpan(writer, shown, now, profile, size, viewport, outsidePen,
+                 [&](const Pen& pen) { return pen == deferred; }, pieces[best].row, pieces[best].first,
+                 pieces[best].last);
+    }
+}
+
+// A pen left for a second pass saves switching the pen twice on every row, for a move.
 void drawChanges(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
                  const TerminalProfile& profile, TerminalSize size, const Viewport& viewport,
                  std::optional<Pen> outsidePen, std::optional<Pen> deferred) {
-    for (bool second : {false, true}) {
-        if (second && !deferred) break;
-        drawPass(writer, shown, now, profile, size, viewport, outsidePen,
-                 [&](const Pen& pen) { return !deferred || (pen == *deferred) == second; });
-    }
+    drawPass(writer, shown, now, profile, size, viewport, outsidePen,
+             [&](const Pen& pen) { return !deferred || pen != *deferred; });
+    if (deferred) drawPieces(writer, shown, now, profile, size, viewport, outsidePen, *deferred);
 }
 
 }  // namespace

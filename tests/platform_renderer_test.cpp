@@ -18,8 +18,12 @@ constexpr TerminalProfile Console{ColourModel::LinuxConsole, true};
 constexpr TerminalProfile Vt100{ColourModel::Vt100, true, true, false};
 constexpr TerminalProfile Vt100Narrow{ColourModel::Vt100, false, true, false};
 constexpr TerminalProfile Vt220{ColourModel::Vt100, true};
-constexpr TerminalProfile AllProfiles[] = {Truecolor, Sixteen,     Console,
-                                           Vt100,     Vt100Narrow, {ColourModel::Ansi16, false}};
+constexpr TerminalProfile withLineDrawing(TerminalProfile profile) {
+    profile.lineDrawingInUtf8 = true;
+    return profile;
+}
+constexpr TerminalProfile AllProfiles[] = {Truecolor,   Sixteen, Console, Vt100, withLineDrawing(Vt220),
+                                           Vt100Narrow, {ColourModel::Ansi16, false}};
 
 Frame blankFrame(std::uint8_t attribute = 0x07) {
     Frame frame;
@@ -262,7 +266,7 @@ TEST(Renderer, NoByteOfACellReachesTheTerminalRaw) {
             } else {
                 NarrowGlyph glyph = narrowGlyph(static_cast<std::uint8_t>(i));
                 char32_t shown = static_cast<unsigned char>(glyph.character);
-                if (glyph.decGraphics) shown += testing::DecGraphicsBase;
+                if (glyph.decGraphics) shown = testing::decGraphicsShown(shown);
                 EXPECT_EQ(cell.character, shown) << i;
                 EXPECT_GE(glyph.character, ' ') << i;
             }
@@ -278,6 +282,20 @@ TEST(Renderer, NarrowTerminalDrawsBoxesWithTheLineDrawingSet) {
     for (int i = 0; i < 6; ++i) after.at(2, 2 + i) = {box[i], 0x07};
     // Capital letters read the same in both sets; small ones need the ASCII set back.
     EXPECT_EQ(renderFrame(&before, after, Vt100Narrow, {25, 80}), "\x1b[2;2H\x1b[0m\x1b(0lqA\x1b(Bb\x1b(0qk\x1b(B");
+}
+
+// A UTF-8 terminal with the DEC set takes a box's single lines from it, a byte each instead of
+// three, where enough of them come to pay for the switches; a lone corner and the double lines
+// (which the set lacks) stay UTF-8.
+TEST(Renderer, Utf8TerminalWithTheLineDrawingSetTakesSingleLinesFromIt) {
+    const Frame before = blankFrame();
+    Frame after = before;
+    const std::uint8_t box[] = {0xDA, 0xC4, 0xC4, 0xC2, 0xBF, 'b', 0xCD, 0xC0, 'A', 0xD9};
+    for (int i = 0; i < 10; ++i) after.at(2, 2 + i) = {box[i], 0x07};
+    EXPECT_EQ(renderFrame(&before, after, withLineDrawing(Vt220), {25, 80}),
+              "\x1b[2;2H\x1b[0m\x1b(0lqqwk\x1b(Bb\u2550\u2514A\u2518");
+    EXPECT_EQ(renderFrame(&before, after, Vt220, {25, 80}),
+              "\x1b[2;2H\x1b[0m\u250C\u2500\u2500\u252C\u2510b\u2550\u2514A\u2518");
 }
 
 TEST(Renderer, FirstDrawClearsInExplicitColoursWithAutowrapOff) {

@@ -11,14 +11,14 @@ TEST(TerminalProfile, DetectedFromTheEnvironment) {
         TerminalProfile expected;
     };
     const Case cases[] = {
-        // REP only from xterm itself (XTERM_VERSION), whose entries declare it.
+        // REP and the DEC line drawing in UTF-8 only from xterm itself (XTERM_VERSION).
         {{"", "xterm-256color", "truecolor", "C.UTF-8", false, "XTerm(379)"},
-         {ColourModel::Truecolor, true, true, true, true, true}},
+         {ColourModel::Truecolor, true, true, true, true, true, true}},
         {{"", "xterm-256color", "24bit", "en_US.UTF-8", false, "XTerm(379)"},
-         {ColourModel::Truecolor, true, true, true, true, true}},
+         {ColourModel::Truecolor, true, true, true, true, true, true}},
         {{"", "xterm-256color", "", "en_US.utf8", false, "XTerm(379)"},
-         {ColourModel::Ansi16, true, true, true, true, true}},
-        {{"", "xterm", "", "", false, "XTerm(379)"}, {ColourModel::Ansi16, true, true, true, true, true}},
+         {ColourModel::Ansi16, true, true, true, true, true, true}},
+        {{"", "xterm", "", "", false, "XTerm(379)"}, {ColourModel::Ansi16, true, true, true, true, true, true}},
         // A terminal that only calls itself xterm (over ssh xterm's own variable is not passed either).
         {{"", "xterm-256color", "truecolor", "C.UTF-8", false},
          {ColourModel::Truecolor, true, true, true, true, false}},
@@ -32,14 +32,15 @@ TEST(TerminalProfile, DetectedFromTheEnvironment) {
         {{"", "linux", "truecolor", "", true}, {ColourModel::LinuxConsole, true}},
         {{"", "con80x25", "", "", true}, {ColourModel::LinuxConsole, true}},
         {{"", "contour", "truecolor", "", false}, {ColourModel::Truecolor, true}},
-        {{"", "vt100", "", "C", false}, {ColourModel::Vt100, true, true, false}},
+        // Every DEC model from the VT100 on has the line-drawing set, whatever it decodes.
+        {{"", "vt100", "", "C", false}, {ColourModel::Vt100, true, true, false, true, false, true}},
         // The VT220 and later DEC models have its controls; systemd gives serial consoles vt220.
-        {{"", "vt220", "", "C.UTF-8", false}, {ColourModel::Vt100, true, true, true}},
-        {{"", "vt320-w", "", "", false}, {ColourModel::Vt100, true, true, true}},
-        {{"", "vt510", "", "", false}, {ColourModel::Vt100, true, true, true}},
-        {{"", "vt102", "", "", false}, {ColourModel::Vt100, true, true, false}},
-        {{"", "vt132", "", "", false}, {ColourModel::Vt100, true, true, false}},
-        {{"", "vt220", "", "de_DE.ISO-8859-1", false}, {ColourModel::Vt100, false}},
+        {{"", "vt220", "", "C.UTF-8", false}, {ColourModel::Vt100, true, true, true, true, false, true}},
+        {{"", "vt320-w", "", "", false}, {ColourModel::Vt100, true, true, true, true, false, true}},
+        {{"", "vt510", "", "", false}, {ColourModel::Vt100, true, true, true, true, false, true}},
+        {{"", "vt102", "", "", false}, {ColourModel::Vt100, true, true, false, true, false, true}},
+        {{"", "vt132", "", "", false}, {ColourModel::Vt100, true, true, false, true, false, true}},
+        {{"", "vt220", "", "de_DE.ISO-8859-1", false}, {ColourModel::Vt100, false, true, true, true, false, true}},
         {{"", "xterm-mono", "", "", false}, {ColourModel::Vt100, true}},
         // Monochrome entries by name, whatever the device or COLORTERM say.
         {{"", "linux-m", "", "", true}, {ColourModel::Vt100, true}},

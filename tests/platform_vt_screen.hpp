@@ -30,8 +30,26 @@ struct VtCell {
     friend bool operator==(const VtCell&, const VtCell&) = default;
 };
 
-// Characters of the DEC line-drawing set are stored as this base plus their ASCII code.
+// Characters of the DEC line-drawing set are stored as this base plus their ASCII code, but for
+// the single-line box pieces, which every terminal shows as the Unicode box drawing characters.
 constexpr char32_t DecGraphicsBase = 0xF000;
+
+inline char32_t decGraphicsShown(char32_t code) {
+    switch (code) {
+        case 'q': return U'\u2500';
+        case 'x': return U'\u2502';
+        case 'l': return U'\u250C';
+        case 'k': return U'\u2510';
+        case 'm': return U'\u2514';
+        case 'j': return U'\u2518';
+        case 't': return U'\u251C';
+        case 'u': return U'\u2524';
+        case 'w': return U'\u252C';
+        case 'v': return U'\u2534';
+        case 'n': return U'\u253C';
+        default: return DecGraphicsBase + code;
+    }
+}
 
 class VtScreen {
 public:
@@ -82,7 +100,7 @@ private:
         if (autowrap && cursorColumn == columns_ && cursorRow == rows_)
             faults.push_back("write at the last cell with autowrap on");
         VtCell& target = cell(cursorRow, cursorColumn);
-        if (decGraphics && character >= 0x5F && character <= 0x7E) character += DecGraphicsBase;
+        if (decGraphics && character >= 0x5F && character <= 0x7E) character = decGraphicsShown(character);
         target = {character, pen, true};
         if (expectColours && (pen.foreground == -1 || pen.background == -1))
             faults.push_back("cell drawn in a default colour");

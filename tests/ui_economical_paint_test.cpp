@@ -44,6 +44,10 @@ TerminalProfile withRepeat(TerminalProfile profile) {
     profile.repeatsCharacters = true;
     return profile;
 }
+TerminalProfile withLineDrawing(TerminalProfile profile) {
+    profile.lineDrawingInUtf8 = true;
+    return profile;
+}
 TerminalProfile withoutVt220(TerminalProfile profile) {
     profile.vt220 = false;
     return profile;
@@ -61,6 +65,8 @@ const std::vector<NamedProfile>& profiles() {
         {"16 colours, narrow", withRepeat({ColourModel::Ansi16, false})},
         {"linux console", {ColourModel::LinuxConsole, true}},
         {"vt220", {ColourModel::Vt100, true}},
+        {"vt220 with line drawing", withLineDrawing({ColourModel::Vt100, true})},
+        {"xterm with line drawing", withLineDrawing(withRepeat({ColourModel::Ansi16, true}))},
         {"vt220, narrow", {ColourModel::Vt100, false}},
         {"vt100", withoutVt220({ColourModel::Vt100, true})},
         {"vt100, narrow", withoutVt220({ColourModel::Vt100, false})},

@@ -182,6 +182,23 @@ void appendUtf8(std::string& out, std::uint8_t byte) {
 
 NarrowGlyph narrowGlyph(std::uint8_t byte) { return NarrowTable[byte]; }
 
+char decLineGlyph(std::uint8_t byte) {
+    switch (byte) {
+        case 0xC4: return 'q';  // ─
+        case 0xB3: return 'x';  // │
+        case 0xDA: return 'l';  // ┌
+        case 0xBF: return 'k';  // ┐
+        case 0xC0: return 'm';  // └
+        case 0xD9: return 'j';  // ┘
+        case 0xC3: return 't';  // ├
+        case 0xB4: return 'u';  // ┤
+        case 0xC2: return 'w';  // ┬
+        case 0xC1: return 'v';  // ┴
+        case 0xC5: return 'n';  // ┼
+        default: return 0;
+    }
+}
+
 std::string cp437ToUtf8(std::string_view bytes) { return convert(bytes, GlyphForms); }
 
 std::string consoleTextToUtf8(std::string_view bytes) { return convert(bytes, ConsoleForms); }

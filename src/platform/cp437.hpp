@@ -24,6 +24,9 @@ struct NarrowGlyph {
     bool decGraphics = false;
 };
 NarrowGlyph narrowGlyph(std::uint8_t byte);
+// The character of the DEC line-drawing set that is exactly this glyph (the single-line box
+// pieces), or 0: what a UTF-8 terminal with that set can be sent in one byte instead of three.
+char decLineGlyph(std::uint8_t byte);
 // Console text: CR, LF and form feed pass unchanged, every other byte becomes its glyph.
 std::string consoleTextToUtf8(std::string_view bytes);
 // Console text in the locale's character set: UTF-8 as above, code page 437 unchanged, and in an

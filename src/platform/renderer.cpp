@@ -185,15 +185,27 @@ public:
     int cursorRow = 0;
     int cursorColumn = 0;
 
+    // Set while box pieces come that are worth the DEC line-drawing set on a UTF-8 terminal
+    // that has it; once in that set, the pieces stay in it until a character needs ASCII.
+    bool preferLineDrawing = false;
+    bool lineDrawingPass = false;  // the frame's sides, drawn last: always worth the set
+
     // Bytes of a cell's glyph when written with the current character set.
     std::size_t glyphCost(const ShownCell& cell) const {
         if (profile_.utf8) {
+            if (decSet_ && lineGlyph(cell.character) != 0) return 1;
             std::string bytes;
             appendUtf8(bytes, cell.character);
-            return bytes.size();
+            return bytes.size() + (fitsCharset(cell.character) ? 0 : 3);
         }
-        return fitsCharset(narrowGlyph(cell.character)) ? 1 : 4;
+        return fitsCharset(cell.character) ? 1 : 4;
     }
+
+    // The DEC line-drawing form of a glyph, where the terminal takes it in UTF-8; else 0.
+    char lineGlyph(std::uint8_t character) const {
+        return profile_.utf8 && profile_.lineDrawingInUtf8 ? decLineGlyph(character) : 0;
+    }
+    bool inLineDrawing() const { return decSet_; }
 
     // The shortest move from the cursor to row, column, by cursor controls alone.
     std::string move(int row, int column) const {
@@ -245,7 +257,7 @@ public:
             bool usable = true;
             for (int c = cursorColumn; c < column && usable; ++c) {
                 const ShownCell& cell = shown[static_cast<std::size_t>((row - 1) * shownColumns + (c - 1))];
-                usable = cell.pen == *pen && (profile_.utf8 || fitsCharset(narrowGlyph(cell.character)));
+                usable = cell.pen == *pen && fitsCharset(cell.character);
                 cost += glyphCost(cell);
             }
             if (usable && cost < best.size()) {
@@ -304,19 +316,40 @@ public:
     }
 
 private:
-    // The DEC set replaces only 0x5F..0x7E; the rest of ASCII reads the same in both sets.
-    bool fitsCharset(NarrowGlyph glyph) const {
+    // Whether the glyph can be written with no switch of character set. The DEC set replaces
+    // only 0x5F..0x7E; the rest of ASCII, and in UTF-8 every other character, reads the same in
+    // both sets.
+    bool fitsCharset(std::uint8_t character) const {
+        if (profile_.utf8) return !decSet_ || lineGlyph(character) != 0 || character < 0x5F || character > 0x7E;
+        NarrowGlyph glyph = narrowGlyph(character);
         if (glyph.decGraphics) return decSet_;
         return !decSet_ || static_cast<unsigned char>(glyph.character) < 0x5F;
     }
 
     void glyph(std::uint8_t character) {
         if (profile_.utf8) {
+            const char line = lineGlyph(character);
+            if (line != 0 && (decSet_ || preferLineDrawing)) {
+                // Text that follows a UTF-8 sequence with no control between is read on by
+                // libvterm in UTF-8, without the set: designating it again ends that text
+                // (other terminals lose nothing by it).
+                const bool afterUtf8 = utf8TextEnd_ == out.size();
+                if (!decSet_ || afterUtf8) out += "\x1b(0";
+                decSet_ = true;
+                out += line;
+                return;
+            }
+            if (!fitsCharset(character)) {
+                out += "\x1b(B";
+                decSet_ = false;
+            }
+            const std::size_t before = out.size();
             appendUtf8(out, character);
+            if (utf8TextEnd_ == before || out.size() - before > 1) utf8TextEnd_ = out.size();
             return;
         }
         NarrowGlyph narrow = narrowGlyph(character);
-        if (!fitsCharset(narrow)) {
+        if (!fitsCharset(character)) {
             out += narrow.decGraphics ? "\x1b(0" : "\x1b(B";
             decSet_ = narrow.decGraphics;
         }
@@ -337,6 +370,7 @@ private:
     const TerminalProfile& profile_;
     TerminalSize size_;
     bool decSet_ = false;
+    std::size_t utf8TextEnd_ = std::string::npos;  // where text with a UTF-8 sequence in it ends
 };
 
 std::vector<ShownCell> shownCells(const Frame& frame, const TerminalProfile& profile, const Viewport& viewport) {
@@ -474,6 +508,21 @@ void drawSpan(Writer& writer, std::vector<ShownCell>& shown, const std::vector<S
                 continue;
             }
         }
+        if (writer.lineGlyph(cell.character) != 0 && !writer.inLineDrawing()) {
+            // Into the line-drawing set and out again costs six bytes: worth it for four pieces
+            // or more before a character that needs ASCII (a run repeated by REP counts once).
+            int pieces = 0;
+            for (int c = column; c <= last && pieces < 4; ++c) {
+                const ShownCell& ahead = now[at(c)];
+                if (ahead == shown[at(c)] || !wanted(ahead.pen)) continue;
+                if (writer.lineGlyph(ahead.character) == 0) {
+                    if (ahead.character >= 0x5F && ahead.character <= 0x7E) break;
+                    continue;
+                }
+                if (!(profile.repeatsCharacters && c > column && ahead == now[at(c - 1)])) ++pieces;
+            }
+            writer.preferLineDrawing = writer.lineDrawingPass || pieces >= 4;
+        }
         writer.draw(row, column, cell, shown, columns);
         shown[at(column)] = cell;
         if (!profile.repeatsCharacters) continue;
@@ -521,6 +570,15 @@ void drawPieces(Writer& writer, std::vector<ShownCell>& shown, const std::vector
             column = last;
         }
     }
+    // A frame's sides are pieces of one glyph each: the line-drawing set pays for itself.
+    int lineGlyphs = 0;
+    for (const Piece& piece : pieces) {
+        for (int column = piece.first; column <= piece.last; ++column) {
+            const ShownCell& cell = now[static_cast<std::size_t>((piece.row - 1) * columns + (column - 1))];
+            if (writer.lineGlyph(cell.character) != 0) ++lineGlyphs;
+        }
+    }
+    writer.lineDrawingPass = lineGlyphs >= 4;
     // The search is quadratic: a pen scattered in many pieces is drawn in row order.
     const bool search = pieces.size() <= 96;
     std::vector<bool> done(pieces.size(), false);
@@ -544,6 +602,7 @@ void drawPieces(Writer& writer, std::vector<ShownCell>& shown, const std::vector
                  [&](const Pen& pen) { return pen == deferred; }, pieces[best].row, pieces[best].first,
                  pieces[best].last);
     }
+    writer.lineDrawingPass = false;
 }
 
 // A pen left for a second pass saves switching the pen twice on every row, for a move.

@@ -40,15 +40,16 @@ bool monochrome(std::string_view term) {
     return startsWith(term, "vt") && term.size() > 2 && term[2] >= '0' && term[2] <= '9';
 }
 
-// A DEC VT model from the VT220 on (vt220, vt320, vt420, vt510, vt525): "vt" and a number of
-// at least 200, with or without a suffix such as "-w" or "-8bit".
-bool vt220OrLater(std::string_view term) {
-    if (!startsWith(term, "vt")) return false;
+// The model number of a DEC VT entry ("vt" and a number, with or without a suffix such as "-w"
+// or "-8bit"), or 0. From the VT100 on they have the DEC line-drawing set, from the VT220 on
+// its controls (vt220, vt320, vt420, vt510, vt525).
+int vtModel(std::string_view term) {
+    if (!startsWith(term, "vt")) return 0;
     int number = 0;
     std::size_t i = 2;
     for (; i < term.size() && term[i] >= '0' && term[i] <= '9' && number < 1000; ++i)
         number = number * 10 + (term[i] - '0');
-    return i > 2 && number >= 200;
+    return number;
 }
 
 // Whether the terminal has the VT220's controls. The monochrome entries of families that
@@ -56,7 +57,7 @@ bool vt220OrLater(std::string_view term) {
 bool vt220Controls(std::string_view term, bool linuxConsole) {
     if (term.empty()) return linuxConsole;
     if (withoutCursorAddressing(term)) return false;
-    if (startsWith(term, "vt") && term.size() > 2 && term[2] >= '0' && term[2] <= '9') return vt220OrLater(term);
+    if (startsWith(term, "vt") && term.size() > 2 && term[2] >= '0' && term[2] <= '9') return vtModel(term) >= 200;
     return true;
 }
 
@@ -99,6 +100,7 @@ TerminalProfile detectProfile(const ProfileEnvironment& environment) {
         profile.vt220 = vt220Controls(term, environment.linuxConsole);
         profile.erasesInBackground = !startsWith(term, "screen");
         profile.repeatsCharacters = (term == "xterm" || term == "xterm-256color") && !environment.xtermVersion.empty();
+        profile.lineDrawingInUtf8 = profile.repeatsCharacters || vtModel(term) >= 100;
     }
     profile.utf8 = localeIsUtf8(environment.locale);
     return profile;

@@ -32,6 +32,11 @@ struct TerminalProfile {
     // without having it, and a missing REP would break every box line: it is taken only from
     // xterm itself, which says so in XTERM_VERSION beside TERM=xterm or xterm-256color.
     bool repeatsCharacters = false;
+    // In UTF-8 the DEC line-drawing set (ESC ( 0) still gives the single-line box pieces in one
+    // byte each. DEC's own models have the set whatever else they decode, and xterm keeps it in
+    // UTF-8; the Linux console and GNU screen ignore it there, and of xterm's imitators we
+    // cannot tell: it is taken only from xterm itself and the VT models.
+    bool lineDrawingInUtf8 = false;
     friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };
 

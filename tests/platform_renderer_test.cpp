@@ -298,6 +298,17 @@ TEST(Renderer, Utf8TerminalWithTheLineDrawingSetTakesSingleLinesFromIt) {
               "\x1b[2;2H\x1b[0m\u250C\u2500\u2500\u252C\u2510b\u2550\u2514A\u2518");
 }
 
+// A row that held something else (the screen under a dialog) is erased once in the pen of its
+// blanks from its first change on, and only its text is written over that.
+TEST(Renderer, RowOfOtherContentIsErasedOnceBeforeItsTextIsWritten) {
+    Frame before = blankFrame();
+    for (int column = 1; column <= 80; ++column) before.at(5, column) = {'x', 0x07};
+    Frame after = before;
+    for (int column = 1; column <= 80; ++column) after.at(5, column) = {' ', 0x70};
+    for (int column : {1, 8, 15, 22}) after.at(5, column) = {'a', 0x70};
+    EXPECT_EQ(renderFrame(&before, after, Sixteen, {25, 80}), "\x1b[5H\x1b[0;30;47m\x1b[Ka\x1b[6Ca\x1b[6Ca\x1b[6Ca");
+}
+
 TEST(Renderer, FirstDrawClearsInExplicitColoursWithAutowrapOff) {
     Frame frame = blankFrame(0x1F);
     frame.cursorVisible = true;

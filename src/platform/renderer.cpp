@@ -177,7 +177,7 @@ int digits(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 // Builds the output of one render, tracking what the terminal is known to hold.
 class Writer {
 public:
-    Writer(const TerminalProfile& profile, TerminalSize size) : profile_(profile), size_(size) {}
+    Writer(const TerminalProfile& profile, TerminalSize size) : profile_(&profile), size_(size) {}
 
     std::string out;
     std::optional<Pen> pen;
@@ -192,7 +192,7 @@ public:
 
     // Bytes of a cell's glyph when written with the current character set.
     std::size_t glyphCost(const ShownCell& cell) const {
-        if (profile_.utf8) {
+        if (profile_->utf8) {
             if (decSet_ && lineGlyph(cell.character) != 0) return 1;
             std::string bytes;
             appendUtf8(bytes, cell.character);
@@ -203,7 +203,7 @@ public:
 
     // The DEC line-drawing form of a glyph, where the terminal takes it in UTF-8; else 0.
     char lineGlyph(std::uint8_t character) const {
-        return profile_.utf8 && profile_.lineDrawingInUtf8 ? decLineGlyph(character) : 0;
+        return profile_->utf8 && profile_->lineDrawingInUtf8 ? decLineGlyph(character) : 0;
     }
     bool inLineDrawing() const { return decSet_; }
 
@@ -276,7 +276,7 @@ public:
 
     void setPen(const Pen& target) {
         if (pen && *pen == target) return;
-        appendPenChange(out, pen, target, profile_);
+        appendPenChange(out, pen, target, *profile_);
         pen = target;
     }
 
@@ -320,14 +320,14 @@ private:
     // only 0x5F..0x7E; the rest of ASCII, and in UTF-8 every other character, reads the same in
     // both sets.
     bool fitsCharset(std::uint8_t character) const {
-        if (profile_.utf8) return !decSet_ || lineGlyph(character) != 0 || character < 0x5F || character > 0x7E;
+        if (profile_->utf8) return !decSet_ || lineGlyph(character) != 0 || character < 0x5F || character > 0x7E;
         NarrowGlyph glyph = narrowGlyph(character);
         if (glyph.decGraphics) return decSet_;
         return !decSet_ || static_cast<unsigned char>(glyph.character) < 0x5F;
     }
 
     void glyph(std::uint8_t character) {
-        if (profile_.utf8) {
+        if (profile_->utf8) {
             const char line = lineGlyph(character);
             if (line != 0 && (decSet_ || preferLineDrawing)) {
                 // Text that follows a UTF-8 sequence with no control between is read on by
@@ -367,7 +367,7 @@ private:
         return s;
     }
 
-    const TerminalProfile& profile_;
+    const TerminalProfile* profile_;  // a pointer, so that a trial writer can be kept
     TerminalSize size_;
     bool decSet_ = false;
     std::size_t utf8TextEnd_ = std::string::npos;  // where text with a UTF-8 sequence in it ends
@@ -491,9 +491,14 @@ void drawSpan(Writer& writer, std::vector<ShownCell>& shown, const std::vector<S
                 ++end;
             }
             const int count = lastChanged - column + 1;
+            // Past the run, the rest of the row may hold only cells left for a later pass (a
+            // frame's side): they are drawn after it whatever an erase does to them.
+            bool restLater = true;
+            for (int c = end; c <= columns && restLater; ++c)
+                restLater = !(now[at(c)] == shown[at(c)]) && !wanted(now[at(c)].pen);
             // EL also blanks the terminal's cells right of the screen: only where they hold
             // this blank already, or there are none.
-            const bool toRowEnd = end > columns && (size.columns <= columns || outsidePen == cell.pen);
+            const bool toRowEnd = restLater && (size.columns <= columns || outsidePen == cell.pen);
             const int echCost = 3 + digits(count);
             const int skipCost = 3 + digits(count);  // the cursor stays: a move past the run
             if (toRowEnd && count > 3) {
@@ -538,12 +543,72 @@ void drawSpan(Writer& writer, std::vector<ShownCell>& shown, const std::vector<S
     }
 }
 
+// Each row drawn as it is, or, where that is shorter, erased from its first change on in the
+// pen of most of the blanks there (EL) and drawn over that: a row that held something else
+// before (the screen under a dialog, another screen) then needs none of those blanks written.
 template <typename Wanted>
 void drawPass(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
               const TerminalProfile& profile, TerminalSize size, const Viewport& viewport,
               std::optional<Pen> outsidePen, const Wanted& wanted) {
-    for (int row = 1; row <= viewport.rows; ++row)
-        drawSpan(writer, shown, now, profile, size, viewport, outsidePen, wanted, row, 1, viewport.columns);
+    const int columns = viewport.columns;
+    for (int row = 1; row <= viewport.rows; ++row) {
+        const std::size_t rowStart = static_cast<std::size_t>((row - 1) * columns);
+        auto at = [&](int column) { return rowStart + static_cast<std::size_t>(column - 1); };
+        int first = 1;
+        while (first <= columns && (now[at(first)] == shown[at(first)] || !wanted(now[at(first)].pen))) ++first;
+        if (first > columns) continue;
+        std::optional<Pen> blank;
+        if (profile.erasesInBackground) {
+            // Every cell from there on must be a change, or the blank already: an erase then
+            // costs nothing beyond itself.
+            std::vector<std::pair<Pen, int>> counts;
+            bool clean = true;
+            for (int c = first; c <= columns && clean; ++c) {
+                const ShownCell& cell = now[at(c)];
+                if (cell == shown[at(c)]) {
+                    clean = erasable(cell);
+                } else if (erasable(cell)) {
+                    auto known = std::find_if(counts.begin(), counts.end(),
+                                              [&](const auto& n) { return n.first == cell.pen; });
+                    if (known == counts.end()) {
+                        counts.emplace_back(cell.pen, 1);
+                    } else {
+                        ++known->second;
+                    }
+                }
+            }
+            auto most = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+            if (clean && most != counts.end() && most->second > 3 &&
+                (size.columns <= columns || outsidePen == most->first)) {
+                blank = most->first;
+                for (int c = first; c <= columns && blank; ++c) {
+                    if (now[at(c)] == shown[at(c)] && !(now[at(c)].pen == *blank)) blank.reset();
+                }
+            }
+        }
+        if (!blank) {
+            drawSpan(writer, shown, now, profile, size, viewport, outsidePen, wanted, row, 1, columns);
+            continue;
+        }
+        const auto rowBegin = shown.begin() + static_cast<std::ptrdiff_t>(rowStart);
+        const auto rowEnd = rowBegin + columns;
+        const std::vector<ShownCell> before(rowBegin, rowEnd);
+        Writer plain = writer;
+        drawSpan(plain, shown, now, profile, size, viewport, outsidePen, wanted, row, 1, columns);
+        const std::vector<ShownCell> afterPlain(rowBegin, rowEnd);
+        std::copy(before.begin(), before.end(), rowBegin);
+        Writer erased = writer;
+        erased.erase(row, first, 0, *blank, shown, columns);
+        for (int c = first; c <= columns; ++c) shown[at(c)] = ShownCell{' ', *blank};
+        drawSpan(erased, shown, now, profile, size, viewport, outsidePen, wanted, row, 1, columns);
+        if (plain.out.size() <= erased.out.size()) {
+            std::copy(afterPlain.begin(), afterPlain.end(), rowBegin);
+            writer = std::move(plain);
+        } else {
+            writer = std::move(erased);
+        }
+    }
 }
 
 // The cells of one pen left for last (the border of a screen, a dialog's shadow) lie in short

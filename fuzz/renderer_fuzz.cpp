@@ -32,8 +32,8 @@ NOT_TRACED const std::bitset<0x10000>& cp437Glyphs() {
     return glyphs;
 }
 
-// The bytes must be the renderer's own: CSI moves, SGR, erases (ED, EL, ECH), REP and private
-// modes, the two character-set switches, CR, LF, BS, printable ASCII, and (UTF-8 profiles only) the UTF-8 form of a
+// The bytes must be the renderer's own: CSI moves, IND, NEL and RI, SGR, erases (ED, EL, ECH),
+// REP and private modes, the two character-set switches, CR, LF, BS, printable ASCII, and (UTF-8 profiles only) the UTF-8 form of a
 // code page 437 glyph. No other control byte may reach the terminal.
 NOT_TRACED void checkBytes(std::string_view out, bool utf8) {
     std::size_t i = 0;
@@ -45,6 +45,10 @@ NOT_TRACED void checkBytes(std::string_view out, bool utf8) {
             if (out[i + 1] == '(') {
                 FUZZ_CHECK(out[i + 2] == '0' || out[i + 2] == 'B', "charset %c", out[i + 2]);
                 i += 3;
+                continue;
+            }
+            if (out[i + 1] == 'D' || out[i + 1] == 'E' || out[i + 1] == 'M') {  // IND, NEL, RI
+                i += 2;
                 continue;
             }
             FUZZ_CHECK(out[i + 1] == '[', "escape %02x", byte(i + 1));
@@ -270,6 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     profile.vt220 = provider.ConsumeBool();
     profile.erasesInBackground = provider.ConsumeBool();
     profile.repeatsCharacters = provider.ConsumeBool();
+    profile.lineDrawingInUtf8 = provider.ConsumeBool();
     // 0 stands for a terminal that cannot tell its size.
     TerminalSize terminalSize{provider.ConsumeIntegralInRange(0, 30), provider.ConsumeIntegralInRange(0, 100)};
     const bool havePrevious = provider.ConsumeBool();

@@ -670,13 +670,15 @@ void drawPieces(Writer& writer, std::vector<ShownCell>& shown, const std::vector
     writer.lineDrawingPass = false;
 }
 
-// A pen left for a second pass saves switching the pen twice on every row, for a move.
+// Pens left for later passes, one pass each, save switching the pen twice wherever their cells
+// stand among others (a border on every row, a coloured word in a line of text), for moves.
 void drawChanges(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
                  const TerminalProfile& profile, TerminalSize size, const Viewport& viewport,
-                 std::optional<Pen> outsidePen, std::optional<Pen> deferred) {
-    drawPass(writer, shown, now, profile, size, viewport, outsidePen,
-             [&](const Pen& pen) { return !deferred || pen != *deferred; });
-    if (deferred) drawPieces(writer, shown, now, profile, size, viewport, outsidePen, *deferred);
+                 std::optional<Pen> outsidePen, const std::vector<Pen>& deferred) {
+    drawPass(writer, shown, now, profile, size, viewport, outsidePen, [&](const Pen& pen) {
+        return std::find(deferred.begin(), deferred.end(), pen) == deferred.end();
+    });
+    for (const Pen& later : deferred) drawPieces(writer, shown, now, profile, size, viewport, outsidePen, later);
 }
 
 }  // namespace
@@ -695,7 +697,7 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
     if (pen != nullptr && pen->known && previous != nullptr) {
         penBefore = Pen{pen->foreground, pen->background, pen->bold, pen->blink, pen->reverse, pen->underline};
     }
-    auto paint = [&](std::vector<ShownCell> shown, std::optional<Pen> deferred) {
+    auto paint = [&](std::vector<ShownCell> shown, const std::vector<Pen>& deferred) {
         Writer writer(profile, size);
         writer.pen = penBefore;
         if (cursorWasShown) {
@@ -727,15 +729,15 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
         writer.finish();
         return std::make_pair(std::move(writer.out), writer.pen);
     };
-    // The cheapest of a few orders: row by row, or with one of the commonest pens left for
-    // last; from the frame before, or from a clear.
+    // The cheapest of a few orders: row by row, or with some pens left for later passes; from
+    // the frame before, or from a clear.
     std::vector<std::vector<ShownCell>> starts;  // an empty start is a clear
     if (previous != nullptr) starts.push_back(shownCells(*previous, profile, viewport));
     // Over a frame, a clear without background-colour erase would not be black.
     if (previous == nullptr || profile.erasesInBackground) starts.emplace_back();
     std::string best;
     std::optional<Pen> bestPen;
-    std::tie(best, bestPen) = paint(starts.front(), std::nullopt);
+    std::tie(best, bestPen) = paint(starts.front(), {});
     auto keep = [&]() {
         if (pen != nullptr) {
             *pen = PenState{};
@@ -748,14 +750,32 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
     };
     // A few changed cells (a key's echo) have no cheaper order worth the search.
     if (previous != nullptr && best.size() < 200) return keep();
+    // Pens are left for later one at a time, each time the one that shortens the draw most,
+    // while one does.
     for (const std::vector<ShownCell>& start : starts) {
+        std::size_t startBest = best.size();
         if (&start != &starts.front()) {
-            auto [out, outPen] = paint(start, std::nullopt);
+            auto [out, outPen] = paint(start, {});
+            startBest = out.size();
             if (out.size() < best.size()) std::tie(best, bestPen) = std::tie(out, outPen);
         }
-        for (const Pen& deferred : commonestPens(now, start, 4)) {
-            auto [out, outPen] = paint(start, deferred);
-            if (out.size() < best.size()) std::tie(best, bestPen) = std::tie(out, outPen);
+        std::vector<Pen> deferred;
+        const std::vector<Pen> candidates = commonestPens(now, start, 12);
+        for (std::size_t round = 0; round < 3; ++round) {
+            std::optional<Pen> chosen;
+            for (const Pen& candidate : candidates) {
+                if (std::find(deferred.begin(), deferred.end(), candidate) != deferred.end()) continue;
+                std::vector<Pen> trial = deferred;
+                trial.push_back(candidate);
+                auto [out, outPen] = paint(start, trial);
+                if (out.size() < startBest) {
+                    startBest = out.size();
+                    chosen = candidate;
+                    if (out.size() < best.size()) std::tie(best, bestPen) = std::tie(out, outPen);
+                }
+            }
+            if (!chosen) break;
+            deferred.push_back(*chosen);
         }
     }
     return keep();

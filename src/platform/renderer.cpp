@@ -247,6 +247,48 @@ public:
         return best;
     }
 
+    // The length of move(row, column), reckoned without making it: the search for an order
+    // asks it for every pair of pieces.
+    std::size_t moveCost(int row, int column) const {
+        auto relativeCost = [](int count) { return static_cast<std::size_t>(count == 1 ? 3 : 3 + digits(count)); };
+        std::size_t best = 3;  // CSI H
+        if (row != 1 || column != 1) best += static_cast<std::size_t>(digits(row));
+        if (column != 1) best += 1 + static_cast<std::size_t>(digits(column));
+        if (!cursorKnown) return best;
+        std::size_t vertical = 0;
+        if (row == cursorRow + 1 || row == cursorRow - 1) {
+            vertical = 2;
+        } else if (row != cursorRow) {
+            vertical = relativeCost(row > cursorRow ? row - cursorRow : cursorRow - row);
+        }
+        std::size_t horizontal = 0;
+        if (column != cursorColumn) {
+            horizontal = column > cursorColumn ? relativeCost(column - cursorColumn) : relativeCost(cursorColumn - column);
+            if (column < cursorColumn && cursorColumn - column <= 2)
+                horizontal = static_cast<std::size_t>(cursorColumn - column);
+            const std::size_t fromStart = 1 + (column > 1 ? relativeCost(column - 1) : 0);
+            horizontal = std::min(horizontal, fromStart);
+        }
+        best = std::min(best, vertical + horizontal);
+        if (row > cursorRow && row - cursorRow <= 3)
+            best = std::min(best, static_cast<std::size_t>(2 * (row - cursorRow)) + (column > 1 ? relativeCost(column - 1) : 0));
+        return best;
+    }
+
+    // Takes away the bytes written so far, so that a copy of the writer for a trial carries
+    // none of them; resume() puts them back before what was written since.
+    std::string suspend() {
+        std::string done = std::move(out);
+        out.clear();
+        utf8TextEnd_ = utf8TextEnd_ == done.size() ? 0 : std::string::npos;
+        return done;
+    }
+    void resume(std::string done) {
+        if (utf8TextEnd_ != std::string::npos) utf8TextEnd_ += done.size();
+        done += out;
+        out = std::move(done);
+    }
+
     // `shown` holds what the terminal shows between the cursor and the target on that row.
     void moveTo(int row, int column, const std::vector<ShownCell>& shown, int shownColumns) {
         if (cursorKnown && cursorRow == row && cursorColumn == column) return;
@@ -594,6 +636,7 @@ void drawPass(Writer& writer, std::vector<ShownCell>& shown, const std::vector<S
         const auto rowBegin = shown.begin() + static_cast<std::ptrdiff_t>(rowStart);
         const auto rowEnd = rowBegin + columns;
         const std::vector<ShownCell> before(rowBegin, rowEnd);
+        std::string done = writer.suspend();
         Writer plain = writer;
         drawSpan(plain, shown, now, profile, size, viewport, outsidePen, wanted, row, 1, columns);
         const std::vector<ShownCell> afterPlain(rowBegin, rowEnd);
@@ -608,6 +651,7 @@ void drawPass(Writer& writer, std::vector<ShownCell>& shown, const std::vector<S
         } else {
             writer = std::move(erased);
         }
+        writer.resume(std::move(done));
     }
 }
 
@@ -616,7 +660,7 @@ void drawPass(Writer& writer, std::vector<ShownCell>& shown, const std::vector<S
 // that a frame's sides go down a column each (IND, NEL) instead of across every row.
 void drawPieces(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
                 const TerminalProfile& profile, TerminalSize size, const Viewport& viewport,
-                std::optional<Pen> outsidePen, const Pen& deferred) {
+                std::optional<Pen> outsidePen, const Pen& deferred, bool thorough) {
     struct Piece {
         int row, first, last;
     };
@@ -644,28 +688,56 @@ void drawPieces(Writer& writer, std::vector<ShownCell>& shown, const std::vector
         }
     }
     writer.lineDrawingPass = lineGlyphs >= 4;
-    // The search is quadratic: a pen scattered in many pieces is drawn in row order.
+    // From the cursor, the piece it reaches cheapest, and so on; `first`, when given, is drawn
+    // first. The search is quadratic: a pen scattered in many pieces is drawn in row order.
     const bool search = pieces.size() <= 96;
-    std::vector<bool> done(pieces.size(), false);
-    for (std::size_t left = pieces.size(); left > 0; --left) {
-        std::size_t best = pieces.size();
-        std::size_t bestCost = 0;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (done[i]) continue;
-            if (!search) {
-                best = i;
-                break;
+    auto draw = [&](Writer& w, std::vector<ShownCell>& sh, std::optional<std::size_t> first) {
+        std::vector<bool> done(pieces.size(), false);
+        for (std::size_t n = 0; n < pieces.size(); ++n) {
+            std::size_t next = pieces.size();
+            if (n == 0 && first) {
+                next = *first;
+            } else if (!search) {
+                next = n;
+            } else {
+                std::size_t nextCost = 0;
+                for (std::size_t i = 0; i < pieces.size(); ++i) {
+                    if (done[i]) continue;
+                    const std::size_t cost = w.moveCost(pieces[i].row, pieces[i].first);
+                    if (next == pieces.size() || cost < nextCost) {
+                        next = i;
+                        nextCost = cost;
+                    }
+                }
             }
-            const std::size_t cost = writer.move(pieces[i].row, pieces[i].first).size();
-            if (best == pieces.size() || cost < bestCost) {
-                best = i;
-                bestCost = cost;
+            done[next] = true;
+            drawSpan(w, sh, now, profile, size, viewport, outsidePen,
+                     [&](const Pen& pen) { return pen == deferred; }, pieces[next].row, pieces[next].first,
+                     pieces[next].last);
+        }
+    };
+    if (!thorough || !search || pieces.size() < 2) {
+        draw(writer, shown, std::nullopt);
+    } else {
+        // The nearest piece first can lead the cursor the long way round a frame (up a side
+        // by RI and Backspace where NEL would take it down): each piece is tried first, and
+        // the shortest way kept.
+        std::string done = writer.suspend();
+        Writer bestWriter = writer;
+        std::vector<ShownCell> bestShown = shown;
+        draw(bestWriter, bestShown, std::nullopt);
+        for (std::size_t first = 0; first < pieces.size(); ++first) {
+            Writer w = writer;
+            std::vector<ShownCell> sh = shown;
+            draw(w, sh, first);
+            if (w.out.size() < bestWriter.out.size()) {
+                bestWriter = std::move(w);
+                bestShown = std::move(sh);
             }
         }
-        done[best] = true;
-        drawSpan(writer, shown, now, profile, size, viewport, outsidePen,
-                 [&](const Pen& pen) { return pen == deferred; }, pieces[best].row, pieces[best].first,
-                 pieces[best].last);
+        writer = std::move(bestWriter);
+        writer.resume(std::move(done));
+        shown = std::move(bestShown);
     }
     writer.lineDrawingPass = false;
 }
@@ -674,11 +746,12 @@ void drawPieces(Writer& writer, std::vector<ShownCell>& shown, const std::vector
 // stand among others (a border on every row, a coloured word in a line of text), for moves.
 void drawChanges(Writer& writer, std::vector<ShownCell>& shown, const std::vector<ShownCell>& now,
                  const TerminalProfile& profile, TerminalSize size, const Viewport& viewport,
-                 std::optional<Pen> outsidePen, const std::vector<Pen>& deferred) {
+                 std::optional<Pen> outsidePen, const std::vector<Pen>& deferred, bool thorough) {
     drawPass(writer, shown, now, profile, size, viewport, outsidePen, [&](const Pen& pen) {
         return std::find(deferred.begin(), deferred.end(), pen) == deferred.end();
     });
-    for (const Pen& later : deferred) drawPieces(writer, shown, now, profile, size, viewport, outsidePen, later);
+    for (const Pen& later : deferred)
+        drawPieces(writer, shown, now, profile, size, viewport, outsidePen, later, thorough);
 }
 
 }  // namespace
@@ -697,7 +770,7 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
     if (pen != nullptr && pen->known && previous != nullptr) {
         penBefore = Pen{pen->foreground, pen->background, pen->bold, pen->blink, pen->reverse, pen->underline};
     }
-    auto paint = [&](std::vector<ShownCell> shown, const std::vector<Pen>& deferred) {
+    auto paint = [&](std::vector<ShownCell> shown, const std::vector<Pen>& deferred, bool thorough = false) {
         Writer writer(profile, size);
         writer.pen = penBefore;
         if (cursorWasShown) {
@@ -719,7 +792,7 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
                 shown.assign(now.size(), ShownCell{0, {0xFF, 0xFF, true, true, true}});
             }
         }
-        drawChanges(writer, shown, now, profile, size, viewport, outsidePen, deferred);
+        drawChanges(writer, shown, now, profile, size, viewport, outsidePen, deferred, thorough);
         if (cursorNowShown) {
             writer.moveTo(next.cursorRow, next.cursorColumn, now, viewport.columns);
             if (!cursorWasShown) writer.out += "\x1b[?25h";
@@ -752,16 +825,22 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
     if (previous != nullptr && best.size() < 200) return keep();
     // Pens are left for later one at a time, each time the one that shortens the draw most,
     // while one does.
+    const std::vector<ShownCell>* bestStart = &starts.front();
+    std::vector<Pen> bestDeferred;
     for (const std::vector<ShownCell>& start : starts) {
         std::size_t startBest = best.size();
         if (&start != &starts.front()) {
             auto [out, outPen] = paint(start, {});
             startBest = out.size();
-            if (out.size() < best.size()) std::tie(best, bestPen) = std::tie(out, outPen);
+            if (out.size() < best.size()) {
+                std::tie(best, bestPen) = std::tie(out, outPen);
+                bestStart = &start;
+                bestDeferred.clear();
+            }
         }
         std::vector<Pen> deferred;
-        const std::vector<Pen> candidates = commonestPens(now, start, 12);
-        for (std::size_t round = 0; round < 3; ++round) {
+        const std::vector<Pen> candidates = commonestPens(now, start, 24);
+        for (std::size_t round = 0; round < 6; ++round) {
             std::optional<Pen> chosen;
             for (const Pen& candidate : candidates) {
                 if (std::find(deferred.begin(), deferred.end(), candidate) != deferred.end()) continue;
@@ -771,12 +850,21 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
                 if (out.size() < startBest) {
                     startBest = out.size();
                     chosen = candidate;
-                    if (out.size() < best.size()) std::tie(best, bestPen) = std::tie(out, outPen);
+                    if (out.size() < best.size()) {
+                        std::tie(best, bestPen) = std::tie(out, outPen);
+                        bestStart = &start;
+                        bestDeferred = trial;
+                    }
                 }
             }
             if (!chosen) break;
             deferred.push_back(*chosen);
         }
+    }
+    // The order found, drawn again with the fuller search for the way through each later pass.
+    if (!bestDeferred.empty()) {
+        auto [out, outPen] = paint(*bestStart, bestDeferred, true);
+        if (out.size() < best.size()) std::tie(best, bestPen) = std::tie(out, outPen);
     }
     return keep();
 }

@@ -470,41 +470,49 @@ Viewport viewportFor(TerminalSize size) {
 
 namespace {
 
+// Cells counted by their pen, the pens in the order first seen.
+struct PenCounts {
+    std::vector<std::pair<Pen, int>> counts;
+
+    void add(const Pen& pen) {
+        auto known = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == pen; });
+        if (known == counts.end()) {
+            counts.emplace_back(pen, 1);
+        } else {
+            ++known->second;
+        }
+    }
+    // The pen counted most (the first seen of equals), if any.
+    std::optional<std::pair<Pen, int>> most() const {
+        auto most = std::max_element(counts.begin(), counts.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (most == counts.end()) return std::nullopt;
+        return *most;
+    }
+};
+
 // The pen a whole draw clears in. Outside the screen the terminal stays black, never in its
 // own colours; a terminal no larger than the screen is cleared in the pen of most of its
 // blanks, which then need no writing.
 Pen clearPen(const std::vector<ShownCell>& now, const TerminalProfile& profile, TerminalSize size) {
     const Pen black{7, 0, false, false, false};
     if (!profile.erasesInBackground || size.rows > ScreenRows || size.columns > ScreenColumns) return black;
-    std::vector<std::pair<Pen, int>> counts;
+    PenCounts blanks;
     for (const ShownCell& cell : now) {
-        if (!erasable(cell)) continue;
-        auto known = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == cell.pen; });
-        if (known == counts.end()) {
-            counts.emplace_back(cell.pen, 1);
-        } else {
-            ++known->second;
-        }
+        if (erasable(cell)) blanks.add(cell.pen);
     }
-    auto most = std::max_element(counts.begin(), counts.end(),
-                                 [](const auto& a, const auto& b) { return a.second < b.second; });
-    return most == counts.end() ? black : most->first;
+    const auto most = blanks.most();
+    return most ? most->first : black;
 }
 
 // The pens most of the cells to draw over `start` are in, commonest first (over a clear: all).
 std::vector<Pen> commonestPens(const std::vector<ShownCell>& now, const std::vector<ShownCell>& start,
                                std::size_t count) {
-    std::vector<std::pair<Pen, int>> counts;
+    PenCounts changed;
     for (std::size_t i = 0; i < now.size(); ++i) {
-        const ShownCell& cell = now[i];
-        if (!start.empty() && cell == start[i]) continue;
-        auto known = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == cell.pen; });
-        if (known == counts.end()) {
-            counts.emplace_back(cell.pen, 1);
-        } else {
-            ++known->second;
-        }
+        if (start.empty() || !(now[i] == start[i])) changed.add(now[i].pen);
     }
+    std::vector<std::pair<Pen, int>>& counts = changed.counts;
     std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     std::vector<Pen> pens;
     for (std::size_t i = 0; i < counts.size() && i < count; ++i) pens.push_back(counts[i].first);
@@ -603,25 +611,18 @@ void drawPass(Writer& writer, std::vector<ShownCell>& shown, const std::vector<S
         if (profile.erasesInBackground) {
             // Every cell from there on must be a change, or the blank already: an erase then
             // costs nothing beyond itself.
-            std::vector<std::pair<Pen, int>> counts;
+            PenCounts blanks;
             bool clean = true;
             for (int c = first; c <= columns && clean; ++c) {
                 const ShownCell& cell = now[at(c)];
                 if (cell == shown[at(c)]) {
                     clean = erasable(cell);
                 } else if (erasable(cell)) {
-                    auto known = std::find_if(counts.begin(), counts.end(),
-                                              [&](const auto& n) { return n.first == cell.pen; });
-                    if (known == counts.end()) {
-                        counts.emplace_back(cell.pen, 1);
-                    } else {
-                        ++known->second;
-                    }
+                    blanks.add(cell.pen);
                 }
             }
-            auto most = std::max_element(counts.begin(), counts.end(),
-                                         [](const auto& a, const auto& b) { return a.second < b.second; });
-            if (clean && most != counts.end() && most->second > 3 &&
+            const auto most = blanks.most();
+            if (clean && most && most->second > 3 &&
                 (size.columns <= columns || outsidePen == most->first)) {
                 blank = most->first;
                 for (int c = first; c <= columns && blank; ++c) {

@@ -3,8 +3,6 @@ would start it. Shows the alarm with its colours and tones on the real console, 
 typed on the keyboard reaching both clocks and surviving a reboot, the RTC kept in local time when
 /etc/adjtime says so, and Escape leaving both clocks alone."""
 
-import os
-import threading
 
 import guest
 from calward_roads import PROMPT, check_alarm, check_two_tones, correct_through_keyboard, long_date, the_correct_date
@@ -143,13 +141,7 @@ def machine_in_local_time(report, out, kernel, initrd):
 
 def scenarios(kernel, initrd, out):
     report = guest.Report("busybox")
-    machines = [machine_in_utc, machine_in_local_time]
-    threads = [threading.Thread(target=guest.guarded, args=(report, m, os.path.join(out, m.__name__), kernel, initrd))
-               for m in machines]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    guest.guarded_in_parallel(report, [machine_in_utc, machine_in_local_time], out, kernel, initrd)
     return report.exit_code()
 
 

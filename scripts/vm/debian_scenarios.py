@@ -10,7 +10,6 @@ enabled one enabled, nothing left after remove and purge."""
 import os
 import re
 import shlex
-import threading
 
 import debian_package
 import guest
@@ -182,15 +181,8 @@ def machine_with_good_date(report, out, kernel, initrd, disk, versions):
 def scenarios(kernel, initrd, disk, out, first, second):
     """first and second: the versions of the two packages in the image (the second a rebuild)."""
     report = guest.Report("debian")
-    machines = [machine_at_1980, machine_with_good_date]
-    threads = [threading.Thread(target=guest.guarded,
-                                args=(report, m, os.path.join(out, m.__name__), kernel, initrd, disk,
-                                      (first, second)))
-               for m in machines]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    guest.guarded_in_parallel(report, [machine_at_1980, machine_with_good_date], out, kernel, initrd, disk,
+                              (first, second))
     return report.exit_code()
 
 

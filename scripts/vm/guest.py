@@ -383,6 +383,16 @@ def guarded(report, machine, *arguments):
         report.check(f"{machine.__name__} ran to its end", False, problem)
 
 
+def guarded_in_parallel(report, machines, out, *arguments):
+    """Each machine at once in a thread of its own, with its own folder under out, guarded."""
+    threads = [threading.Thread(target=guarded, args=(report, m, os.path.join(out, m.__name__), *arguments))
+               for m in machines]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+
+
 def main_of(scenarios):
     """Entry point of a scenarios file: its arguments are passed as keywords."""
     arguments = dict(arg.split("=", 1) for arg in sys.argv[1:])

@@ -721,13 +721,20 @@ void drawPieces(Writer& writer, std::vector<ShownCell>& shown, const std::vector
         draw(writer, shown, std::nullopt);
     } else {
         // The nearest piece first can lead the cursor the long way round a frame (up a side
-        // by RI and Backspace where NEL would take it down): each piece is tried first, and
-        // the shortest way kept.
+        // by RI and Backspace where NEL would take it down): the first and last pieces of the
+        // pass and the four nearest are each tried first, and the shortest way kept.
+        std::vector<std::size_t> firsts{0, pieces.size() - 1};
+        std::vector<std::pair<std::size_t, std::size_t>> nearest;
+        for (std::size_t i = 1; i + 1 < pieces.size(); ++i)
+            nearest.emplace_back(writer.moveCost(pieces[i].row, pieces[i].first), i);
+        const std::size_t near = std::min<std::size_t>(4, nearest.size());
+        std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(near), nearest.end());
+        for (std::size_t k = 0; k < near; ++k) firsts.push_back(nearest[k].second);
         std::string done = writer.suspend();
         Writer bestWriter = writer;
         std::vector<ShownCell> bestShown = shown;
         draw(bestWriter, bestShown, std::nullopt);
-        for (std::size_t first = 0; first < pieces.size(); ++first) {
+        for (std::size_t first : firsts) {
             Writer w = writer;
             std::vector<ShownCell> sh = shown;
             draw(w, sh, first);
@@ -840,11 +847,15 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
             }
         }
         std::vector<Pen> deferred;
-        const std::vector<Pen> candidates = commonestPens(now, start, 24);
-        for (std::size_t round = 0; round < 6; ++round) {
+        // A screen has a dozen pens or so, and a budget of draws is enough for them; a frame of
+        // many more pens is no screen of the program's, and draws in row order only.
+        const std::vector<Pen> candidates = commonestPens(now, start, 12);
+        int budget = commonestPens(now, start, 17).size() > 16 ? 0 : 48;
+        for (std::size_t round = 0; round < 6 && budget > 0; ++round) {
             std::optional<Pen> chosen;
             for (const Pen& candidate : candidates) {
                 if (std::find(deferred.begin(), deferred.end(), candidate) != deferred.end()) continue;
+                if (budget-- <= 0) break;
                 std::vector<Pen> trial = deferred;
                 trial.push_back(candidate);
                 auto [out, outPen] = paint(start, trial);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -212,52 +213,72 @@ void expectSameAsPlain(const std::string& what, const Frame* previous, const Fra
     }
 }
 
-class EconomicalPaint : public testing::ScreenLayerTest {};
-
-TEST_F(EconomicalPaint, EveryScreenDrawnWholeShowsWhatEveryCellWrittenShows) {
-    for (const DeclaredScreen& declared : declaredScreens()) {
-        resetProgramState(machine);
-        ProgramVariables variables;
-        ScreenHandle screen = instantiateScreen(declared.screen());
-        bindVariables(screen, declared.bindings(variables));
-        openScreen(screen);
-        for (const Frame& frame : variants(videoFrame())) expectSameAsPlain(declared.name, nullptr, frame);
-        closeScreen(screen);
-        releaseScreen(screen);
-    }
-}
-
-// Each dialog opened over the correction screen and closed again: the changes both ways.
-TEST_F(EconomicalPaint, DialogsOverTheCorrectionScreenAndBackShowWhatAWholeDrawShows) {
-    for (const DeclaredScreen& declared : declaredScreens()) {
-        if (declared.name == "DateCorrection" || declared.name == "MainScreen") continue;
-        resetProgramState(machine);
-        ProgramVariables variables;
-        ScreenHandle main = instantiateScreen(MainScreen());
-        bindVariables(main, mainScreenBindings(variables.main));
-        openScreen(main);
-        ScreenHandle correction = instantiateScreen(DateCorrectionScreen());
-        bindVariables(correction, variables.correction.bindings());
-        openScreen(correction);
-        const std::vector<Frame> under = variants(videoFrame());
-        ScreenHandle dialog = instantiateScreen(declared.screen());
-        bindVariables(dialog, declared.bindings(variables));
-        openScreen(dialog);
-        std::vector<Frame> over = variants(videoFrame());
-        for (Frame& frame : over) frame.cursorVisible = false;
-        closeScreen(dialog);
-        ASSERT_EQ(videoFrame().cells, under[0].cells) << declared.name << " closed";
-        for (std::size_t k = 0; k < under.size(); ++k) {
-            expectSameAsPlain(declared.name + " opening", &under[k], over[k]);
-            expectSameAsPlain(declared.name + " closing", &over[k], under[k]);
+// One test for each declared screen, so that the slowest (a dialog drawn both ways on every
+// profile and size) run side by side.
+class EconomicalPaint : public testing::ScreenLayerTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    const DeclaredScreen& declared() const {
+        for (const DeclaredScreen& screen : declaredScreens()) {
+            if (screen.name == GetParam()) return screen;
         }
-        releaseScreen(dialog);
-        closeScreen(correction);
-        releaseScreen(correction);
-        closeScreen(main);
-        releaseScreen(main);
+        throw std::logic_error("no screen " + GetParam());
     }
+};
+
+TEST_P(EconomicalPaint, ScreenDrawnWholeShowsWhatEveryCellWrittenShows) {
+    ProgramVariables variables;
+    ScreenHandle screen = instantiateScreen(declared().screen());
+    bindVariables(screen, declared().bindings(variables));
+    openScreen(screen);
+    for (const Frame& frame : variants(videoFrame())) expectSameAsPlain(declared().name, nullptr, frame);
+    closeScreen(screen);
+    releaseScreen(screen);
 }
+
+// The dialog opened over the correction screen and closed again: the changes both ways.
+class DialogPaint : public EconomicalPaint {};
+
+TEST_P(DialogPaint, OverTheCorrectionScreenAndBackShowsWhatAWholeDrawShows) {
+    ProgramVariables variables;
+    ScreenHandle main = instantiateScreen(MainScreen());
+    bindVariables(main, mainScreenBindings(variables.main));
+    openScreen(main);
+    ScreenHandle correction = instantiateScreen(DateCorrectionScreen());
+    bindVariables(correction, variables.correction.bindings());
+    openScreen(correction);
+    const std::vector<Frame> under = variants(videoFrame());
+    ScreenHandle dialog = instantiateScreen(declared().screen());
+    bindVariables(dialog, declared().bindings(variables));
+    openScreen(dialog);
+    std::vector<Frame> over = variants(videoFrame());
+    for (Frame& frame : over) frame.cursorVisible = false;
+    closeScreen(dialog);
+    ASSERT_EQ(videoFrame().cells, under[0].cells) << declared().name << " closed";
+    for (std::size_t k = 0; k < under.size(); ++k) {
+        expectSameAsPlain(declared().name + " opening", &under[k], over[k]);
+        expectSameAsPlain(declared().name + " closing", &over[k], under[k]);
+    }
+    releaseScreen(dialog);
+    closeScreen(correction);
+    releaseScreen(correction);
+    closeScreen(main);
+    releaseScreen(main);
+}
+
+// Every declared screen, or its dialogs only (all but the two full screens).
+std::vector<std::string> screenNames(bool dialogsOnly) {
+    std::vector<std::string> names;
+    for (const DeclaredScreen& screen : declaredScreens()) {
+        if (!dialogsOnly || (screen.name != "DateCorrection" && screen.name != "MainScreen"))
+            names.push_back(screen.name);
+    }
+    return names;
+}
+
+std::string nameOf(const ::testing::TestParamInfo<std::string>& screen) { return screen.param; }
+
+INSTANTIATE_TEST_SUITE_P(DeclaredScreens, EconomicalPaint, ::testing::ValuesIn(screenNames(false)), nameOf);
+INSTANTIATE_TEST_SUITE_P(DeclaredDialogs, DialogPaint, ::testing::ValuesIn(screenNames(true)), nameOf);
 
 }  // namespace
 }  // namespace calward

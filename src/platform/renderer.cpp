@@ -1,6 +1,7 @@
 #include "platform/renderer.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <optional>
 #include <tuple>
@@ -207,73 +208,86 @@ public:
     }
     bool inLineDrawing() const { return decSet_; }
 
-    // The shortest move from the cursor to row, column, by cursor controls alone.
-    std::string move(int row, int column) const {
-        std::string best = absoluteMove(row, column);
+    // The shortest move from the cursor to row, column, by cursor controls alone: its parts
+    // chosen by their lengths, its bytes made only when it is sent (the search for an order
+    // asks the length for every pair of pieces).
+    struct CursorMove {
+        enum class Way { Absolute, Relative, Lines } way = Way::Absolute;
+        int rows = 0;  // Relative: down (+) or up (-); Lines: how many NELs
+        enum class Across { None, Forward, Back, Backspace, FromStart } across = Across::None;
+        int columns = 0;  // Forward, Back, Backspace: how far
+        std::size_t size = 0;
+    };
+
+    CursorMove planMove(int row, int column) const {
+        auto relativeSize = [](int count) { return static_cast<std::size_t>(count == 1 ? 3 : 3 + digits(count)); };
+        CursorMove best;
+        best.size = 3;  // CSI H
+        if (row != 1 || column != 1) best.size += static_cast<std::size_t>(digits(row));
+        if (column != 1) best.size += 1 + static_cast<std::size_t>(digits(column));
         if (!cursorKnown) return best;
         // One row down or up: IND or RI, two bytes that keep the column (the cursor is never on
         // the terminal's last or first row when it moves that way, so nothing scrolls).
-        std::string vertical;
-        if (row == cursorRow + 1) {
-            vertical = "\x1b" "D";
-        } else if (row > cursorRow) {
-            vertical = relative(row - cursorRow, 'B');
-        } else if (row == cursorRow - 1) {
-            vertical = "\x1b" "M";
-        } else if (row < cursorRow) {
-            vertical = relative(cursorRow - row, 'A');
-        }
-        std::string horizontal;
+        CursorMove relative{CursorMove::Way::Relative, row - cursorRow};
+        if (row != cursorRow) relative.size = row == cursorRow + 1 || row == cursorRow - 1 ? 2 : relativeSize(std::abs(row - cursorRow));
         if (column != cursorColumn) {
-            horizontal =
-                column > cursorColumn ? relative(column - cursorColumn, 'C') : relative(cursorColumn - column, 'D');
+            CursorMove::Across across = column > cursorColumn ? CursorMove::Across::Forward : CursorMove::Across::Back;
+            std::size_t size = relativeSize(std::abs(column - cursorColumn));
             // Backspace: one byte a column to the left.
-            if (column < cursorColumn && cursorColumn - column <= 2)
-                horizontal = std::string(static_cast<std::size_t>(cursorColumn - column), '\b');
-            std::string fromStart = "\r";
-            if (column > 1) fromStart += relative(column - 1, 'C');
-            if (fromStart.size() < horizontal.size()) horizontal = fromStart;
+            if (column < cursorColumn && cursorColumn - column <= 2) {
+                across = CursorMove::Across::Backspace;
+                size = static_cast<std::size_t>(cursorColumn - column);
+            }
+            const std::size_t fromStart = 1 + (column > 1 ? relativeSize(column - 1) : 0);
+            if (fromStart < size) {
+                across = CursorMove::Across::FromStart;
+                size = fromStart;
+            }
+            relative.across = across;
+            relative.columns = std::abs(column - cursorColumn);
+            relative.size += size;
         }
-        std::string candidate = vertical + horizontal;
-        if (candidate.size() < best.size()) best = candidate;
+        if (relative.size < best.size) best = relative;
         // A few rows down to the start of a row: NEL, two bytes a row. Not CR LF, which output
         // processing (ONLCR) would send as three.
         if (row > cursorRow && row - cursorRow <= 3) {
-            std::string lines;
-            for (int n = cursorRow; n < row; ++n) lines += "\x1b" "E";
-            if (column > 1) lines += relative(column - 1, 'C');
-            if (lines.size() < best.size()) best = lines;
+            CursorMove lines{CursorMove::Way::Lines, row - cursorRow};
+            lines.size = static_cast<std::size_t>(2 * (row - cursorRow)) + (column > 1 ? relativeSize(column - 1) : 0);
+            if (lines.size < best.size) best = lines;
         }
         return best;
     }
 
-    // The length of move(row, column), reckoned without making it: the search for an order
-    // asks it for every pair of pieces.
-    std::size_t moveCost(int row, int column) const {
-        auto relativeCost = [](int count) { return static_cast<std::size_t>(count == 1 ? 3 : 3 + digits(count)); };
-        std::size_t best = 3;  // CSI H
-        if (row != 1 || column != 1) best += static_cast<std::size_t>(digits(row));
-        if (column != 1) best += 1 + static_cast<std::size_t>(digits(column));
-        if (!cursorKnown) return best;
-        std::size_t vertical = 0;
-        if (row == cursorRow + 1 || row == cursorRow - 1) {
-            vertical = 2;
-        } else if (row != cursorRow) {
-            vertical = relativeCost(row > cursorRow ? row - cursorRow : cursorRow - row);
+    std::string move(int row, int column) const {
+        const CursorMove plan = planMove(row, column);
+        if (plan.way == CursorMove::Way::Absolute) return absoluteMove(row, column);
+        std::string bytes;
+        if (plan.way == CursorMove::Way::Lines) {
+            for (int n = 0; n < plan.rows; ++n) bytes += "\x1b" "E";
+            if (column > 1) bytes += relative(column - 1, 'C');
+            return bytes;
         }
-        std::size_t horizontal = 0;
-        if (column != cursorColumn) {
-            horizontal = column > cursorColumn ? relativeCost(column - cursorColumn) : relativeCost(cursorColumn - column);
-            if (column < cursorColumn && cursorColumn - column <= 2)
-                horizontal = static_cast<std::size_t>(cursorColumn - column);
-            const std::size_t fromStart = 1 + (column > 1 ? relativeCost(column - 1) : 0);
-            horizontal = std::min(horizontal, fromStart);
+        if (plan.rows == 1) {
+            bytes = "\x1b" "D";
+        } else if (plan.rows == -1) {
+            bytes = "\x1b" "M";
+        } else if (plan.rows != 0) {
+            bytes = plan.rows > 0 ? relative(plan.rows, 'B') : relative(-plan.rows, 'A');
         }
-        best = std::min(best, vertical + horizontal);
-        if (row > cursorRow && row - cursorRow <= 3)
-            best = std::min(best, static_cast<std::size_t>(2 * (row - cursorRow)) + (column > 1 ? relativeCost(column - 1) : 0));
-        return best;
+        switch (plan.across) {
+            case CursorMove::Across::None: break;
+            case CursorMove::Across::Forward: bytes += relative(plan.columns, 'C'); break;
+            case CursorMove::Across::Back: bytes += relative(plan.columns, 'D'); break;
+            case CursorMove::Across::Backspace: bytes.append(static_cast<std::size_t>(plan.columns), '\b'); break;
+            case CursorMove::Across::FromStart:
+                bytes += '\r';
+                if (column > 1) bytes += relative(column - 1, 'C');
+                break;
+        }
+        return bytes;
     }
+
+    std::size_t moveCost(int row, int column) const { return planMove(row, column).size; }
 
     // Takes away the bytes written so far, so that a copy of the writer for a trial carries
     // none of them; resume() puts them back before what was written since.

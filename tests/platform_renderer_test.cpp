@@ -18,11 +18,8 @@ constexpr TerminalProfile Console{ColourModel::LinuxConsole, true};
 constexpr TerminalProfile Vt100{ColourModel::Vt100, true, true, false};
 constexpr TerminalProfile Vt100Narrow{ColourModel::Vt100, false, true, false};
 constexpr TerminalProfile Vt220{ColourModel::Vt100, true};
-constexpr TerminalProfile withLineDrawing(TerminalProfile profile) {
-    profile.lineDrawingInUtf8 = true;
-    return profile;
-}
-constexpr TerminalProfile AllProfiles[] = {Truecolor,   Sixteen, Console, Vt100, withLineDrawing(Vt220),
+constexpr TerminalProfile Vt220LineDrawing{.colours = ColourModel::Vt100, .lineDrawingInUtf8 = true};
+constexpr TerminalProfile AllProfiles[] = {Truecolor,   Sixteen, Console, Vt100, Vt220LineDrawing,
                                            Vt100Narrow, {ColourModel::Ansi16, false}};
 
 Frame blankFrame(std::uint8_t attribute = 0x07) {
@@ -292,7 +289,7 @@ TEST(Renderer, Utf8TerminalWithTheLineDrawingSetTakesSingleLinesFromIt) {
     Frame after = before;
     const std::uint8_t box[] = {0xDA, 0xC4, 0xC4, 0xC2, 0xBF, 'b', 0xCD, 0xC0, 'A', 0xD9};
     for (int i = 0; i < 10; ++i) after.at(2, 2 + i) = {box[i], 0x07};
-    EXPECT_EQ(renderFrame(&before, after, withLineDrawing(Vt220), {25, 80}),
+    EXPECT_EQ(renderFrame(&before, after, Vt220LineDrawing, {25, 80}),
               "\x1b[2;2H\x1b[0m\x1b(0lqqwk\x1b(Bb\u2550\u2514A\u2518");
     EXPECT_EQ(renderFrame(&before, after, Vt220, {25, 80}),
               "\x1b[2;2H\x1b[0m\u250C\u2500\u2500\u252C\u2510b\u2550\u2514A\u2518");

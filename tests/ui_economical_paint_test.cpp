@@ -41,37 +41,21 @@ struct NamedProfile {
     TerminalProfile profile;
 };
 
-TerminalProfile withRepeat(TerminalProfile profile) {
-    profile.repeatsCharacters = true;
-    return profile;
-}
-TerminalProfile withLineDrawing(TerminalProfile profile) {
-    profile.lineDrawingInUtf8 = true;
-    return profile;
-}
-TerminalProfile withoutVt220(TerminalProfile profile) {
-    profile.vt220 = false;
-    return profile;
-}
-TerminalProfile withoutBackgroundErase(TerminalProfile profile) {
-    profile.erasesInBackground = false;
-    return profile;
-}
-
 const std::vector<NamedProfile>& profiles() {
     static const std::vector<NamedProfile> all{
-        {"xterm truecolor", withRepeat({ColourModel::Truecolor, true})},
-        {"xterm 16 colours", withRepeat({ColourModel::Ansi16, true})},
-        {"16 colours without REP", {ColourModel::Ansi16, true}},
-        {"16 colours, narrow", withRepeat({ColourModel::Ansi16, false})},
-        {"linux console", {ColourModel::LinuxConsole, true}},
-        {"vt220", {ColourModel::Vt100, true}},
-        {"vt220 with line drawing", withLineDrawing({ColourModel::Vt100, true})},
-        {"xterm with line drawing", withLineDrawing(withRepeat({ColourModel::Ansi16, true}))},
-        {"vt220, narrow", {ColourModel::Vt100, false}},
-        {"vt100", withoutVt220({ColourModel::Vt100, true})},
-        {"vt100, narrow", withoutVt220({ColourModel::Vt100, false})},
-        {"no background-colour erase", withoutBackgroundErase({ColourModel::Ansi16, true})},
+        {"xterm truecolor", {.colours = ColourModel::Truecolor, .repeatsCharacters = true}},
+        {"xterm 16 colours", {.colours = ColourModel::Ansi16, .repeatsCharacters = true}},
+        {"16 colours without REP", {.colours = ColourModel::Ansi16}},
+        {"16 colours, narrow", {.colours = ColourModel::Ansi16, .utf8 = false, .repeatsCharacters = true}},
+        {"linux console", {.colours = ColourModel::LinuxConsole}},
+        {"vt220", {.colours = ColourModel::Vt100}},
+        {"vt220 with line drawing", {.colours = ColourModel::Vt100, .lineDrawingInUtf8 = true}},
+        {"xterm with line drawing",
+         {.colours = ColourModel::Ansi16, .repeatsCharacters = true, .lineDrawingInUtf8 = true}},
+        {"vt220, narrow", {.colours = ColourModel::Vt100, .utf8 = false}},
+        {"vt100", {.colours = ColourModel::Vt100, .vt220 = false}},
+        {"vt100, narrow", {.colours = ColourModel::Vt100, .utf8 = false, .vt220 = false}},
+        {"no background-colour erase", {.colours = ColourModel::Ansi16, .erasesInBackground = false}},
     };
     return all;
 }

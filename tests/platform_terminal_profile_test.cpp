@@ -32,15 +32,15 @@ TEST(TerminalProfile, DetectedFromTheEnvironment) {
         {{"", "linux", "truecolor", "", true}, {ColourModel::LinuxConsole, true}},
         {{"", "con80x25", "", "", true}, {ColourModel::LinuxConsole, true}},
         {{"", "contour", "truecolor", "", false}, {ColourModel::Truecolor, true}},
-        // Every DEC model from the VT100 on has the line-drawing set, whatever it decodes.
-        {{"", "vt100", "", "C", false}, {ColourModel::Vt100, true, true, false, true, false, true}},
+        // A VT model gets no line drawing in UTF-8: what emulates it there may ignore the set.
+        {{"", "vt100", "", "C", false}, {ColourModel::Vt100, true, true, false}},
         // The VT220 and later DEC models have its controls; systemd gives serial consoles vt220.
-        {{"", "vt220", "", "C.UTF-8", false}, {ColourModel::Vt100, true, true, true, true, false, true}},
-        {{"", "vt320-w", "", "", false}, {ColourModel::Vt100, true, true, true, true, false, true}},
-        {{"", "vt510", "", "", false}, {ColourModel::Vt100, true, true, true, true, false, true}},
-        {{"", "vt102", "", "", false}, {ColourModel::Vt100, true, true, false, true, false, true}},
-        {{"", "vt132", "", "", false}, {ColourModel::Vt100, true, true, false, true, false, true}},
-        {{"", "vt220", "", "de_DE.ISO-8859-1", false}, {ColourModel::Vt100, false, true, true, true, false, true}},
+        {{"", "vt220", "", "C.UTF-8", false}, {ColourModel::Vt100, true, true, true}},
+        {{"", "vt320-w", "", "", false}, {ColourModel::Vt100, true, true, true}},
+        {{"", "vt510", "", "", false}, {ColourModel::Vt100, true, true, true}},
+        {{"", "vt102", "", "", false}, {ColourModel::Vt100, true, true, false}},
+        {{"", "vt132", "", "", false}, {ColourModel::Vt100, true, true, false}},
+        {{"", "vt220", "", "de_DE.ISO-8859-1", false}, {ColourModel::Vt100, false}},
         {{"", "xterm-mono", "", "", false}, {ColourModel::Vt100, true}},
         // Monochrome entries by name, whatever the device or COLORTERM say.
         {{"", "linux-m", "", "", true}, {ColourModel::Vt100, true}},

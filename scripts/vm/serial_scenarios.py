@@ -150,6 +150,11 @@ def machine_on_serial_console(report, out, kernel, initrd, disk, first):
         report.check("1980: the correction screen on ttyS0, readable through a VT220",
                      ok and term.find("BIOS DATE INCORRECT!") is not None and term.find("Info [F1]") is not None,
                      term.text())
+        # The frame's corners and lines as box glyphs: line-drawing letters (lqqk) mean the
+        # terminal was sent a character set it does not take.
+        corners = (term.cell(2, 1).data, term.cell(2, 2).data, term.cell(24, 80).data, term.cell(10, 1).data)
+        report.check("1980: the correction screen's boxes on ttyS0 drawn as lines, not letters",
+                     corners == ("┌", "─", "┘", "│") and term.find("lqqq") is None, f"{corners}\n{term.text()}")
         with open(os.path.join(out, "correction-screen.txt"), "w") as f:
             f.write(term.text() + "\n")
         report.check("1980: the correction screen on ttyS0 has no colour", not term.coloured_cells(),

@@ -41,8 +41,7 @@ bool monochrome(std::string_view term) {
 }
 
 // The model number of a DEC VT entry ("vt" and a number, with or without a suffix such as "-w"
-// or "-8bit"), or 0. From the VT100 on they have the DEC line-drawing set, from the VT220 on
-// its controls (vt220, vt320, vt420, vt510, vt525).
+// or "-8bit"), or 0. From the VT220 on they have its controls (vt220, vt320, vt420, vt510, vt525).
 int vtModel(std::string_view term) {
     if (!startsWith(term, "vt")) return 0;
     int number = 0;
@@ -100,7 +99,7 @@ TerminalProfile detectProfile(const ProfileEnvironment& environment) {
         profile.vt220 = vt220Controls(term, environment.linuxConsole);
         profile.erasesInBackground = !startsWith(term, "screen");
         profile.repeatsCharacters = (term == "xterm" || term == "xterm-256color") && !environment.xtermVersion.empty();
-        profile.lineDrawingInUtf8 = profile.repeatsCharacters || vtModel(term) >= 100;
+        profile.lineDrawingInUtf8 = profile.repeatsCharacters;
     }
     profile.utf8 = localeIsUtf8(environment.locale);
     return profile;

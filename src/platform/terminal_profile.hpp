@@ -33,9 +33,9 @@ struct TerminalProfile {
     // xterm itself, which says so in XTERM_VERSION beside TERM=xterm or xterm-256color.
     bool repeatsCharacters = false;
     // In UTF-8 the DEC line-drawing set (ESC ( 0) still gives the single-line box pieces in one
-    // byte each. DEC's own models have the set whatever else they decode, and xterm keeps it in
-    // UTF-8; the Linux console and GNU screen ignore it there, and of xterm's imitators we
-    // cannot tell: it is taken only from xterm itself and the VT models.
+    // byte each. xterm keeps the set in UTF-8; many terminals ignore designations there, as
+    // UTF-8 advises (the Linux console, pyte), among them whatever emulates a VT on a serial
+    // line: it is taken only from xterm itself.
     bool lineDrawingInUtf8 = false;
     friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };

@@ -109,11 +109,10 @@ TEST(Terminals, Vt100HasNoColourAndDrawsBoxesInItsCharacterSet) {
         // The glyphs shown for the single corner, the double corner, a line and a full block.
         char32_t singleCorner, doubleCorner, line, block;
     };
-    // In UTF-8 too the single lines come from the DEC set, a byte each; the double lines and
-    // the blocks, which it lacks, stay UTF-8.
+    // In UTF-8 the DEC set is not used: what emulates a VT there may ignore its designation.
     const Case cases[] = {
-        {"UTF-8 locale", "C.UTF-8", true, U'┌', U'╔', U'─', U'█'},
-        {"C locale, taken as UTF-8", "C", true, U'┌', U'╔', U'─', U'█'},
+        {"UTF-8 locale", "C.UTF-8", false, U'┌', U'╔', U'─', U'█'},
+        {"C locale, taken as UTF-8", "C", false, U'┌', U'╔', U'─', U'█'},
         // An 8-bit locale: ASCII with the DEC line-drawing set, which has no double lines.
         {"8-bit locale", "en_US.ISO-8859-1", true, U'┌', U'┌', U'─', U'▒'},
     };

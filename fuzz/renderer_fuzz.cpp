@@ -41,8 +41,9 @@ NOT_TRACED void checkBytes(std::string_view out, bool utf8) {
     while (i < out.size()) {
         unsigned char b = byte(i);
         if (b == 0x1B) {
-            FUZZ_CHECK(i + 2 < out.size() || (i + 1 < out.size() && out[i + 1] == '['), "cut escape at %zu", i);
+            FUZZ_CHECK(i + 1 < out.size(), "cut escape at %zu", i);
             if (out[i + 1] == '(') {
+                FUZZ_CHECK(i + 2 < out.size(), "cut charset switch at %zu", i);
                 FUZZ_CHECK(out[i + 2] == '0' || out[i + 2] == 'B', "charset %c", out[i + 2]);
                 i += 3;
                 continue;

@@ -5,7 +5,7 @@ typed on the keyboard reaching both clocks and surviving a reboot, the RTC kept 
 
 
 import guest
-from calward_roads import PROMPT, check_alarm, check_two_tones, correct_through_keyboard, long_date, the_correct_date
+from calward_roads import PROMPT, check_alarm, check_two_tones, correct_through_keyboard, long_date, CORRECT_DATE
 
 RTC_START = "1980-01-01T09:00:00"
 APPEND = "console=ttyS0 loglevel=4"
@@ -60,7 +60,7 @@ def machine_in_utc(report, out, kernel, initrd):
     g = guest.Guest("busybox-utc", out, kernel, initrd, APPEND, RTC_START)
     try:
         g.wait_for_shell()
-        day = the_correct_date()
+        day = CORRECT_DATE
 
         alarm_sound = [g.speaker_mark()]
         start_calward(g, "escape")
@@ -116,7 +116,7 @@ def machine_in_local_time(report, out, kernel, initrd):
     g = guest.Guest("busybox-local", out, kernel, initrd, APPEND, RTC_START)
     try:
         g.wait_for_shell()
-        day = the_correct_date()
+        day = CORRECT_DATE
         g.run("printf '0.0 0 0.0\\n0\\nLOCAL\\n' >/etc/adjtime")
         start_calward(g, "local", environment="TZ=EST5")
         ok, screen = g.wait_for_screen(PROMPT)

@@ -20,10 +20,20 @@ def long_date(day):
     return f"{MONTHS[day.month - 1]} {day.day:>2}, {day.year}"
 
 
-def the_correct_date():
-    """Today as the host knows it, the date a user would type."""
-    today = datetime.datetime.now(datetime.timezone.utc).date()
-    return today if 1999 <= today.year <= 2030 else datetime.date(2030, 1, 1)
+# The date a user types at the correction and the date of a good boot: chosen, never the
+# host's today, so that no verdict moves with the calendar. A one-digit month and day, where
+# the program's MM/DD/YYYY picture leaves the month's tens blank.
+CORRECT_DATE = datetime.date(2026, 3, 4)
+
+
+def typed_date(day):
+    """The date as a user types it into the date field."""
+    return f"{day.month:02}/{day.day:02}/{day.year}"
+
+
+def shown_date(day):
+    """The date as the program shows it in its messages: the month's tens blank when 0."""
+    return f"{day.month:>2}/{day.day:02}/{day.year}"
 
 
 def attribute_map(screen):
@@ -63,7 +73,7 @@ def check_two_tones(report, g, marks, label):
 def correct_through_keyboard(report, g, day, label):
     """From the waiting alarm down the correction road to the set date and out; True when each
     screen came."""
-    typed = day.strftime("%m/%d/%Y")
+    typed = typed_date(day)
     g.press("ret")
     for title in ["Date Error:", "Navigation Note:"]:
         ok, screen = g.wait_for_screen(title)
@@ -90,8 +100,8 @@ def correct_through_keyboard(report, g, day, label):
         if not report.check(f"{label}: \"{title}\"", ok, screen.text()):
             return False
         if title == "Date Set...":
-            report.check(f"{label}: \"Date has been set to: {typed}\"", f"Date has been set to: {typed}" in screen,
-                         screen.text())
+            wanted = f"Date has been set to: {shown_date(day)}"
+            report.check(f"{label}: \"{wanted}\"", wanted in screen, screen.text())
         g.press(key)
         g.wait_for_screen(title, gone=True, asleep=False)
     ok, screen = g.wait_for_screen("Enter correct date:")

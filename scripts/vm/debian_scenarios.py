@@ -13,7 +13,7 @@ import shlex
 
 import debian_package
 import guest
-from calward_roads import PROMPT, correct_through_keyboard, long_date, the_correct_date
+from calward_roads import PROMPT, correct_through_keyboard, long_date, CORRECT_DATE
 
 APPEND = ("console=ttyS0 console=tty1 calward_vm_root=/dev/vda nomodeset loglevel=4 "
           "systemd.getty_auto=0")
@@ -122,7 +122,7 @@ def machine_at_1980(report, out, kernel, initrd, disk, versions):
     g = guest.Guest("debian-1980", out, kernel, initrd, APPEND, "1980-01-01T09:00:00", disk=disk,
                     snapshot=True, smp="2")
     try:
-        day = the_correct_date()
+        day = CORRECT_DATE
         g.wait_for_shell(timeout=BOOT_TIMEOUT)
         if not install_and_enable(report, g, versions, "1980, installing", upgrade_disabled=True):
             return
@@ -165,13 +165,14 @@ def machine_at_1980(report, out, kernel, initrd, disk, versions):
 
 
 def machine_with_good_date(report, out, kernel, initrd, disk, versions):
-    g = guest.Guest("debian-good", out, kernel, initrd, APPEND, "utc", disk=disk, snapshot=True, smp="2")
+    g = guest.Guest("debian-good", out, kernel, initrd, APPEND, f"{CORRECT_DATE}T09:00:00", disk=disk,
+                    snapshot=True, smp="2")
     try:
         g.wait_for_shell(timeout=BOOT_TIMEOUT)
         if not install_and_enable(report, g, versions, "good date, installing"):
             return
         g.reboot(timeout=BOOT_TIMEOUT)
-        good_date_boot(report, g, the_correct_date(), "good date")
+        good_date_boot(report, g, CORRECT_DATE, "good date")
         if debian_package.upgrade(report, g, versions[1], "good date, upgrading"):
             debian_package.remove_and_purge(report, g, "good date, removing")
     finally:

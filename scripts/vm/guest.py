@@ -129,14 +129,21 @@ class Guest:
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
                                         stdout=open(os.path.join(workdir, "qemu.log"), "wb"),
                                         stderr=subprocess.STDOUT)
-        self.qmp = self._connect(self.qmp_path)
         self.qmp_buffer = b""
-        self._qmp_read()  # greeting
-        self.qmp_command("qmp_capabilities")
-        self.agent = self._connect(self.agent_path)
-        self.console = self._connect(self.console_path) if serial_console else None
         self.agent_buffer = b""
         self.next_id = 0
+        try:
+            self.qmp = self._connect(self.qmp_path)
+            self._qmp_read()  # greeting
+            self.qmp_command("qmp_capabilities")
+            self.agent = self._connect(self.agent_path)
+            self.console = self._connect(self.console_path) if serial_console else None
+        except BaseException:
+            # A guest that did not start leaves no QEMU behind it.
+            self.process.kill()
+            self.process.wait()
+            shutil.rmtree(self.socket_dir, ignore_errors=True)
+            raise
 
     def _connect(self, path, timeout=20):
         deadline = time.monotonic() + timeout

@@ -60,7 +60,7 @@ TEST(ConsoleRoads, TheAlarmIsShownAndAnsweredOnTheTerminalOnEveryRoad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Session s({"--simulate-date=1980-01-01"}, c.options);
+        Session s({"--simulate-date=1980-01-01T12:00"}, c.options);
         ASSERT_TRUE(alarmWaiting(s));
         EXPECT_EQ(s.find(AlarmFirstLine), (ScreenPosition{20, 1})) << s.screenDump();
         EXPECT_TRUE(s.cell(20, 10).blink) << s.attributeDump(20);
@@ -81,7 +81,7 @@ TEST(ConsoleRoads, TheAlarmIsShownAndAnsweredOnTheTerminalOnEveryRoad) {
 TEST(ConsoleRoads, WithoutAControllingTerminalTheDateIsCorrectedOnTheStandardStreamsTerminal) {
     SessionOptions options;
     options.noControllingTerminal = true;
-    Session s({"--simulate-date=1980-01-01"}, options);
+    Session s({"--simulate-date=1980-01-01T12:00"}, options);
     ASSERT_TRUE(toCorrectionScreen(s));
     s.sendKeys("10/05/1999");
     ASSERT_TRUE(s.waitForTextAt(17, 26, "10/05/1999"));
@@ -131,7 +131,7 @@ SessionOptions optionsFor(const InterruptCase& c) {
 TEST(ConsoleRoads, CtrlCAtTheAlarmEndsAsEscapeDoes) {
     for (const InterruptCase& c : InterruptCases) {
         SCOPED_TRACE(c.name);
-        Session s({"--simulate-date=1980-01-01"}, optionsFor(c));
+        Session s({"--simulate-date=1980-01-01T12:00"}, optionsFor(c));
         ASSERT_TRUE(alarmWaiting(s));
         interrupt(s, c);
         EXPECT_EQ(s.waitForExit(), 1) << s.screenDump();
@@ -146,7 +146,7 @@ TEST(ConsoleRoads, CtrlCInTheDateFieldOpensTheExitWarnings) {
     for (const InterruptCase& c : InterruptCases) {
         SCOPED_TRACE(c.name);
         {
-            Session s({"--simulate-date=1980-01-01"}, optionsFor(c));
+            Session s({"--simulate-date=1980-01-01T12:00"}, optionsFor(c));
             ASSERT_TRUE(toCorrectionScreen(s));
             interrupt(s, c);
             ASSERT_TRUE(waitingWith(s, "WARNING! INVALID DATE!"));
@@ -169,7 +169,7 @@ TEST(ConsoleRoads, CtrlCOnANoteBeforeTheCorrectionScreenOpensTheExitWarnings) {
     for (const InterruptCase& c : InterruptCases) {
         SCOPED_TRACE(c.name);
         {
-            Session s({"--simulate-date=1980-01-01"}, optionsFor(c));
+            Session s({"--simulate-date=1980-01-01T12:00"}, optionsFor(c));
             ASSERT_TRUE(alarmWaiting(s));
             s.press(Key::Enter);
             ASSERT_TRUE(waitingWith(s, "Date Error:"));
@@ -184,7 +184,7 @@ TEST(ConsoleRoads, CtrlCOnANoteBeforeTheCorrectionScreenOpensTheExitWarnings) {
 TEST(ConsoleRoads, CtrlCOnTheInformationPagesAndTheTimeScreenLeadsToTheExitRoad) {
     {
         SCOPED_TRACE("information pages");
-        Session s({"--simulate-date=1980-01-01"});
+        Session s({"--simulate-date=1980-01-01T12:00"});
         ASSERT_TRUE(toCorrectionScreen(s));
         s.press(Key::F1);
         ASSERT_TRUE(waitingWith(s, "Released \"as-is\""));
@@ -193,7 +193,7 @@ TEST(ConsoleRoads, CtrlCOnTheInformationPagesAndTheTimeScreenLeadsToTheExitRoad)
     }
     {
         SCOPED_TRACE("time screen: it closes, and the Exit road's own question answers no");
-        Session s({"--simulate-date=2000-06-01", "/D"});
+        Session s({"--simulate-date=2000-06-01T12:00", "/D"});
         ASSERT_TRUE(alarmWaiting(s));
         s.press(Key::Enter);
         ASSERT_TRUE(waitingWith(s, "Date Error:"));
@@ -218,10 +218,10 @@ TEST(ConsoleRoads, AStandardOutputThatCannotBeWrittenIsReportedWithExitCodeOne) 
         bool closedPipe;  // else /dev/full
     };
     const Case cases[] = {
-        {"printout to a full disk", {"--simulate-date=2000-06-01", "/P"}, false},
-        {"banner to a full disk", {"--simulate-date=2000-06-01"}, false},
-        {"printout to a pipe nobody reads", {"--simulate-date=2000-06-01", "/P"}, true},
-        {"banner to a pipe nobody reads", {"--simulate-date=2000-06-01"}, true},
+        {"printout to a full disk", {"--simulate-date=2000-06-01T12:00", "/P"}, false},
+        {"banner to a full disk", {"--simulate-date=2000-06-01T12:00"}, false},
+        {"printout to a pipe nobody reads", {"--simulate-date=2000-06-01T12:00", "/P"}, true},
+        {"banner to a pipe nobody reads", {"--simulate-date=2000-06-01T12:00"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

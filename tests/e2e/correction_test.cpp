@@ -61,7 +61,7 @@ void expectTerminalGivenBack(const Session& s) {
 }
 
 TEST(Alarm, BlinkingLightRedLineAndFourRedLinesAtTheBottomThenEscapeEndsWithTheClosingBox) {
-    Session s({"--simulate-date=1980-01-01"});
+    Session s({"--simulate-date=1980-01-01T12:00"});
     ASSERT_TRUE(alarmWaiting(s));
     EXPECT_FALSE(s.altScreenActive()) << "the alarm is console text";
 
@@ -118,18 +118,18 @@ TEST(Alarm, AClockBeyondTheDayNumbersIsNamedOnTheConsoleAndTheScreens) {
         bool belowTheLimits;  // Exit then warns twice
     };
     const Case cases[] = {
-        {{"--simulate-date=2100-01-01"},
+        {{"--simulate-date=2100-01-01T12:00"},
          "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2100",
          "Date Error: January  1, 2100",
          " 1/01/2100",
          false},
-        {{"--simulate-date=1800-12-31"},
+        {{"--simulate-date=1800-12-31T12:00"},
          "  --[ WARNING: BIOS date NOT within acceptable parameters: December 31, 1800",
          "Date Error: December 31, 1800",
          "12/31/1800",
          true},
         // The hardware clock is the one judged: its year is the one named.
-        {{"--simulate-date=2026-12-24", "--simulate-rtc-date=2100-01-01"},
+        {{"--simulate-date=2026-12-24T12:00", "--simulate-rtc-date=2100-01-01T12:00"},
          "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 2100",
          "Date Error: January  1, 2100",
          " 1/01/2100",
@@ -155,13 +155,14 @@ TEST(Alarm, AClockBeyondTheDayNumbersIsNamedOnTheConsoleAndTheScreens) {
             ASSERT_TRUE(waitingWith(s, "Quit Program?"));
             s.press(Key::Enter);
         }
-        EXPECT_GE(s.waitForExit(), 0);
+        // Neither road corrects anything: the date is still outside the limits.
+        EXPECT_EQ(s.waitForExit(), 1);
         expectTerminalGivenBack(s);
     }
 }
 
 TEST(CorrectionScreen, OpensWithItsFrameWarningStatusDateFieldAndButtons) {
-    Session s({"--simulate-date=1980-01-01"});
+    Session s({"--simulate-date=1980-01-01T12:00"});
     ASSERT_TRUE(toCorrectionScreen(s));
     EXPECT_TRUE(s.altScreenActive());
 
@@ -214,7 +215,7 @@ TEST(CorrectionScreen, OpensWithItsFrameWarningStatusDateFieldAndButtons) {
 }
 
 TEST(CorrectionRoad, DateTypedSetAndLeftTheTerminalRestored) {
-    Session s({"--simulate-date=1980-01-01"});
+    Session s({"--simulate-date=1980-01-01T12:00"});
     ASSERT_TRUE(toCorrectionScreen(s));
     s.sendKeys("10/05/1999");
     ASSERT_TRUE(s.waitForTextAt(17, 26, "10/05/1999"));
@@ -286,7 +287,7 @@ void readAllPages(Session& s, bool click) {
 }
 
 TEST(CorrectionRoad, InformationPagesOneToSevenThroughF1AndThroughAClickOnInfo) {
-    Session s({"--simulate-date=1980-01-01"});
+    Session s({"--simulate-date=1980-01-01T12:00"});
     ASSERT_TRUE(toCorrectionScreen(s));
     s.press(Key::F1);
     readAllPages(s, false);
@@ -303,7 +304,7 @@ TEST(CorrectionRoad, InformationPagesOneToSevenThroughF1AndThroughAClickOnInfo) 
 }
 
 TEST(CorrectionRoad, ADateTypedAfterF1OnTheExitButtonIsCheckedOnItsFirstEnter) {
-    Session s({"--simulate-date=1980-01-01"});
+    Session s({"--simulate-date=1980-01-01T12:00"});
     ASSERT_TRUE(toCorrectionScreen(s));
     s.press(Key::Tab);  // the Exit button
     s.press(Key::F1);
@@ -370,7 +371,7 @@ TEST(CorrectionRoad, TimeChangedTo2359OnTheTimeChangeScreen) {
 }
 
 TEST(CorrectionRoad, ExitBeforeAnyCorrectionAfterBothWarningsAnsweredYes) {
-    Session s({"--simulate-date=1980-01-01"});
+    Session s({"--simulate-date=1980-01-01T12:00"});
     ASSERT_TRUE(toCorrectionScreen(s));
     s.pressAlt('x');
 
@@ -405,7 +406,7 @@ namespace {
 TEST(CorrectionRoad, AHangUpWithSighupIgnoredEndsWithOneWhileTheDateIsBad) {
     SessionOptions options;
     options.hangUpIgnored = true;  // as under nohup: the hang-up reaches the program as a closed terminal
-    Session s({"--simulate-date=1980-01-01"}, options);
+    Session s({"--simulate-date=1980-01-01T12:00"}, options);
     ASSERT_TRUE(toCorrectionScreen(s));
     s.hangUp();
     EXPECT_EQ(s.waitForExit(), 1);
@@ -434,7 +435,7 @@ TEST(HardwareClock, IsTheClockJudgedAndTheCorrectionEndsWithBothClocksGood) {
 }
 
 TEST(HardwareClock, AGoodHardwareClockGivesTheBannerThoughTheSystemClockSays1980) {
-    Session s({"--simulate-date=1980-01-01", "--simulate-rtc-date=2026-06-01"});
+    Session s({"--simulate-date=1980-01-01T12:00", "--simulate-rtc-date=2026-06-01T12:00"});
     EXPECT_EQ(s.waitForExit(), 0);
     EXPECT_TRUE(s.screenContains("BIOS date within acceptable parameters: June  1, 2026")) << s.screenDump();
     EXPECT_FALSE(s.screenContains("NOT within")) << s.screenDump();

@@ -354,7 +354,7 @@ TEST(CalwardBinary, MalformedSimulatedDateIsAUsageError) {
 }
 
 TEST(CalwardBinary, GoodSimulatedDateRunEnds) {
-    Session s({"--simulate-date=2030-12-31"});
+    Session s({"--simulate-date=2030-12-31T12:00"});
     EXPECT_NE(s.waitForExit(), -1) << s.screenDump();
 }
 

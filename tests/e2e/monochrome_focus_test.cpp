@@ -59,7 +59,7 @@ std::optional<ShownButton> button(const Session& s, std::string_view caption, in
 TEST(MonochromeFocus, TheFocusedButtonIsUnderlinedAndMovesWithTab) {
     for (const char* term : {"vt220", "vt100"}) {
         SCOPED_TRACE(term);
-        Session s({"--simulate-date=1980-01-01"}, onTerminal(term));
+        Session s({"--simulate-date=1980-01-01T12:00"}, onTerminal(term));
         ASSERT_TRUE(alarmWaiting(s));
         s.press(Key::Enter);
         for (const char* title : {"Date Error:", "Navigation Note:"}) ASSERT_TRUE(answer(s, title, Key::Enter));
@@ -111,7 +111,7 @@ TEST(MonochromeFocus, TheFocusedButtonIsUnderlinedAndMovesWithTab) {
 // The whole road on the console systemd gives a serial line: alarm, notes, correction screen,
 // a date typed, Set Date? answered, and out; every dialog with its focus shown.
 TEST(MonochromeFocus, TheCorrectionRoadWorksOnAVt220) {
-    Session s({"--simulate-date=1980-01-01"}, onTerminal("vt220"));
+    Session s({"--simulate-date=1980-01-01T12:00"}, onTerminal("vt220"));
     ASSERT_TRUE(alarmWaiting(s));
     EXPECT_TRUE(s.cell(s.find("  --[ WARNING:")->row, 3).bold);
     s.press(Key::Enter);

@@ -20,7 +20,7 @@ constexpr int Top = 9, Bottom = 17, Left = 2, Right = 78;
 
 TEST(OverrideNotice, DayCountWarningShowsInItsColoursUntilAKeyThenTheBanner) {
     // 1 June 2026 to 1 January 2027 is 214 days.
-    Session s({"--simulate-date=2026-06-01", "/U:2026"});
+    Session s({"--simulate-date=2026-06-01T12:00", "/U:2026"});
     const std::string title = "CALWARD Message: Upper Year Limit = Current Year";
     ASSERT_TRUE(waitingWith(s, title));
     EXPECT_TRUE(s.altScreenActive());
@@ -82,7 +82,7 @@ std::string pageHeader(int page) {
 }
 
 TEST(InformationListing, PagesOneToSevenEachWaitForAKeyThenTheClosingLines) {
-    Session s({"--simulate-date=2000-06-01", "/?"});
+    Session s({"--simulate-date=2000-06-01T12:00", "/?"});
     std::size_t mark = 0;
     for (int page = 1; page <= 6; ++page) {
         SCOPED_TRACE(::testing::Message() << "page " << page);
@@ -125,7 +125,7 @@ TEST(InformationListing, PagesOneToSevenEachWaitForAKeyThenTheClosingLines) {
 }
 
 TEST(InformationListing, InEffectNoticeBeforePageSevenClosesByItself) {
-    Session s({"--simulate-date=2000-06-01", "/?", "/L:2000"});
+    Session s({"--simulate-date=2000-06-01T12:00", "/?", "/L:2000"});
     std::size_t mark = 0;
     for (int page = 1; page <= 6; ++page) {
         ASSERT_TRUE(waitingAfter(s, mark, pageHeader(page), Pause)) << "page " << page;

@@ -2,6 +2,7 @@
 // clock, and every misuse ends with exit 2 before anything is shown.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace calward::e2e {
 namespace {
 
 TEST(OwnOptions, SimulatedDateAsTheNextArgumentRehearsesOnTheSimulatedClock) {
-    Session s({"--simulate-date", "1980-01-01"});
+    Session s({"--simulate-date", "1980-01-01T12:00"});
     ASSERT_TRUE(alarmWaiting(s));
     EXPECT_TRUE(s.screenContains("acceptable parameters: January  1, 1980")) << s.screenDump();
     s.press(Key::Escape);
@@ -22,9 +23,12 @@ TEST(OwnOptions, SimulatedDateAsTheNextArgumentRehearsesOnTheSimulatedClock) {
 TEST(OwnOptions, AnAlarmNobodyAnswersEndsAfterItsTimeoutAsEscapeDoes) {
     SessionOptions options;
     options.captureStderr = true;
-    Session s({"--simulate-date=1980-01-01", "--alarm-timeout", "1"}, options);
-    ASSERT_TRUE(alarmWaiting(s));
+    const auto started = std::chrono::steady_clock::now();
+    Session s({"--simulate-date=1980-01-01T12:00", "--alarm-timeout", "1"}, options);
+    // Not "waiting": on a loaded machine the second can be over before the wait is seen.
+    ASSERT_TRUE(s.waitForText(AlarmPrompt));
     EXPECT_EQ(s.waitForExit(), 1) << s.screenDump();
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "ended before its timeout";
     EXPECT_TRUE(s.screenContains("End of CALWARD Program Information")) << s.screenDump();
     EXPECT_EQ(s.standardError(),
               "calward: no key answered the date alarm within 1 second; ending as if Escape had been pressed\n");
@@ -33,10 +37,10 @@ TEST(OwnOptions, AnAlarmNobodyAnswersEndsAfterItsTimeoutAsEscapeDoes) {
 TEST(OwnOptions, MisuseEndsWithTwoAndOneLineBeforeAnythingIsShown) {
     const std::vector<std::vector<std::string>> cases = {
         {"--simulate-date"},
-        {"--simulate-date=1980-01-01", "--simulate-date", "1980-01-02"},
+        {"--simulate-date=1980-01-01T12:00", "--simulate-date", "1980-01-02"},
         {"--simulate-date", "/D"},
-        {"--simulate-date=1980-01-01", "--simulate-dat=1980-01-01"},
-        {"--simulate-date=1980-01-01", "--alarm-timeout=-5"},
+        {"--simulate-date=1980-01-01T12:00", "--simulate-dat=1980-01-01"},
+        {"--simulate-date=1980-01-01T12:00", "--alarm-timeout=-5"},
     };
     for (const auto& argv : cases) {
         SCOPED_TRACE(::testing::PrintToString(argv));

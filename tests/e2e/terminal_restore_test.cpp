@@ -42,7 +42,7 @@ TEST(TerminalRestore, SignalsWhileAScreenIsUpLeaveTheTerminalAsFound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Session s({"--simulate-date=2000-01-01", "/D"});
+        Session s({"--simulate-date=2000-01-01T12:00", "/D"});
         openMainScreen(s);
         ASSERT_TRUE(s.sendSignal(c.signal));
         EXPECT_EQ(s.waitForExit(), 128 + c.signal) << s.screenDump();
@@ -51,7 +51,7 @@ TEST(TerminalRestore, SignalsWhileAScreenIsUpLeaveTheTerminalAsFound) {
 }
 
 TEST(TerminalRestore, EscapeAtTheAlarmLeavesTheTerminalAsFound) {
-    Session s({"--simulate-date=1980-01-01"});
+    Session s({"--simulate-date=1980-01-01T12:00"});
     ASSERT_TRUE(s.waitForText("Press any key"));
     s.press(Key::Escape);
     EXPECT_EQ(s.waitForExit(), 1);

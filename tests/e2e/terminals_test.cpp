@@ -63,7 +63,7 @@ TEST(Terminals, ColourProfilesShowTheVgaColoursAndTakeTheirF1) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Session s({"--simulate-date=1980-01-01"}, withEnvironment(c.env));
+        Session s({"--simulate-date=1980-01-01T12:00"}, withEnvironment(c.env));
         ASSERT_TRUE(toCorrectionScreen(s));
         for (const KeyCell& k : CorrectionScreenCells) {
             const Cell cell = s.cell(k.row, k.col);
@@ -118,7 +118,7 @@ TEST(Terminals, Vt100HasNoColourAndDrawsBoxesInItsCharacterSet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Session s({"--simulate-date=1980-01-01"}, withEnvironment({{"TERM", "vt100"}, {"LANG", c.locale}}));
+        Session s({"--simulate-date=1980-01-01T12:00"}, withEnvironment({{"TERM", "vt100"}, {"LANG", c.locale}}));
         ASSERT_TRUE(toCorrectionScreen(s));
         EXPECT_EQ(s.cell(2, 1).glyph, c.singleCorner);
         EXPECT_EQ(s.cell(3, 3).glyph, c.doubleCorner);
@@ -161,7 +161,7 @@ TEST(Terminals, AltAsTheEighthBitPressesTheButtonsTheScreenNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Session s({"--simulate-date=1980-01-01"}, withEnvironment({{"LANG", c.locale}}));
+        Session s({"--simulate-date=1980-01-01T12:00"}, withEnvironment({{"LANG", c.locale}}));
         ASSERT_TRUE(toCorrectionScreen(s));
         EXPECT_EQ(s.text(5, 48, 16), "[ALT]-I for Info");
         s.sendKeys(c.altI);
@@ -205,7 +205,7 @@ TEST(Terminals, ConsoleTextIsWrittenInTheLocalesCharacterSet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::map<std::string, std::optional<std::string>> env = {{"LANG", c.locale}};
-        Session banner({"--simulate-date=2000-06-01"}, withEnvironment(env));
+        Session banner({"--simulate-date=2000-06-01T12:00"}, withEnvironment(env));
         ASSERT_EQ(banner.waitForExit(), 0);
         const std::string& shown = banner.output();
         EXPECT_NE(shown.find(c.bannerTop + "\r"), std::string::npos) << shown;
@@ -213,7 +213,7 @@ TEST(Terminals, ConsoleTextIsWrittenInTheLocalesCharacterSet) {
 
         SessionOptions options = withEnvironment(env);
         options.noTerminal = true;
-        Session listing({"--simulate-date=2000-06-01", "/?"}, options);
+        Session listing({"--simulate-date=2000-06-01T12:00", "/?"}, options);
         ASSERT_EQ(listing.waitForExit(), 0);
         const std::string written = listing.standardOutput();
         EXPECT_NE(written.find(c.closingBoxTop + "\r\n"), std::string::npos) << written;
@@ -240,27 +240,27 @@ TEST(Terminals, ADumbTerminalGetsPlainTextAndEveryScreenEndsAsEscape) {
     };
     const Case cases[] = {
         {"bad date, a key",
-         {"--simulate-date=1980-01-01"},
+         {"--simulate-date=1980-01-01T12:00"},
          Key::Enter,
          1,
          "End of CALWARD Program Information",
          CannotShowCorrection},
-        {"bad date, Escape", {"--simulate-date=1980-01-01"}, Key::Escape, 1, "End of CALWARD Program Information", ""},
+        {"bad date, Escape", {"--simulate-date=1980-01-01T12:00"}, Key::Escape, 1, "End of CALWARD Program Information", ""},
         {"demonstration",
-         {"--simulate-date=2000-06-01", "/D"},
+         {"--simulate-date=2000-06-01T12:00", "/D"},
          Key::Tab,
          1,
          "End of CALWARD Program Information",
          CannotShowCorrection},
         {"good date",
-         {"--simulate-date=2000-06-01"},
+         {"--simulate-date=2000-06-01T12:00"},
          std::nullopt,
          0,
          "BIOS date within acceptable parameters: June  1, 2000",
          ""},
         // The current-year notice would stay up for 30 seconds: it is answered at once.
         {"good date with a notice",
-         {"--simulate-date=2026-06-01", "/U:2026"},
+         {"--simulate-date=2026-06-01T12:00", "/U:2026"},
          std::nullopt,
          0,
          "( Year is in the range 1999 to 2026",
@@ -286,7 +286,7 @@ TEST(Terminals, ADumbTerminalGetsPlainTextAndEveryScreenEndsAsEscape) {
 TEST(Terminals, MonochromeEntriesGetNoColourOnTheAlarmOrTheScreens) {
     for (const char* term : {"linux-m", "xterm-mono", "vt220"}) {
         SCOPED_TRACE(term);
-        Session s({"--simulate-date=1980-01-01"}, withEnvironment({{"TERM", term}}));
+        Session s({"--simulate-date=1980-01-01T12:00"}, withEnvironment({{"TERM", term}}));
         ASSERT_TRUE(alarmWaiting(s));
         // The first alarm line still blinks and the red shows as bold.
         const std::optional<ScreenPosition> warning = s.find("  --[ WARNING:");
@@ -328,7 +328,7 @@ void completeCorrection(Session& s) {
 TEST(Terminals, On80By24TheLastRowIsClippedAndTheCorrectionStillCompletes) {
     SessionOptions options;
     options.rows = 24;
-    Session s({"--simulate-date=1980-01-01"}, options);
+    Session s({"--simulate-date=1980-01-01T12:00"}, options);
     ASSERT_TRUE(alarmWaiting(s));
     // The alarm keeps to the bottom of this terminal too.
     EXPECT_EQ(s.text(23, 1, 7), " Press ");
@@ -349,7 +349,7 @@ TEST(Terminals, OnALargerTerminalTheScreenStaysAtTheTopLeftAndNothingIsDrawnBeyo
     SessionOptions options;
     options.rows = 40;
     options.cols = 100;
-    Session s({"--simulate-date=1980-01-01"}, options);
+    Session s({"--simulate-date=1980-01-01T12:00"}, options);
     ASSERT_TRUE(alarmWaiting(s));
     EXPECT_EQ(s.text(35, 1, 14), "  --[ WARNING:") << "the alarm five rows above the bottom\n" << s.screenDump();
     EXPECT_EQ(s.text(39, 1, 7), " Press ");
@@ -379,7 +379,7 @@ TEST(Terminals, OnALargerTerminalTheScreenStaysAtTheTopLeftAndNothingIsDrawnBeyo
 }
 
 TEST(Terminals, AResizeWhileADialogIsOpenRedrawsItForTheNewSize) {
-    Session s({"--simulate-date=1980-01-01"});
+    Session s({"--simulate-date=1980-01-01T12:00"});
     ASSERT_TRUE(alarmWaiting(s));
     s.press(Key::Enter);
     ASSERT_TRUE(waitingWith(s, "Date Error: January  1, 1980"));
@@ -407,7 +407,7 @@ TEST(Terminals, AResizeWhileADialogIsOpenRedrawsItForTheNewSize) {
 TEST(Terminals, StandardOutputToAFileGetsOnlyTheConsoleTextWhileTheScreensShow) {
     SessionOptions options;
     options.captureStdout = true;
-    Session s({"--simulate-date=1980-01-01"}, options);
+    Session s({"--simulate-date=1980-01-01T12:00"}, options);
     // The alarm goes to the file, and to the terminal, where its key is awaited.
     ASSERT_TRUE(s.waitUntil([&] { return settled(s) && s.standardOutput().find(AlarmPrompt) != std::string::npos; },
                             "the alarm in the file"));
@@ -449,16 +449,16 @@ TEST(Terminals, WithoutATerminalEveryRoadEndsAtOnceWithoutHanging) {
         std::string_view skipped = "";  // the line a notice nobody could see leaves instead
     };
     const Case cases[] = {
-        {"bad date", {"--simulate-date=1980-01-01"}, 1, "End of CALWARD Program Information", true},
-        {"demonstration", {"--simulate-date=2000-06-01", "/D"}, 1, "End of CALWARD Program Information", true},
+        {"bad date", {"--simulate-date=1980-01-01T12:00"}, 1, "End of CALWARD Program Information", true},
+        {"demonstration", {"--simulate-date=2000-06-01T12:00", "/D"}, 1, "End of CALWARD Program Information", true},
         {"good date",
-         {"--simulate-date=2000-06-01"},
+         {"--simulate-date=2000-06-01T12:00"},
          0,
          "BIOS date within acceptable parameters: June  1, 2000",
          false},
-        {"listing", {"--simulate-date=2000-06-01", "/?"}, 0, "End of CALWARD Program Information", false},
+        {"listing", {"--simulate-date=2000-06-01T12:00", "/?"}, 0, "End of CALWARD Program Information", false},
         {"timed notice",
-         {"--simulate-date=2026-06-01", "/U:2026"},
+         {"--simulate-date=2026-06-01T12:00", "/U:2026"},
          0,
          "( Year is in the range 1999 to 2026",
          false,
@@ -466,7 +466,7 @@ TEST(Terminals, WithoutATerminalEveryRoadEndsAtOnceWithoutHanging) {
          "/U:2026, will cause a date error in 214 days when the new year arrives. See Program Information for "
          "details. (CALWARD /?)\n"},
         {"refused limit",
-         {"--simulate-date=2026-06-01", "/L:201"},
+         {"--simulate-date=2026-06-01T12:00", "/L:201"},
          0,
          "BIOS date within acceptable parameters",
          false,

@@ -4,11 +4,15 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/linux/linux_system.hpp"
@@ -90,19 +94,51 @@ TEST(SystemLog, OneDatagramInTheFormTheJournalReads) {
     EXPECT_EQ(receiver.next(), "(none)") << "one datagram per line";
 }
 
+// Runs `work` in a child and waits for it at most `bound`: a send that blocks shows as a
+// failure with its reason, not as a test that hangs until ctest's own timeout.
+::testing::AssertionResult finishesWithin(std::chrono::milliseconds bound, const std::function<void()>& work) {
+    pid_t child = ::fork();
+    if (child < 0) return ::testing::AssertionFailure() << "fork failed";
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return ::testing::AssertionFailure() << "still sending after " << bound.count() << " ms: a send waited";
+        }
+        ::usleep(10000);  // 10 ms between looks
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return ::testing::AssertionFailure() << "the sender died";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(SystemLog, NoLogOrAFullOneLosesTheLineAndNeverWaits) {
     LogReceiver receiver;
     ASSERT_TRUE(receiver.ready());
-    // Nobody reads: the socket's queue fills, and a blocking send would hang this test here.
-    for (int i = 0; i < 5000; ++i) sendSystemLogLine(receiver.path().c_str(), LogPriority::Info, std::string(400, 'q'));
-    EXPECT_NE(receiver.next(), "(none)");
+    // Nobody reads: the socket's queue fills long before the last line. A blocking send would
+    // wait there for good; 5000 sends that never wait take milliseconds, so 10 s is a fault.
+    constexpr int Lines = 5000;
+    ASSERT_TRUE(finishesWithin(std::chrono::seconds(10), [&] {
+        for (int i = 0; i < Lines; ++i)
+            sendSystemLogLine(receiver.path().c_str(), LogPriority::Info, std::string(400, 'q'));
+    }));
+    int queued = 0;
+    while (receiver.next() != "(none)") ++queued;
+    EXPECT_GT(queued, 0);
+    EXPECT_LT(queued, Lines) << "the queue never filled, so nothing showed a full log";
 
-    sendSystemLogLine("/nonexistent/calward/log", LogPriority::Error, "nobody listens");
-    sendSystemLogLine(std::string(200, 'p').c_str(), LogPriority::Error, "a path too long for a socket");
-    sendSystemLogLine("", LogPriority::Error, "no path");
-    LinuxSystem system("", std::nullopt, "/nonexistent/calward/log");
-    system.writeSystemLog(LogPriority::Error, "nobody listens");
-    SUCCEED() << "the program goes on";
+    EXPECT_TRUE(finishesWithin(std::chrono::seconds(10), [] {
+        sendSystemLogLine("/nonexistent/calward/log", LogPriority::Error, "nobody listens");
+        sendSystemLogLine(std::string(200, 'p').c_str(), LogPriority::Error, "a path too long for a socket");
+        sendSystemLogLine("", LogPriority::Error, "no path");
+        LinuxSystem system("", std::nullopt, "/nonexistent/calward/log");
+        system.writeSystemLog(LogPriority::Error, "nobody listens");
+    }));
 }
 
 }  // namespace

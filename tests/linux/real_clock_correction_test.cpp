@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "flow/startup.hpp"
 #include "platform/linux/linux_clock.hpp"
@@ -26,11 +27,14 @@ TEST(RealClockCorrection, ARefusedSettingIsReportedByTheReadBack) {
     platform::LinuxClock realClock;
     platform::install(platform::Platform{&machine, &realClock, &machine, &machine});
     platform::CalendarDate today = realClock.readDate();
-    if (today.year < 1999 || today.year > 2029) GTEST_SKIP() << "needs a real date within the default limits";
-    machine.tail = "/D";
+    // Limits around the real year, so the demonstration road and the date attempted are the
+    // same in every year this test may run.
+    const std::string year = std::to_string(today.year);
+    machine.tail = "/D /L:" + year + " /U:" + year;
     testing::Script script(machine);
-    script.toCorrectionScreen(0, 1);
-    script.type("06/15/2001").press(Key::Enter);
+    script.toCorrectionScreen(2, 1);  // the two limits in effect
+    const std::string attempted = today.month == 6 ? "07/15/" + year : "06/15/" + year;
+    script.type(attempted).press(Key::Enter);
     script.press(Key::Enter);   // "Set Date?": yes, refused by the kernel
     script.press(Key::Enter);   // "ERROR!": continue
     script.press(Key::Escape);  // "Try again?": no, the correction ends
@@ -39,7 +43,8 @@ TEST(RealClockCorrection, ARefusedSettingIsReportedByTheReadBack) {
     const testing::View* failure = script.find("ERROR!");
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->lines[0], "ERROR: Date did not set correctly! You may need to");
-    EXPECT_EQ(failure->lines[2].rfind("Attempted:  6/15/2001, Prior: ", 0), 0u) << failure->lines[2];
+    const std::string shown = (today.month == 6 ? " 7/15/" : " 6/15/") + year;
+    EXPECT_EQ(failure->lines[2].rfind("Attempted: " + shown + ", Prior: ", 0), 0u) << failure->lines[2];
     EXPECT_EQ(testing::nameOf(script.seen().back()), "Try again?");
     EXPECT_EQ(realClock.readDate().year, today.year);
     EXPECT_EQ(machine.exitCode, std::optional<int>(0));

@@ -1,5 +1,8 @@
 // Builds the real platform and runs the program on it.
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "core/program_version.hpp"
 #include "flow/startup.hpp"
@@ -10,6 +13,22 @@
 #include "platform/linux/process_start.hpp"
 #include "platform/linux/program_arguments.hpp"
 #include "platform/linux/simulated_clock.hpp"
+#include "platform/linux/terminal_device.hpp"
+
+namespace {
+
+// Each fault of our own options at boot, on the console and in the log; the run goes on.
+void tellBootNotes(calward::platform::LinuxSystem& system, std::string_view notes) {
+    while (!notes.empty()) {
+        const std::string_view line = notes.substr(0, notes.find('\n'));
+        notes.remove_prefix(std::min(notes.size(), line.size() + 1));
+        const std::string told = std::string(line) + "; ignored, the clock is judged all the same";
+        system.writeStandardError(told + "\n");
+        system.writeSystemLog(calward::platform::LogPriority::Warning, told.substr(told.find(' ') + 1));
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace calward::platform;
@@ -18,7 +37,9 @@ int main(int argc, char** argv) {
     ProgramArguments arguments = readProgramArguments(argc, argv);
     // A rehearsal judges no clock of this machine: it leaves nothing in the machine's log.
     const bool rehearsal = arguments.simulated || arguments.simulatedHardware;
-    LinuxSystem system(arguments.commandTail, arguments.alarmTimeoutSeconds, rehearsal ? "" : SystemLogSocket);
+    // A rehearsal leaves the boot's console alone too.
+    LinuxSystem system(arguments.commandTail, arguments.alarmTimeoutSeconds, rehearsal ? "" : SystemLogSocket,
+                       arguments.boot && !rehearsal);
     if (arguments.help || arguments.version) {
         system.writeStandardOutput(arguments.help ? usageText() : versionText(calward::ProgramVersion));
         return system.finishRun();
@@ -27,6 +48,8 @@ int main(int argc, char** argv) {
         system.writeStandardError(arguments.usageError);
         return 2;
     }
+    tellBootNotes(system, arguments.bootNotes);
+    if (arguments.boot) takeConsoleIfFree();
     LinuxClock realClock;
     std::unique_ptr<SimulatedClock> simulatedClock;
     Clock* clock = &realClock;
@@ -42,5 +65,6 @@ int main(int argc, char** argv) {
         install(Platform{&system, clock, &terminal, &speaker});
         calward::runProgram();
     }
+    system.giveConsoleBack();
     return system.finishRun();
 }

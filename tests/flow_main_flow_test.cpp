@@ -83,6 +83,7 @@ TEST(MainFlow, AGoodDateLeavesTheBannerAndExitCodeZero) {
         EXPECT_NE(text.lines[5].find(c.range), std::string::npos) << c.tail << ": " << text.lines[5];
         EXPECT_EQ(machine.out.find(AlarmLine1), std::string::npos) << c.tail;
         EXPECT_TRUE(machine.tones.empty()) << c.tail;
+        EXPECT_TRUE(machine.consoleTaken.empty()) << c.tail << ": a good date leaves the boot's console alone";
     }
 }
 
@@ -124,6 +125,7 @@ TEST(MainFlow, PrintoutIsAllThatAPrintRunWritesWhateverTheDate) {
         EXPECT_TRUE(machine.tones.empty()) << c.tail;
         EXPECT_EQ(machine.readsWhenScriptEmpty, 0) << c.tail << ": nothing waited for a key";
         EXPECT_FALSE(machine.fullScreen) << c.tail << ": no screen, no notice";
+        EXPECT_TRUE(machine.consoleTaken.empty()) << c.tail;
     }
 }
 
@@ -273,8 +275,12 @@ TEST(MainFlow, ABadDateOrDemonstrationRaisesTheAlarm) {
         answerAlarmWithEscape(machine);
         runProgram();
 
-        EXPECT_NE(machine.out.find(AlarmLine1), std::string::npos) << c.tail;
+        const std::size_t alarm = machine.out.find(AlarmLine1);
+        EXPECT_NE(alarm, std::string::npos) << c.tail;
         EXPECT_EQ(machine.out.find(BannerTop), std::string::npos) << c.tail;
+        // Taken once, just before the alarm: nothing of it was written yet.
+        ASSERT_EQ(machine.consoleTaken.size(), 1u) << c.tail;
+        EXPECT_LE(machine.consoleTaken[0], alarm) << c.tail;
         EXPECT_EQ(machine.exitCode, std::optional<int>(1)) << c.tail << ": Escape at the alarm";
     }
 }
@@ -294,6 +300,9 @@ TEST(MainFlow, ListingWithABadDateGoesOnToTheAlarm) {
     EXPECT_LT(lastPage, alarm);
     EXPECT_EQ(out.find(ClosingLine), std::string::npos);
     EXPECT_EQ(countOf(out, Pause), 6u);
+    // Not for the listing's pages: only the alarm needs the console to itself.
+    ASSERT_EQ(machine.consoleTaken.size(), 1u);
+    EXPECT_GT(machine.consoleTaken[0], lastPage);
     EXPECT_EQ(machine.exitCode, std::optional<int>(1));
 }
 

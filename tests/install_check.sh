@@ -20,33 +20,38 @@ heading_version="$(sed -n 's/^\.TH CALWARD 1 "[^"]*" "\([^"]*\)".*/\1/p' "$page"
   || { echo "man page names '$heading_version', not what --version says"; exit 1; }
 warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
-for word in /P /D /L: /U: --simulate-date --alarm-timeout "EXIT STATUS" systemctl calward@ttyS0.service; do
+for word in /P /D /L: /U: --simulate-date --alarm-timeout --boot /etc/default/calward "EXIT STATUS" systemctl calward@ttyS0.service; do
   MANWIDTH=200 man -l "$page" 2>/dev/null | grep -qF -- "$word" || { echo "man page lacks $word"; exit 1; }
 done
 
 units="$root/lib/systemd/system"
 unit="$units/calward.service"
 template="$units/calward@.service"
-helper="$root/libexec/calward/status_output"
 for file in "$unit" "$template"; do
   test -f "$file" || { echo "unit $(basename "$file") not installed"; exit 1; }
 done
-test -x "$helper" || { echo "status output helper not installed"; exit 1; }
+# The settings file where the units look for it.
+defaults="$stage$(sed -n 's/^EnvironmentFile=-//p' "$unit")"
+[ -e "$root/libexec/calward" ] && { echo "a helper is still installed beside calward"; exit 1; }
+# The settings file: every option commented out, so that it changes nothing until edited.
+test -f "$defaults" || { echo "the settings file $defaults is not installed"; exit 1; }
+grep -qx 'CALWARD_OPTIONS=""' "$defaults" || { echo "the settings file does not set CALWARD_OPTIONS empty"; exit 1; }
 
-# What the units must hold: the installed binary on a terminal, the status output given back
-# as soon as calward ends (RemainAfterExit would keep it off until shutdown), the splash gone.
+# What the units must hold: calward alone, once per boot, on the console for output only (a
+# login there is never waited for or hung up), with the settings file's options.
 for file in "$unit" "$template"; do
   name="$(basename "$file")"
-  for line in "ExecStart=$prefix/bin/calward" "ExecStartPre=-+$prefix/libexec/calward/status_output hold" \
-              "ExecStopPost=-+$prefix/libexec/calward/status_output release" \
-              "ExecStartPre=-+/usr/bin/plymouth --wait quit" Type=oneshot StandardInput=tty StandardOutput=tty \
-              TTYReset=yes TTYVHangup=yes DefaultDependencies=no Wants=time-set.target \
+  for line in "ExecStart=$prefix/bin/calward --boot \$CALWARD_OPTIONS" \
+              "EnvironmentFile=-${defaults#"$stage"}" Type=oneshot RemainAfterExit=yes StandardOutput=tty \
+              StandardError=tty DefaultDependencies=no Wants=time-set.target \
               CapabilityBoundingSet=CAP_SYS_TIME DevicePolicy=closed "DeviceAllow=char-rtc rw"; do
     grep -qxF -- "$line" "$file" || { echo "$name lacks $line"; exit 1; }
   done
   # ProtectClock= and PrivateDevices= would take away the clocks the unit exists to set, and
-  # PrivateNetwork= the splash's abstract socket, so that plymouth quit could not reach it.
-  for key in RemainAfterExit=yes ProtectClock= PrivateDevices= PrivateNetwork=; do
+  # PrivateNetwork= the splash's abstract socket, so that plymouth could not be told to quit.
+  # No helper runs around calward, and nothing acquires, resets or hangs up the console.
+  for key in ProtectClock= PrivateDevices= PrivateNetwork= ExecStartPre= ExecStopPost= ExecStartPost= \
+             StandardInput= TTYVHangup= TTYReset= TTYVTDisallocate=; do
     ! grep -q "^$key" "$file" || { echo "$name has $key"; exit 1; }
   done
   # Nothing that sets the clock from the network or a saved file may run first.

@@ -46,10 +46,10 @@ def fresh_install(report, g, version, label):
     if not dpkg_install(report, g, FIRST, version, label):
         return False
     files = g.output("calward --version; ls /usr/bin/calward /lib/systemd/system/calward.service "
-                     "/lib/systemd/system/calward@.service /usr/libexec/calward/status_output "
+                     "/lib/systemd/system/calward@.service /etc/default/calward "
                      "/usr/share/man/man1/calward.1.gz /usr/share/doc/calward/copyright 2>&1; "
                      "systemctl show -p ExecStart --value calward.service")
-    report.check(f"{label}: /usr/bin/calward, the units in /lib/systemd/system, the helper, the man page",
+    report.check(f"{label}: /usr/bin/calward, the units in /lib/systemd/system, /etc/default/calward, the man page",
                  "calward 1.5" in files and "No such file" not in files and "path=/usr/bin/calward" in files,
                  files)
     enabled, links = unit_state(g)
@@ -61,10 +61,16 @@ def fresh_install(report, g, version, label):
 
 
 def upgrade(report, g, version, label):
-    """A rebuilt package over the installed one keeps the unit as it was and runs no calward."""
+    """A rebuilt package over the installed one keeps the unit as it was, the administrator's
+    settings as they were set, and runs no calward."""
+    settings = 'CALWARD_OPTIONS="/U:2040"'
+    g.run(f"cp /etc/default/calward /root/calward.default && echo '{settings}' >>/etc/default/calward")
     before, runs = unit_state(g), calward_runs(g)
     if not dpkg_install(report, g, SECOND, version, label):
         return False
+    kept = g.output("tail -1 /etc/default/calward")
+    report.check(f"{label}: the upgrade keeps the settings in /etc/default/calward", kept == settings, kept)
+    g.run("cp /root/calward.default /etc/default/calward")
     after = unit_state(g)
     report.check(f"{label}: {version} over it keeps calward.service {before[0].split()[0]}", after == before,
                  f"before {before!r}, after {after!r}")
@@ -91,11 +97,14 @@ def remove_and_purge(report, g, label):
         return
     g.run(f"dpkg -L calward >{FILE_LIST}")
     count = g.output(f"wc -l <{FILE_LIST}")
+    conffiles = g.output("dpkg-query -W -f='${Conffiles}' calward | awk '{print $1}'")
     rc, out = g.run("apt-get remove -y calward", timeout=180)
     left = g.output(LEFT_BEHIND)
     status = g.output("dpkg-query -W -f='${db:Status-Abbrev}' calward")
-    report.check(f"{label}: apt-get remove leaves none of the package's {count} paths",
-                 rc == 0 and left == "" and status.strip() == "rc", f"exit {rc}: {out}; status {status!r}; left {left!r}")
+    # The settings file is a conffile: a removal keeps it for a reinstall, a purge takes it.
+    report.check(f"{label}: apt-get remove leaves none of the package's {count} paths but its conffiles",
+                 rc == 0 and conffiles == "/etc/default/calward" and left == conffiles and status.strip() == "rc",
+                 f"exit {rc}: {out}; status {status!r}; conffiles {conffiles!r}; left {left!r}")
     after_remove = unit_state(g)[1]
     report.check(f"{label}: after the removal the links wait for a purge or a reinstall", after_remove == links,
                  f"{after_remove!r}, before {links!r}")

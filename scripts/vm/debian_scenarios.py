@@ -3,9 +3,15 @@ calward.service enabled with systemctl, as an administrator would. With the RTC 
 moves the system clock forward to its build date) the alarm must hold the boot on tty1; Escape
 lets the boot go on, a correction reaches the RTC and the next boot shows the banner. With a good
 date the unit finishes, status output is back on, the journal has calward's line; the unit's
-start-up time and systemd's rating of its hardening are printed as figures. Around them, the
-package: no unit enabled by installing it, an upgrade keeping a disabled unit disabled and an
-enabled one enabled, nothing left after remove and purge."""
+time in systemd-analyze blame beside twins that run /bin/true in its place (each without a part
+of the sandbox), over three boots, and systemd's rating of each are printed as figures; a second
+run comes only from a restart, never from an isolated target, and hangs up no login; a slip in
+/etc/default/calward is told and the date judged all the same. With a boot splash (plymouth,
+`quiet splash`): a bad date's alarm shows where the splash was, a good date leaves the splash
+and status output alone. Around them, the package: no unit enabled by installing it, an
+upgrade keeping a disabled unit disabled, an enabled one enabled and the settings file as the
+administrator left it, nothing left after remove and purge but the settings file, which a purge
+takes."""
 
 import os
 import re
@@ -71,7 +77,7 @@ def journal_holds(report, g, wanted, label):
     report.check(f"{label}: the journal holds \"{wanted}\"", wanted in journal, journal or "no line")
 
 
-def good_date_boot(report, g, day, label, figures=True):
+def good_date_boot(report, g, day, label):
     """After a boot with a good date: the unit, status output, the journal, and the figures."""
     g.run("systemctl is-system-running --wait >/dev/null", timeout=BOOT_TIMEOUT)
     unit = g.output("systemctl show -p ActiveState -p Result -p ExecMainStatus calward.service")
@@ -82,27 +88,95 @@ def good_date_boot(report, g, day, label, figures=True):
     status = g.output("systemctl show -p ShowStatus")
     report.check(f"{label}: status output on after the boot", status == "ShowStatus=yes", status)
     journal_holds(report, g, f"{day} within 1999-2030", label)
-    if figures:
-        print_figures(g, label)
 
 
-def print_figures(g, label):
-    blame = g.output("systemd-analyze blame --no-pager")
-    times = {name: re.search(rf"^\s*(\S+) {re.escape(name)}$", blame, re.M) for name in
-             ("calward.service", "vm-trivial.service")}
+# Twins of calward.service with /bin/true in calward's place, started in the same boots: what
+# the unit costs beyond its own program, and what each part of its sandbox costs.
+MOUNT_NAMESPACE = ["ProtectSystem", "ProtectHome", "PrivateTmp", "PrivateMounts", "ProtectKernelTunables",
+                   "ProtectKernelModules", "ProtectKernelLogs", "ProtectControlGroups", "ProtectProc", "ProcSubset"]
+TWINS = {
+    "vm-twin": [],
+    "vm-twin-without-mount-namespace": MOUNT_NAMESPACE,
+    "vm-twin-without-ip-filter": ["IPAddressDeny"],
+    "vm-twin-without-syscall-filter": ["SystemCallFilter", "SystemCallArchitectures", "SystemCallErrorNumber"],
+    "vm-twin-without-device-policy": ["DevicePolicy", "DeviceAllow"],
+    "vm-twin-unsandboxed": None,  # nothing from the sandbox's heading on
+}
+FIGURED = ["calward.service"] + [f"{name}.service" for name in TWINS] + ["vm-trivial.service"]
+COST_BOOTS = 3  # one emulated boot is noisy: the median of three
+
+
+def install_twins(g):
+    for name, dropped in TWINS.items():
+        if dropped is None:
+            drop = "-e '/^# Sandbox/,/^\\[Install\\]/{/^\\[Install\\]/!d}'"
+        else:
+            drop = " ".join(f"-e '/^{key}=/d'" for key in dropped)
+        g.run(f"sed -e 's|^ExecStart=.*|ExecStart=/bin/true|' -e '/^EnvironmentFile=/d' "
+              f"-e 's|^Description=.*|Description=calward.service with /bin/true|' {drop} "
+              f"/lib/systemd/system/calward.service >/etc/systemd/system/{name}.service")
+    g.run("systemctl daemon-reload; systemctl enable " + " ".join(f"{name}.service" for name in TWINS) + " 2>/dev/null")
+
+
+def seconds_of(text):
+    """A time as systemd-analyze writes it: 1min 2.345s, 1.234s, 123ms, 900us."""
+    total = 0.0
+    for number, unit in re.findall(r"([0-9.]+)(min|ms|us|s)", text):
+        total += float(number) * {"min": 60, "s": 1, "ms": 0.001, "us": 0.000001}[unit]
+    return total
+
+
+def blame(g):
+    lines = g.output("systemd-analyze blame --no-pager")
+    times = {}
+    for line in lines.split("\n"):
+        parts = line.strip().rsplit(" ", 1)
+        if len(parts) == 2 and parts[1] in FIGURED:
+            times[parts[1]] = seconds_of(parts[0])
+    return times
+
+
+def print_boot_figures(g, label, times):
     print(f"figure: {label}: systemd-analyze blame: "
-          + ", ".join(f"{n} {m.group(1) if m else 'absent'}" for n, m in times.items()), flush=True)
-    # How much of the unit's time is calward's own process.
-    stamps = g.output("systemctl show -p ExecMainStartTimestampMonotonic -p ExecMainExitTimestampMonotonic "
-                      "calward.service")
-    fields = dict(line.split("=", 1) for line in stamps.split("\n") if "=" in line)
-    try:
-        own = (int(fields["ExecMainExitTimestampMonotonic"]) - int(fields["ExecMainStartTimestampMonotonic"])) / 1000
-        print(f"figure: {label}: calward's own process in the unit: {own:.0f}ms", flush=True)
-    except (KeyError, ValueError):
-        print(f"figure: {label}: calward's own process in the unit: not known ({stamps})", flush=True)
-    security = g.output("systemd-analyze security --no-pager calward.service | tail -1")
-    print(f"figure: {label}: systemd-analyze security calward.service: {security}", flush=True)
+          + ", ".join(f"{n} {times[n] * 1000:.0f}ms" if n in times else f"{n} absent" for n in FIGURED), flush=True)
+    chain = g.output("systemd-analyze critical-chain --no-pager 2>&1 | sed -n '3,$p'")
+    places = [line.strip() for line in chain.split("\n") if "calward" in line]
+    print(f"figure: {label}: calward in systemd-analyze critical-chain: "
+          + ("; ".join(places) if places else "not on the chain"), flush=True)
+
+
+def print_median_figures(g, label, boots):
+    median = {}
+    for name in FIGURED:
+        seen = sorted(times[name] for times in boots if name in times)
+        if seen:
+            median[name] = seen[len(seen) // 2]
+    twin = median.get("vm-twin.service")
+    for name in FIGURED:
+        if name not in median:
+            continue
+        ratio = f" ({median[name] / twin:.2f} x vm-twin)" if twin else ""
+        security = g.output(f"systemd-analyze security --no-pager {name} 2>/dev/null | tail -1")
+        print(f"figure: {label}: median of {len(boots)} boots: {name} {median[name] * 1000:.0f}ms{ratio}; "
+              f"{security}", flush=True)
+
+
+def boot_costs(report, g, label):
+    """The figures of COST_BOOTS boots with a good date; the guest has just booted the first."""
+    boots = []
+    for boot in range(COST_BOOTS):
+        if boot > 0:
+            g.reboot(timeout=BOOT_TIMEOUT)
+        g.run("systemctl is-system-running --wait >/dev/null", timeout=BOOT_TIMEOUT)
+        times = blame(g)
+        boots.append(times)
+        print_boot_figures(g, f"{label}, boot {boot + 1}", times)
+    print_median_figures(g, label, boots)
+    steps = g.output("systemctl show -p ExecStartPre -p ExecStartPost -p ExecStopPost -p ExecStart calward.service")
+    fields = dict(line.split("=", 1) for line in steps.split("\n") if "=" in line)
+    report.check(f"{label}: calward alone runs for the unit, no helper before or after it",
+                 all(fields.get(key, "") == "" for key in ("ExecStartPre", "ExecStartPost", "ExecStopPost"))
+                 and "path=/usr/bin/calward" in fields.get("ExecStart", ""), steps)
 
 
 def install_and_enable(report, g, versions, label, upgrade_disabled=False):
@@ -118,7 +192,7 @@ def install_and_enable(report, g, versions, label, upgrade_disabled=False):
     return report.check(f"{label}: systemctl enable calward.service", rc == 0 and state == "enabled", f"{out}; {state}")
 
 
-def machine_at_1980(report, out, kernel, initrd, disk, versions):
+def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
     g = guest.Guest("debian-1980", out, kernel, initrd, APPEND, "1980-01-01T09:00:00", disk=disk,
                     snapshot=True, smp="2")
     try:
@@ -159,31 +233,151 @@ def machine_at_1980(report, out, kernel, initrd, disk, versions):
         keep_screen_at_exit(g)
         g.reboot(timeout=BOOT_TIMEOUT)
         check_banner(report, g, day, "1980, third boot")
-        good_date_boot(report, g, day, "1980, third boot", figures=False)
+        good_date_boot(report, g, day, "1980, third boot")
     finally:
         g.stop()
 
 
-def machine_with_good_date(report, out, kernel, initrd, disk, versions):
+def log_in_on_tty1(report, g, label):
+    """root at tty1's login prompt (no password in the guest); the PID of its shell."""
+    ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
+    if not report.check(f"{label}: the login prompt on tty1", ok, screen.text()):
+        return ""
+    g.type("root")
+    g.press("ret")
+    ok, screen = g.wait_for_screen("root@debian-guest", asleep=False)
+    shell = g.output("pgrep -t tty1 -x bash")
+    report.check(f"{label}: root logged in on tty1", ok and shell.isdigit(), f"shell {shell!r}\n{screen.text()}")
+    return shell
+
+
+def once_per_boot(report, g, label):
+    """A target isolated, sysinit.target started again: no second run, the login on tty1 kept.
+    A restart by the administrator runs calward again, and still hangs up nobody."""
+    shell = log_in_on_tty1(report, g, label)
+    if not shell:
+        return
+    runs = debian_package.calward_runs(g)
+    for command in ("systemctl isolate multi-user.target", "systemctl start sysinit.target"):
+        rc, out = g.run(f"{command} 2>&1", timeout=120)
+        after = debian_package.calward_runs(g)
+        still = g.output(f"kill -0 {shell} && echo alive")
+        report.check(f"{label}: {command} runs no calward and the login's shell is still there",
+                     rc == 0 and after == runs and still == "alive", f"exit {rc} {out}; runs {runs} then {after}; "
+                     f"shell {still!r}")
+    rc, out = g.run("systemctl restart calward.service 2>&1", timeout=120)
+    after = debian_package.calward_runs(g)
+    still = g.output(f"kill -0 {shell} && echo alive")
+    report.check(f"{label}: systemctl restart runs calward again and hangs up no login",
+                 rc == 0 and after[0] != runs[0] and int(after[1]) == int(runs[1]) + 1 and still == "alive",
+                 f"exit {rc} {out}; runs {runs} then {after}; shell {still!r}")
+
+
+def settings_file(report, g, label):
+    """An option calward cannot use in /etc/default/calward: one line on the console and in the
+    log, and the clock judged all the same."""
+    g.run("cp /etc/default/calward /root/calward.default && "
+          "echo 'CALWARD_OPTIONS=\"--alarm-timout=5\"' >>/etc/default/calward")
+    rc, out = g.run("systemctl restart calward.service 2>&1", timeout=120)
+    wanted = "unknown option '--alarm-timout' (calward --help lists the options); ignored, the clock is judged"
+    screen = g.screen()
+    journal = g.output("journalctl -b -o cat SYSLOG_IDENTIFIER=calward | tail -2")
+    report.check(f"{label}: a misspelt option in /etc/default/calward is told on tty1 and in the log, "
+                 "and the date judged with the rest", rc == 0 and "calward: unknown option '--alarm-timout'" in screen and wanted in journal
+                 and f"{CORRECT_DATE} within 1999-2030" in journal, f"exit {rc} {out}; journal {journal!r}\n{screen.text()}")
+    g.run("cp /root/calward.default /etc/default/calward")
+
+
+def machine_with_good_date(report, out, kernel, initrd, disk, splash_disk, versions):
     g = guest.Guest("debian-good", out, kernel, initrd, APPEND, f"{CORRECT_DATE}T09:00:00", disk=disk,
                     snapshot=True, smp="2")
     try:
         g.wait_for_shell(timeout=BOOT_TIMEOUT)
         if not install_and_enable(report, g, versions, "good date, installing"):
             return
+        install_twins(g)
         g.reboot(timeout=BOOT_TIMEOUT)
         good_date_boot(report, g, CORRECT_DATE, "good date")
+        boot_costs(report, g, "good date")
+        once_per_boot(report, g, "good date")
+        settings_file(report, g, "good date")
         if debian_package.upgrade(report, g, versions[1], "good date, upgrading"):
             debian_package.remove_and_purge(report, g, "good date, removing")
     finally:
         g.stop()
 
 
-def scenarios(kernel, initrd, disk, out, first, second):
-    """first and second: the versions of the two packages in the image (the second a rebuild)."""
+# A machine with a boot splash: right after calward.service, before plymouth's own quit at the
+# end of the boot, whether the splash still answers and what status output is.
+SPLASH_WATCH = {
+    "/etc/systemd/system/vm-splash-before.service": [
+        "[Unit]", "DefaultDependencies=no", "After=plymouth-start.service", "Before=calward.service",
+        "[Service]", "Type=oneshot",
+        "ExecStart=/bin/sh -c 'systemctl show -p ShowStatus >/run/vm-splash-before'",
+        "[Install]", "WantedBy=sysinit.target",
+    ],
+    "/etc/systemd/system/vm-splash-after.service": [
+        "[Unit]", "DefaultDependencies=no", "After=calward.service",
+        "Before=plymouth-quit.service plymouth-quit-wait.service getty@tty1.service",
+        "[Service]", "Type=oneshot",
+        "ExecStart=/bin/sh -c '{ plymouth --ping && echo answers || echo gone; "
+        "systemctl show -p ShowStatus; } >/run/vm-splash-after'",
+        "[Install]", "WantedBy=sysinit.target",
+    ],
+}
+APPEND_SPLASH = APPEND + " quiet splash"
+
+
+def splash_state(g):
+    g.run("i=0; while [ ! -e /run/vm-splash-after ] && [ $i -lt 300 ]; do sleep 0.2; i=$((i+1)); done",
+          timeout=BOOT_TIMEOUT)
+    return g.output("cat /run/vm-splash-before"), g.output("cat /run/vm-splash-after").split("\n")
+
+
+def machine_with_splash(report, out, kernel, initrd, disk, splash_disk, versions):
+    """plymouth and `quiet splash`: the RTC at 1980 first (the alarm over the splash, corrected),
+    then a good date (the splash and status output untouched)."""
+    g = guest.Guest("debian-splash", out, kernel, initrd, APPEND_SPLASH, "1980-01-01T09:00:00", disk=splash_disk,
+                    snapshot=True, smp="2")
+    try:
+        g.wait_for_shell(timeout=BOOT_TIMEOUT)
+        if not install_and_enable(report, g, versions, "splash, installing"):
+            return
+        for path, lines in SPLASH_WATCH.items():
+            quoted = " ".join(shlex.quote(line) for line in lines)
+            g.run(f"printf '%s\\n' {quoted} >{path}")
+        g.run("systemctl enable vm-splash-before.service vm-splash-after.service >/dev/null 2>&1")
+
+        g.reboot(timeout=BOOT_TIMEOUT)
+        ok, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
+        report.check("splash, 1980: the alarm shows on tty1 where the splash was", ok, screen.text())
+        g.screendump("alarm-after-splash")
+        if not (ok and correct_through_keyboard(report, g, CORRECT_DATE, "splash, 1980")):
+            return
+        ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
+        report.check("splash, 1980: after the correction the boot goes on to the login prompt", ok, screen.text())
+        before, after = splash_state(g)
+        report.check("splash, 1980: calward told the splash to quit before its alarm", after[:1] == ["gone"],
+                     f"before {before!r}, after {after!r}")
+        status = g.output("systemctl show -p ShowStatus")
+        report.check("splash, 1980 (quiet): status output stays off after calward", status == "ShowStatus=no", status)
+
+        g.reboot(timeout=BOOT_TIMEOUT)
+        before, after = splash_state(g)
+        report.check("splash, good date: the splash still answers after calward.service",
+                     after[:1] == ["answers"], f"before {before!r}, after {after!r}")
+        report.check("splash, good date: status output as it was before calward.service",
+                     after[1:] == [before], f"before {before!r}, after {after!r}")
+        journal_holds(report, g, f"{CORRECT_DATE} within 1999-2030", "splash, good date")
+    finally:
+        g.stop()
+
+
+def scenarios(kernel, initrd, disk, splash_disk, out, first, second):
+    """first and second: the versions of the two packages in the images (the second a rebuild)."""
     report = guest.Report("debian")
-    guest.guarded_in_parallel(report, [machine_at_1980, machine_with_good_date], out, kernel, initrd, disk,
-                              (first, second))
+    guest.guarded_in_parallel(report, [machine_at_1980, machine_with_good_date, machine_with_splash], out, kernel,
+                              initrd, disk, splash_disk, (first, second))
     return report.exit_code()
 
 

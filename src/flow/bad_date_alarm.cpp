@@ -149,6 +149,7 @@ AlarmAnswer waitForAlarmAnswer() {
 bool runConsoleAlarm(platform::CalendarDate judged) {
     const AlarmOutput output = alarmOutput();
     const std::array<std::string, 5> lines = alarmLines();
+    platform::system().takeConsole();  // nothing else may cover the alarm or the screens
     takeInterruptsAsKeys();
 
     writeEmptyConsoleLines(5);  // scrolls the console up

@@ -65,6 +65,9 @@ public:
     // One line to the system log (the journal reads it). Never fails and never waits: with
     // no log to take it, nothing happens.
     virtual void writeSystemLog(LogPriority priority, std::string_view text) = 0;
+    // The alarm is about to show: at boot, what else holds the console (a splash, the init
+    // system's status lines) is put out of its way until the run ends.
+    virtual void takeConsole() {}
 };
 
 // What became of a setting of the clock.

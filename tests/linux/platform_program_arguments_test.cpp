@@ -2,6 +2,7 @@
 // refused before the run starts, so a rehearsal never runs on the real clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +92,47 @@ TEST(ProgramArgumentsReading, AlarmTimeoutIsWholeSecondsInEitherForm) {
             EXPECT_NE(arguments.usageError.find(c.errorPart), std::string::npos) << arguments.usageError;
         }
     }
+}
+
+// At boot a slip in /etc/default/calward must not leave the machine unguarded: each fault is
+// told, what could be read holds, and the run goes on.
+TEST(ProgramArgumentsReading, AtBootEveryFaultIsToldAndTheRestHolds) {
+    struct Case {
+        std::vector<std::string> argv;
+        std::optional<int> seconds;
+        std::string tail;
+        std::vector<std::string> notes;  // a part of each line, in order
+    };
+    const Case cases[] = {
+        {{"--boot"}, std::nullopt, "", {}},
+        {{"--boot", "/L:2026", "--alarm-timeout=60"}, 60, "/L:2026", {}},
+        {{"--boot", "--alarm-timout=60", "/U:2040"}, std::nullopt, "/U:2040", {"unknown option '--alarm-timout'"}},
+        {{"--alarm-timeout=60", "--simulate-dat=x", "--boot", "--alarm-timeout=x"},
+         60,
+         "",
+         {"unknown option '--simulate-dat'", "'--alarm-timeout' given more than once",
+          "invalid --alarm-timeout value 'x'"}},
+        {{"--boot=yes"}, std::nullopt, "", {"'--boot' takes no value"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.argv));
+        ProgramArguments arguments = read(c.argv);
+        EXPECT_TRUE(arguments.boot);
+        EXPECT_EQ(arguments.usageError, "") << "never the end of a run at boot";
+        EXPECT_EQ(arguments.alarmTimeoutSeconds, c.seconds);
+        EXPECT_EQ(arguments.commandTail, c.tail);
+        std::size_t from = 0;
+        for (const std::string& part : c.notes) {
+            const std::size_t at = arguments.bootNotes.find(part, from);
+            ASSERT_NE(at, std::string::npos) << arguments.bootNotes;
+            from = at + part.size();
+        }
+        EXPECT_EQ(static_cast<std::size_t>(std::count(arguments.bootNotes.begin(), arguments.bootNotes.end(), '\n')),
+                  c.notes.size())
+            << arguments.bootNotes;
+    }
+    // Without --boot the same slip is a usage error, as before.
+    EXPECT_NE(read({"--alarm-timout=60"}).usageError, "");
 }
 
 }  // namespace

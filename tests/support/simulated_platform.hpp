@@ -82,6 +82,7 @@ public:
         }
     };
     std::vector<LogLine> log;  // system log lines
+    std::vector<std::size_t> consoleTaken;  // for each takeConsole(), how much of `out` was written by then
     std::optional<int> exitCode;
     std::vector<Tone> tones;
     std::vector<platform::CalendarDate> dateSettings;  // every setDate call, accepted or not
@@ -122,6 +123,7 @@ public:
     void writeSystemLog(platform::LogPriority priority, std::string_view text) override {
         log.push_back({priority, std::string(text)});
     }
+    void takeConsole() override { consoleTaken.push_back(out.size()); }
     // --- Clock ---
     platform::CalendarDate readDate() override;
     platform::TimeOfDay readTime() override;

@@ -29,11 +29,13 @@ int writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds, std::string logSocket)
+LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds, std::string logSocket,
+                         bool atBoot)
     : commandTail_(std::move(commandTail)),
       alarmTimeoutSeconds_(alarmTimeoutSeconds),
       logSocket_(std::move(logSocket)),
-      codeset_(codesetOfLocale(currentLocale())) {}
+      codeset_(codesetOfLocale(currentLocale())),
+      bootConsole_(atBoot) {}
 
 OsVersion LinuxSystem::osVersion() {
     // Linux offers every service the program needs; report a version that has them all.

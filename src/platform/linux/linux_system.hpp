@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/linux/boot_console.hpp"
 #include "platform/linux/system_log.hpp"
 #include "platform/locale_codeset.hpp"
 #include "platform/platform.hpp"
@@ -11,8 +12,10 @@ namespace calward::platform {
 
 class LinuxSystem final : public System {
 public:
+    // atBoot: the console is taken from the splash and status lines when the alarm needs it.
     explicit LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds = std::nullopt,
-                         std::string logSocket = SystemLogSocket);  // empty: no system log
+                         std::string logSocket = SystemLogSocket,  // empty: no system log
+                         bool atBoot = false);
     OsVersion osVersion() override;
     std::string commandTail() override;
     std::string environment(std::string_view name) override;
@@ -24,6 +27,9 @@ public:
     void setExitCode(int code) override;
     std::optional<int> alarmTimeoutSeconds() override { return alarmTimeoutSeconds_; }
     void writeSystemLog(LogPriority priority, std::string_view text) override;
+    void takeConsole() override { bootConsole_.take(); }
+    // Once the terminal is given back: the splash and status lines are the boot's again.
+    void giveConsoleBack() { bootConsole_.giveBack(); }
     int exitCode() const { return exitCode_; }
 
     // A write to standard output failed (a full disk, a reader gone): said once on standard
@@ -39,6 +45,7 @@ private:
     int exitCode_ = 0;
     int standardOutputError_ = 0;      // errno of the first failed write; later writes are dropped
     Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
+    BootConsole bootConsole_;
 };
 
 }  // namespace calward::platform

@@ -16,6 +16,12 @@ std::string printable(std::string_view text) {
 // False when the value is malformed.
 using TakeValue = bool (*)(std::string_view value, ProgramArguments& result);
 
+// A flag takes no value.
+bool takeBoot(std::string_view, ProgramArguments& result) {
+    result.boot = true;
+    return true;
+}
+
 bool takeSimulatedDate(std::string_view value, ProgramArguments& result) {
     result.simulated = parseSimulatedStart(value);
     return result.simulated.has_value();
@@ -40,14 +46,16 @@ bool takeSimulatedHardwareClock(std::string_view value, ProgramArguments& result
 
 struct OwnOption {
     std::string_view name;
-    std::string_view expected;  // the value's form, for the usage message
+    std::string_view expected;  // the value's form, for the usage message; empty for a flag
     TakeValue take;
+    bool flag() const { return expected.empty(); }
 };
 
 constexpr std::array OwnOptions{
     OwnOption{"--simulate-date", "YYYY-MM-DD or YYYY-MM-DDTHH:MM", takeSimulatedDate},
     OwnOption{"--alarm-timeout", "whole seconds, 0 to 999999", takeAlarmTimeout},
     OwnOption{"--simulate-rtc-date", "YYYY-MM-DD or YYYY-MM-DDTHH:MM", takeSimulatedHardwareClock},
+    OwnOption{"--boot", "", takeBoot},
 };
 
 const OwnOption* findOwnOption(std::string_view name) {
@@ -61,7 +69,7 @@ const OwnOption* findOwnOption(std::string_view name) {
 
 std::string usageText() {
     return "Usage: calward [--simulate-date=YYYY-MM-DD[THH:MM]] [--simulate-rtc-date=YYYY-MM-DD[THH:MM]]\n"
-           "               [--alarm-timeout=SECONDS]\n"
+           "               [--alarm-timeout=SECONDS] [--boot]\n"
            "               [/? | /P | /D] [/L:YYYY] [/U:YYYY]\n"
            "Checks that the year of the clock lies within the Lower and Upper Year Limits\n"
            "(1999 and 2030 unless moved) and offers to correct the date when it does not.\n"
@@ -81,6 +89,10 @@ std::string usageText() {
            "           give the simulated machine a hardware clock that starts there: it is\n"
            "           the clock judged, and a correction sets both (the system clock starts\n"
            "           at --simulate-date, or at the real date and time)\n"
+           "  --boot   run as the boot's guard (the units and the init script pass it): on a\n"
+           "           bad date a boot splash is told to quit and systemd's status lines are\n"
+           "           held until calward ends; a fault in calward's own options is told in one\n"
+           "           line and the clock judged all the same\n"
            "  --help   show this text;  --version  show the version\n"
            "Options that take a value also take it as the next argument (--simulate-date 1980-01-01);\n"
            "each may be given once.\n"
@@ -96,11 +108,10 @@ std::string versionText(std::string_view version) { return "calward " + std::str
 ProgramArguments readProgramArguments(int argc, const char* const* argv) {
     ProgramArguments result;
     std::array<bool, OwnOptions.size()> given{};
-    // Only the first fault is told; a run with any fault never starts, so no rehearsal
-    // can fall back to the real clock.
-    auto refuse = [&result](std::string message) {
-        if (result.usageError.empty()) result.usageError = "calward: " + std::move(message) + "\n";
-    };
+    // Every fault is noted; without --boot only the first is told, and a run with any fault
+    // never starts, so no rehearsal can fall back to the real clock.
+    std::string faults;
+    auto refuse = [&faults](std::string message) { faults += "calward: " + std::move(message) + "\n"; };
     bool first = true;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
@@ -128,6 +139,11 @@ ProgramArguments readProgramArguments(int argc, const char* const* argv) {
         auto& seen = given[static_cast<std::size_t>(option - OwnOptions.data())];
         if (seen) refuse("option '" + std::string(option->name) + "' given more than once");
         seen = true;
+        if (option->flag()) {
+            if (equals != std::string_view::npos) refuse("option '" + std::string(option->name) + "' takes no value");
+            option->take({}, result);
+            continue;
+        }
 
         std::string_view value;
         if (equals != std::string_view::npos) {
@@ -142,11 +158,17 @@ ProgramArguments readProgramArguments(int argc, const char* const* argv) {
                    std::string(option->expected) + ")");
         }
     }
-    if (!result.usageError.empty()) {
-        result.simulated.reset();
-        result.alarmTimeoutSeconds.reset();
-        result.simulatedHardware.reset();
+    if (faults.empty()) return result;
+    if (result.boot) {
+        // At boot a slip in the settings must not leave the machine unguarded: what could be
+        // read holds, the rest is told.
+        result.bootNotes = std::move(faults);
+        return result;
     }
+    result.usageError = faults.substr(0, faults.find('\n') + 1);
+    result.simulated.reset();
+    result.alarmTimeoutSeconds.reset();
+    result.simulatedHardware.reset();
     return result;
 }
 

@@ -16,7 +16,12 @@ struct ProgramArguments {
     // --simulate-rtc-date: the simulated machine's hardware clock (a simulation even without
     // --simulate-date, whose system clock then starts at the real date and time).
     std::optional<SimulatedStart> simulatedHardware;
-    std::string usageError;  // non-empty: one line for standard error, exit 2
+    // --boot: run as the boot's guard. The console is taken from a splash and the service
+    // manager's status lines when the alarm needs it, and a fault in our own options is told
+    // (bootNotes) instead of ending the run, so that the clock is judged all the same.
+    bool boot = false;
+    std::string usageError;  // non-empty: one line for standard error, exit 2 (never with --boot)
+    std::string bootNotes;   // with --boot: a line for each option fault, ignored
     bool help = false;       // --help as the first argument
     bool version = false;    // --version as the first argument
 };

@@ -46,6 +46,23 @@ int openProgramTerminal(const std::string& device, bool orStandardStreams, int a
     return -1;
 }
 
+void takeConsoleIfFree() {
+    // Only a session leader without a terminal can be given one, and by an open without O_NOCTTY.
+    if (::getsid(0) != ::getpid()) return;
+    const int current = ::open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (current >= 0) {
+        ::close(current);
+        return;
+    }
+    for (int stream : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
+        std::array<char, 256> name{};
+        if (::isatty(stream) != 1 || ::ttyname_r(stream, name.data(), name.size()) != 0) continue;
+        const int fd = ::open(name.data(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+}
+
 bool isControllingTerminal(int fd) { return fd >= 0 && ::tcgetsid(fd) >= 0; }
 
 int serialLineBaud(int fd) {

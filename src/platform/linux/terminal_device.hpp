@@ -10,6 +10,11 @@ namespace calward::platform {
 // becoming our controlling terminal; -1 when there is none.
 int openProgramTerminal(const std::string& device, bool orStandardStreams, int access);
 
+// At boot the service manager hands us the console for output only, so that a login already
+// on it is never waited for, hung up or taken over. Where nobody holds it (early in the boot)
+// it becomes our controlling terminal, as the console's tones need; otherwise nothing changes.
+void takeConsoleIfFree();
+
 // Whether the terminal is our controlling terminal, whose keys can signal us.
 bool isControllingTerminal(int fd);
 

@@ -32,6 +32,11 @@ struct SignalState {
 SignalState shared;
 int wakeReadFd = -1;
 bool exitHookInstalled = false;
+void (*volatile endingAction)() = nullptr;
+
+void runEndingAction() {
+    if (void (*action)() = endingAction) action();
+}
 
 // Signals whose default ends the process, other than the two below and the crashes.
 constexpr std::array EndingSignals = {SIGHUP,  SIGTERM, SIGPIPE,   SIGALRM, SIGUSR1,   SIGUSR2, SIGPWR,
@@ -87,6 +92,7 @@ void wake() {
 void onEndingSignal(int signal) {
     int savedErrno = errno;
     giveTerminalBack();
+    runEndingAction();
     shared.rawMode = 0;
     shared.fullScreen = 0;
     shared.mouse = 0;
@@ -149,7 +155,10 @@ void onResize(int) {
     errno = savedErrno;
 }
 
-void restoreAtExit() { giveTerminalBack(); }
+void restoreAtExit() {
+    giveTerminalBack();
+    runEndingAction();
+}
 
 enum class Handling { Ending, Crash, Other };
 
@@ -204,6 +213,8 @@ void removeHandlers() {
 }
 
 }  // namespace
+
+void setEndingAction(void (*action)()) { endingAction = action; }
 
 TerminalSignals::TerminalSignals(int terminalFd) {
     if (terminalFd < 0 || shared.fd >= 0) return;

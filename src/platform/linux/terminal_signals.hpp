@@ -40,4 +40,8 @@ private:
     bool active_ = false;
 };
 
+// An async-signal-safe action for a signal that ends the program (or an exit() that skips
+// the destructors), after the terminal is given back: what else the run must not leave held.
+void setEndingAction(void (*action)());
+
 }  // namespace calward::platform

@@ -17,15 +17,18 @@
 
 namespace {
 
-// Each fault of our own options at boot, on the console and in the log; the run goes on.
-void tellBootNotes(calward::platform::LinuxSystem& system, std::string_view notes) {
+// Each fault of our own options at boot, in the log at once and on the console at the end of
+// the run, where the banner or the alarm cannot scroll it away; the run goes on.
+std::string tellBootNotes(calward::platform::LinuxSystem& system, std::string_view notes) {
+    std::string console;
     while (!notes.empty()) {
         const std::string_view line = notes.substr(0, notes.find('\n'));
         notes.remove_prefix(std::min(notes.size(), line.size() + 1));
         const std::string told = std::string(line) + "; ignored, the clock is judged all the same";
-        system.writeStandardError(told + "\n");
         system.writeSystemLog(calward::platform::LogPriority::Warning, told.substr(told.find(' ') + 1));
+        console += told + "\n";
     }
+    return console;
 }
 
 }  // namespace
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
         system.writeStandardError(arguments.usageError);
         return 2;
     }
-    tellBootNotes(system, arguments.bootNotes);
+    const std::string bootNotes = tellBootNotes(system, arguments.bootNotes);
     if (arguments.boot) takeConsoleIfFree();
     LinuxClock realClock;
     std::unique_ptr<SimulatedClock> simulatedClock;
@@ -66,5 +69,6 @@ int main(int argc, char** argv) {
         calward::runProgram();
     }
     system.giveConsoleBack();
+    system.writeStandardError(bootNotes);
     return system.finishRun();
 }

@@ -359,8 +359,11 @@ def machine_with_splash(report, out, kernel, initrd, disk, splash_disk, versions
         before, after = splash_state(g)
         report.check("splash, 1980: calward told the splash to quit before its alarm", after[:1] == ["gone"],
                      f"before {before!r}, after {after!r}")
+        # While a job waits long, systemd shows status lines for a while whatever quiet says;
+        # once the boot is over they are off again, as quiet asks and calward left them.
+        g.run("systemctl is-system-running --wait >/dev/null", timeout=BOOT_TIMEOUT)
         status = g.output("systemctl show -p ShowStatus")
-        report.check("splash, 1980 (quiet): status output stays off after calward", status == "ShowStatus=no", status)
+        report.check("splash, 1980 (quiet): status output off once the boot is over", status == "ShowStatus=no", status)
 
         g.reboot(timeout=BOOT_TIMEOUT)
         before, after = splash_state(g)

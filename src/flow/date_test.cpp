@@ -15,3 +15,18 @@ bool yearWithinLimits(int year) {
 bool dateIsGood() { return yearWithinLimits(yearOf(readSystemDate())); }
 
 }  // namespace calward
+
+namespace calward {
+
+Judgement judgeDate(platform::CalendarDate date) {
+    const ProgramSettingsRecord& s = ProgramSettings;
+    return {date,
+            yearWithinLimits(date.year),
+            s.LowerYearLimit,
+            s.UpperYearLimit,
+            s.LowerLimitSource,
+            s.UpperLimitSource,
+            s.HistoryDate};
+}
+
+}  // namespace calward

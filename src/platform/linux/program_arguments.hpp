@@ -16,6 +16,8 @@ struct ProgramArguments {
     // --simulate-rtc-date: the simulated machine's hardware clock (a simulation even without
     // --simulate-date, whose system clock then starts at the real date and time).
     std::optional<SimulatedStart> simulatedHardware;
+    // --history: the file of the machine's history; none: no history is kept.
+    std::optional<std::string> historyPath;
     std::string usageError;  // non-empty: one line for standard error, exit 2
     bool help = false;       // --help as the first argument
     bool version = false;    // --version as the first argument

@@ -44,10 +44,12 @@ HistoryYears historyYears() {
 }  // namespace
 
 void ReadMachineHistory() {
+    using State = platform::HistoryReading::State;
     const platform::HistoryReading reading = platform::history().read();
-    if (reading.state == platform::HistoryReading::State::Unreadable) {
+    ProgramSettings.HistoryWritable = reading.state == State::Missing || reading.state == State::Read;
+    if (reading.state == State::Unreadable) {
         tellOfHistory(reading.text, "; going on without it");
-    } else if (reading.state == platform::HistoryReading::State::Read) {
+    } else if (reading.state == State::Read) {
         HistoryVerdict verdict = judgeHistoryText(reading.text, witness(), historyYears());
         if (!verdict.date) tellOfHistory(verdict.problem, "; going on without it");
         ProgramSettings.HistoryDate = verdict.date;
@@ -77,7 +79,7 @@ void SettleYearLimits() {
 
 void RecordInHistory(CivilDate date, HistoryEvent event) {
     ProgramSettingsRecord& s = ProgramSettings;
-    if (!historyTakes(s.HistoryDate, date, event)) return;
+    if (s.HistoryWritable == 0 || !historyTakes(s.HistoryDate, date, event)) return;
     s.HistoryDate = date;
     if (event == HistoryEvent::PersonsCorrection) SettleYearLimits();
     if (s.DemoMode == 1) return;

@@ -12,8 +12,8 @@ namespace calward {
 void ReadMachineHistory();
 // The limits from the command line and the defaults, moved by the history's date.
 void SettleYearLimits();
-// The date becomes the history when the rules say so; a person's correction settles the
-// limits again, so that the rest of the run judges by the date just set. A demonstration
+// The date becomes the history when the rules say so (and a history is kept that may be written); a person's correction
+// settles the limits again, so that the rest of the run judges by the date just set. A demonstration
 // (/D) never writes the file, nor does a rehearsal (its platform drops the write).
 void RecordInHistory(CivilDate date, HistoryEvent event);
 

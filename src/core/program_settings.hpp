@@ -48,6 +48,9 @@ struct ProgramSettingsRecord {
     FixedText<4> CommandLineUpperYearLimit{"0"};
     // The history's date, read at the start or set since; none: no history (yet).
     std::optional<CivilDate> HistoryDate;
+    // A history is kept and its file may be replaced: it was missing or could be read. One that
+    // could not be read (a FIFO, a folder, no permission) is left to whoever put it there.
+    std::uint8_t HistoryWritable = 0;
     LimitSource LowerLimitSource = LimitSource::Defaults;
     LimitSource UpperLimitSource = LimitSource::Defaults;
 };

@@ -20,7 +20,7 @@ heading_version="$(sed -n 's/^\.TH CALWARD 1 "[^"]*" "\([^"]*\)".*/\1/p' "$page"
   || { echo "man page names '$heading_version', not what --version says"; exit 1; }
 warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
-for word in /P /D /L: /U: --simulate-date --alarm-timeout "EXIT STATUS" systemctl calward@ttyS0.service; do
+for word in /P /D /L: /U: --simulate-date --alarm-timeout --history "EXIT STATUS" systemctl calward@ttyS0.service; do
   MANWIDTH=200 man -l "$page" 2>/dev/null | grep -qF -- "$word" || { echo "man page lacks $word"; exit 1; }
 done
 

@@ -14,10 +14,6 @@ bool yearWithinLimits(int year) {
 // A year the clock reads outside the calendar has no day number and reads as 0: bad.
 bool dateIsGood() { return yearWithinLimits(yearOf(readSystemDate())); }
 
-}  // namespace calward
-
-namespace calward {
-
 Judgement judgeDate(platform::CalendarDate date) {
     const ProgramSettingsRecord& s = ProgramSettings;
     return {date,

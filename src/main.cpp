@@ -1,11 +1,13 @@
 // Builds the real platform and runs the program on it.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/program_version.hpp"
 #include "flow/startup.hpp"
+#include "platform/linux/history_file.hpp"
 #include "platform/linux/linux_clock.hpp"
 #include "platform/linux/linux_speaker.hpp"
 #include "platform/linux/linux_system.hpp"
@@ -61,11 +63,16 @@ int main(int argc, char** argv) {
                                                           arguments.simulatedHardware, realClock);
         clock = simulatedClock.get();
     }
+    // A rehearsal reads the machine's history and never writes it.
+    std::optional<HistoryFile> history;
+    if (arguments.historyPath) {
+        history.emplace(*arguments.historyPath, rehearsal ? HistoryFile::Writes::Dropped : HistoryFile::Writes::Kept);
+    }
     {
         // Given back before the run's last word on standard error.
         LinuxTerminal terminal;
         LinuxSpeaker speaker;
-        install(Platform{&system, clock, &terminal, &speaker});
+        install(Platform{&system, clock, &terminal, &speaker, history ? &*history : nullptr});
         calward::runProgram();
     }
     system.giveConsoleBack();

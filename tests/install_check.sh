@@ -20,7 +20,8 @@ heading_version="$(sed -n 's/^\.TH CALWARD 1 "[^"]*" "\([^"]*\)".*/\1/p' "$page"
   || { echo "man page names '$heading_version', not what --version says"; exit 1; }
 warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
-for word in /P /D /L: /U: --simulate-date --alarm-timeout --boot /etc/default/calward "EXIT STATUS" systemctl calward@ttyS0.service; do
+for word in /P /D /L: /U: --simulate-date --alarm-timeout --history --boot /etc/default/calward "EXIT STATUS" systemctl \
+            calward@ttyS0.service; do
   MANWIDTH=200 man -l "$page" 2>/dev/null | grep -qF -- "$word" || { echo "man page lacks $word"; exit 1; }
 done
 

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/program_version.hpp"
+#include "values/date_time.hpp"
 #include "values/fixed_text.hpp"
 
 namespace calward {
@@ -22,6 +24,9 @@ enum class OverrideCase : std::uint8_t {
     InEffectThisYear,  // /U: only: accepted, and it names the current year
 };
 
+// Where a settled year limit came from.
+enum class LimitSource : std::uint8_t { Defaults, CommandLine, History };
+
 struct ProgramSettingsRecord {
     FixedText<3> Version{ProgramVersion};
     FixedText<4> CompileYear{"1999"};
@@ -37,6 +42,17 @@ struct ProgramSettingsRecord {
     FixedText<1> NoticePause{"3"};
     OverrideCase LowerOverrideCase = OverrideCase::None;
     OverrideCase UpperOverrideCase = OverrideCase::None;
+    // The limits that the command line and the defaults set, before the machine's history
+    // moved them. A date typed by a person is held to this lower one.
+    FixedText<4> CommandLineLowerYearLimit{"0"};
+    FixedText<4> CommandLineUpperYearLimit{"0"};
+    // The history's date, read at the start or set since; none: no history (yet).
+    std::optional<CivilDate> HistoryDate;
+    // A history is kept and its file may be replaced: it was missing or could be read. One that
+    // could not be read (a FIFO, a folder, no permission) is left to whoever put it there.
+    std::uint8_t HistoryWritable = 0;
+    LimitSource LowerLimitSource = LimitSource::Defaults;
+    LimitSource UpperLimitSource = LimitSource::Defaults;
 };
 
 extern ProgramSettingsRecord ProgramSettings;

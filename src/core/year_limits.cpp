@@ -35,7 +35,8 @@ void ReadLowerOverride(MainLocals& locals) {
     ProgramSettings.LowerOverrideCase = OverrideCase::InEffect;
 }
 
-void ReadUpperOverride(MainLocals& locals) {
+namespace {
+void judgeUpperOverride(MainLocals& locals) {
     OverrideValue found = findOverrideValue("/U:", "/u:");
     locals.UpperArgPosition = found.argPosition;
     locals.ValueStart = found.valueStart;
@@ -64,7 +65,23 @@ void ReadUpperOverride(MainLocals& locals) {
         number == yearOf(readSystemDate()) ? OverrideCase::InEffectThisYear : OverrideCase::InEffect;
 }
 
-bool lowerOverrideInEffect() { return compareText(ProgramSettings.LowerYearLimit, ProgramSettings.CompileYear) > 0; }
+// What the command line and the defaults settled, before any history.
+void noteCommandLineLimits() {
+    ProgramSettingsRecord& s = ProgramSettings;
+    s.CommandLineLowerYearLimit = s.LowerYearLimit.view();
+    s.CommandLineUpperYearLimit = s.UpperYearLimit.view();
+    s.LowerLimitSource = lowerOverrideInEffect() ? LimitSource::CommandLine : LimitSource::Defaults;
+    s.UpperLimitSource = upperOverrideInEffect() ? LimitSource::CommandLine : LimitSource::Defaults;
+}
+}  // namespace
+
+void ReadUpperOverride(MainLocals& locals) {
+    judgeUpperOverride(locals);
+    noteCommandLineLimits();
+}
+
+// By the case, not by the limit: the machine's history may raise the limit without an override.
+bool lowerOverrideInEffect() { return ProgramSettings.LowerOverrideCase == OverrideCase::InEffect; }
 
 bool upperOverrideInEffect() {
     return ProgramSettings.UpperOverrideCase == OverrideCase::InEffect ||

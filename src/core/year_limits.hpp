@@ -9,7 +9,7 @@ namespace calward {
 void ReadLowerOverride(MainLocals& locals);
 void ReadUpperOverride(MainLocals& locals);
 
-// Whether the settled lower limit is an override in effect (greater than CompileYear).
+// Whether the /L: value was accepted.
 bool lowerOverrideInEffect();
 // Whether the /U: value was accepted (InEffect or InEffectThisYear).
 bool upperOverrideInEffect();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/machine_history.hpp"
 #include "core/program_settings.hpp"
 #include "core/year_limits.hpp"
 #include "correction/explain_or_continue.hpp"
@@ -37,12 +38,12 @@ CorrectionOutcome rejectBelowLowerLimit(DayNumber EnteredDate) {
     lowTone();
     if (lowerOverrideInEffect()) {
         if (askExplainOrContinue("The date entered: " + shown(EnteredDate),
-                                 "is not valid, less than the Override value: " + s.LowerYearLimit + ".",
+                                 "is not valid, less than the Override value: " + s.CommandLineLowerYearLimit + ".",
                                  PleaseEnterToday, InvalidDateTitle)) {
             showWideMessage("CALWARD Program: Lower Year Limit Override value \"" + LowerOverrideText +
                                 "\" is in effect,;specified by command line: CALWARD /L:" + LowerOverrideText +
                                 ";See Program Information for details. (CALWARD /?) ",
-                            "CALWARD Message: Lower Year Limit Override = " + s.LowerYearLimit);
+                            "CALWARD Message: Lower Year Limit Override = " + s.CommandLineLowerYearLimit);
         }
     } else if (askExplainOrContinue("The date entered: " + shown(EnteredDate),
                                     "is not valid, it is less than the year " + s.CompileYear + ".", PleaseEnterToday,
@@ -91,8 +92,10 @@ CorrectionOutcome CheckEnteredDate(DayNumber EnteredDate) {
     const ProgramSettingsRecord& s = ProgramSettings;
     if (EnteredDate < 1) return rejectNoDate();
 
+    // A person has the last word: held to the lower limit of the command line and the defaults,
+    // not to the history's year, which the date so set replaces.
     const double year = yearOf(EnteredDate);
-    if (year < textToNumber(s.LowerYearLimit)) return rejectBelowLowerLimit(EnteredDate);
+    if (year < textToNumber(s.CommandLineLowerYearLimit)) return rejectBelowLowerLimit(EnteredDate);
     if (year > textToNumber(s.UpperYearLimit)) return rejectBeyondUpperLimit(EnteredDate);
 
     if (askQuestion("Set the date to: " + shown(EnteredDate) + "?", false, "Set Date?", std::nullopt, std::nullopt,
@@ -106,6 +109,7 @@ CorrectionOutcome CheckEnteredDate(DayNumber EnteredDate) {
     if (outcome != platform::SetOutcome::Done || readSystemDate() != EnteredDate) {
         return DateSetFailure(EnteredDate, outcome);
     }
+    RecordInHistory(splitDate(EnteredDate), HistoryEvent::PersonsCorrection);
     reportDateSet(EnteredDate);
     return CorrectionOutcome::Continue;
 }

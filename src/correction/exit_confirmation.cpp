@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/program_settings.hpp"
-#include "core/year_limits.hpp"
 #include "correction/time_change.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/screen_layer.hpp"
@@ -22,7 +21,7 @@ CorrectionOutcome confirmLeavingWithABadDate(const CivilDate& today) {
     if (askQuestion(warning, false, "WARNING! INVALID DATE!", std::nullopt, std::nullopt, 0) == 0) {
         return CorrectionOutcome::SelectDateField;
     }
-    std::string last = lowerOverrideInEffect()
+    std::string last = ProgramSettings.LowerLimitSource == LimitSource::CommandLine
                            ? "LAST WARNING! System date may be INVALID: prior to Override Year " +
                                  ProgramSettings.LowerYearLimit + ".  Continuing may cause DATA LOSS!  Exit anyway?"
                            : "LAST WARNING! System date is INVALID: prior to " + ProgramSettings.LowerYearLimit +

@@ -146,7 +146,7 @@ AlarmAnswer waitForAlarmAnswer() {
 }
 
 // True when the alarm was answered by a key other than Escape and the correction can be shown.
-bool runConsoleAlarm(platform::CalendarDate judged) {
+bool runConsoleAlarm(const Judgement& judged) {
     const AlarmOutput output = alarmOutput();
     const std::array<std::string, 5> lines = alarmLines();
     platform::system().takeConsole();  // nothing else may cover the alarm or the screens
@@ -238,7 +238,7 @@ bool windowsUserLeaves(MainLocals& locals) {
 
 }  // namespace
 
-void runBadDateAlarm(MainLocals& locals, platform::CalendarDate judged) {
+void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
     // The backdrop exists from here on and stays unseen until the correction path opens it.
     ScreenHandle mainScreen = instantiateScreen(MainScreen());
     bindVariables(mainScreen, mainScreenBindings(locals));

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "core/main_locals.hpp"
-#include "platform/platform.hpp"
+#include "flow/date_test.hpp"
 
 namespace calward {
 
 // Entered from Main for a bad date or /D, after the date test that judged this date.
-void runBadDateAlarm(MainLocals& locals, platform::CalendarDate judged);
+void runBadDateAlarm(MainLocals& locals, const Judgement& judged);
 
 }  // namespace calward

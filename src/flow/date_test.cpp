@@ -14,4 +14,15 @@ bool yearWithinLimits(int year) {
 // A year the clock reads outside the calendar has no day number and reads as 0: bad.
 bool dateIsGood() { return yearWithinLimits(yearOf(readSystemDate())); }
 
+Judgement judgeDate(platform::CalendarDate date) {
+    const ProgramSettingsRecord& s = ProgramSettings;
+    return {date,
+            yearWithinLimits(date.year),
+            s.LowerYearLimit,
+            s.UpperYearLimit,
+            s.LowerLimitSource,
+            s.UpperLimitSource,
+            s.HistoryDate};
+}
+
 }  // namespace calward

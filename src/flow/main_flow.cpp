@@ -1,6 +1,7 @@
 #include "flow/main_flow.hpp"
 
 #include "core/command_line.hpp"
+#include "core/machine_history.hpp"
 #include "core/main_locals.hpp"
 #include "core/program_settings.hpp"
 #include "core/year_limits.hpp"
@@ -18,8 +19,14 @@
 namespace calward {
 namespace {
 
-// The date test's date, kept for the run's record.
-platform::CalendarDate judgedDate() { return platform::clock().readDate(); }
+// The date test's date, with the limits it is held to, kept for the run's record.
+Judgement judgeClock() { return judgeDate(platform::clock().readDate()); }
+
+void endWithGoodDate(const Judgement& judged) {
+    recordGoodDate(judged);
+    RecordInHistory(civilDateOf(judged.date), HistoryEvent::GoodJudgement);
+    platform::system().setExitCode(0);
+}
 
 }  // namespace
 
@@ -41,29 +48,28 @@ void Main() {
         platform::system().setExitCode(0);
         return;
     }
+    ReadMachineHistory();  // the printout does not look at the date, nor at its history
 
     if (ProgramSettings.InfoMode == 1) {
         writeInformationListing();
-        const platform::CalendarDate judged = judgedDate();
-        if (yearWithinLimits(judged.year)) {
+        const Judgement judged = judgeClock();
+        if (judged.good) {
             writeListingClosingLines();
-            recordGoodDate(judged);
-            platform::system().setExitCode(0);
+            endWithGoodDate(judged);
             return;
         }
         runBadDateAlarm(locals, judged);
         return;
     }
 
-    const platform::CalendarDate judged = judgedDate();
-    if (yearWithinLimits(judged.year) && ProgramSettings.DemoMode == 0) {
+    const Judgement judged = judgeClock();
+    if (judged.good && ProgramSettings.DemoMode == 0) {
         ShowLowerOverrideNotice();
         ShowUpperOverrideNotice();
         setCursor(25, 1);
         writeGoodDateBanner();
         disableBlink();
-        recordGoodDate(judged);
-        platform::system().setExitCode(0);
+        endWithGoodDate(judged);
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "flow/override_notices.hpp"
 
 #include "core/program_settings.hpp"
+#include "core/year_limits.hpp"
 #include "platform/platform.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/screen_layer.hpp"
@@ -54,22 +55,22 @@ std::optional<OverrideNotice> lowerOverrideNotice() {
         case OverrideCase::TooLow:
             return OverrideNotice{opening + ") is not greater than " + s.CompileYear +
                                       ", the year this program was compiled.  Using default Lower Year Limit of " +
-                                      s.CompileYear + ".",
+                                      s.LowerYearLimit + ".",
                                   errorTitle};
         case OverrideCase::TooHigh:
             return OverrideNotice{opening + ") is too high (beyond " + s.AbsoluteUpperYear +
-                                      ").  Using default Lower Year Limit of " + s.CompileYear + ".",
+                                      ").  Using default Lower Year Limit of " + s.LowerYearLimit + ".",
                                   errorTitle};
         case OverrideCase::InEffect:
             return OverrideNotice{"CALWARD Program: Lower Year Limit override value " + DQ + typed + DQ +
                                       " is in effect,;specified by command line: CALWARD /L:" + typed +
                                       " ;See Program Information for details. (CALWARD /?) ",
-                                  "CALWARD Message: Lower Year Limit Override = " + s.LowerYearLimit, noticePause(),
+                                  "CALWARD Message: Lower Year Limit Override = " + LowerOverrideText, noticePause(),
                                   false, true};
         case OverrideCase::Unusable:
             return OverrideNotice{opening +
                                       ") is unusable since it is non-numeric.;  Using default Lower Year Limit of " +
-                                      s.CompileYear + ".",
+                                      s.LowerYearLimit + ".",
                                   errorTitle};
         default: return std::nullopt;
     }
@@ -84,20 +85,22 @@ std::optional<OverrideNotice> upperOverrideNotice() {
                                 " (specified by command line: CALWARD /U:" + typed;
     switch (s.UpperOverrideCase) {
         case OverrideCase::TooLow:
-            if (compareText(s.LowerYearLimit, s.CompileYear) == 0) {
-                return OverrideNotice{opening + ") is not greater than " + s.LowerYearLimit +
+            // Judged against the lower limit of the command line (an accepted /L: value, as typed),
+            // before any history.
+            if (!lowerOverrideInEffect()) {
+                return OverrideNotice{opening + ") is not greater than " + s.CompileYear +
                                           ", the year this program was compiled.  Using default Upper Year Limit of " +
-                                          s.DefaultUpperYear + ".",
+                                          s.UpperYearLimit + ".",
                                       errorTitle};
             }
             // Against an overridden lower limit the user made two choices that clash: say so aloud.
             return OverrideNotice{opening + ") is not greater than " +
-                                      "the Lower Year Limit Override value specified by /L:" + s.LowerYearLimit +
-                                      ".  Using default Upper Year: " + s.DefaultUpperYear + ".",
+                                      "the Lower Year Limit Override value specified by /L:" + LowerOverrideText +
+                                      ".  Using default Upper Year: " + s.UpperYearLimit + ".",
                                   errorTitle, 0, true};
         case OverrideCase::TooHigh:
             return OverrideNotice{opening + ") is too high (beyond " + s.AbsoluteUpperYear +
-                                      ").  Using default Upper Year Limit of " + s.DefaultUpperYear + ".",
+                                      ").  Using default Upper Year Limit of " + s.UpperYearLimit + ".",
                                   errorTitle};
         case OverrideCase::InEffect:
             return OverrideNotice{"CALWARD Program: Upper Year Limit Override value (" + typed +
@@ -108,7 +111,7 @@ std::optional<OverrideNotice> upperOverrideNotice() {
         case OverrideCase::Unusable:
             return OverrideNotice{opening +
                                       ") is unusable since it is non-numeric.;  Using default Upper Year Limit of " +
-                                      s.DefaultUpperYear + ".",
+                                      s.UpperYearLimit + ".",
                                   errorTitle};
         case OverrideCase::InEffectThisYear: {
             // Days from today to 1 January after the limit, the day the alarm will first sound.

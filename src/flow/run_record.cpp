@@ -50,24 +50,47 @@ bool sameDate(platform::CalendarDate a, platform::CalendarDate b) {
 }
 
 // "system clock 1980-01-01 outside 1999-2030"
-void describeJudgedDate(Line& line, platform::CalendarDate judged, bool good) {
+void describeJudgedDate(Line& line, const Judgement& judged) {
     line << platform::clock().judgedClockName() << " ";
-    line.date(judged) << (good ? " within " : " outside ") << clipView(ProgramSettings.LowerYearLimit.view()) << "-"
-                      << clipView(ProgramSettings.UpperYearLimit.view());
+    line.date(judged.date) << (judged.good ? " within " : " outside ") << clipView(judged.lower.view()) << "-"
+                           << clipView(judged.upper.view());
+}
+
+Line& source(Line& line, LimitSource from, const Judgement& judged) {
+    switch (from) {
+        case LimitSource::Defaults: return line << "the defaults";
+        case LimitSource::CommandLine: return line << "the command line";
+        case LimitSource::History:
+            line << "the history of ";
+            return line.date({judged.history->year, judged.history->month, judged.history->day});
+    }
+    return line;
+}
+
+// At the end, so that the line still begins as it did before there was a history:
+// "; limits from the defaults", "; lower limit from the history of 2026-03-01, upper from the defaults".
+void describeLimitSources(Line& line, const Judgement& judged) {
+    if (judged.lowerSource == judged.upperSource) {
+        source(line << "; limits from ", judged.lowerSource, judged);
+        return;
+    }
+    source(line << "; lower limit from ", judged.lowerSource, judged);
+    source(line << ", upper from ", judged.upperSource, judged);
 }
 
 }  // namespace
 
-void recordGoodDate(platform::CalendarDate judged) {
+void recordGoodDate(const Judgement& judged) {
     Line line;
-    describeJudgedDate(line, judged, true);
+    describeJudgedDate(line, judged);
+    describeLimitSources(line, judged);
     platform::system().writeSystemLog(platform::LogPriority::Info, line.view());
 }
 
-void recordRun(RunEnd end, platform::CalendarDate judged) {
-    const bool goodAtStart = yearWithinLimits(judged.year);
+void recordRun(RunEnd end, const Judgement& judged) {
+    const bool goodAtStart = judged.good;
     Line line;
-    describeJudgedDate(line, judged, goodAtStart);
+    describeJudgedDate(line, judged);
     if (ProgramSettings.DemoMode == 1) line << ", demonstration";
     line << ": ";
 
@@ -85,7 +108,7 @@ void recordRun(RunEnd end, platform::CalendarDate judged) {
             const platform::CalendarDate now = platform::clock().readDate();
             goodAtEnd = yearWithinLimits(now.year);
             if (inputClosed()) line << "terminal gone at the correction screen, ";
-            if (sameDate(now, judged)) {
+            if (sameDate(now, judged.date)) {
                 line << (goodAtEnd ? "date left unchanged" : "left with the date outside the limits");
             } else if (goodAtEnd) {
                 line << (goodAtStart ? "date set to " : "corrected to ");
@@ -97,6 +120,7 @@ void recordRun(RunEnd end, platform::CalendarDate judged) {
             break;
         }
     }
+    describeLimitSources(line, judged);
     const platform::LogPriority priority = !goodAtEnd     ? platform::LogPriority::Error
                                            : !goodAtStart ? platform::LogPriority::Warning
                                                           : platform::LogPriority::Info;

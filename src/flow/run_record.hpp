@@ -1,8 +1,8 @@
 // The one line each run that judges the date leaves in the system log: the clock judged,
-// its date, the limits, and how the run ended.
+// its date, the limits, how the run ended, and where the limits came from.
 #pragma once
 
-#include "platform/platform.hpp"
+#include "flow/date_test.hpp"
 
 namespace calward {
 
@@ -17,8 +17,8 @@ enum class RunEnd {
 };
 
 // A good date at the date test, no alarm: one short line at a low priority.
-void recordGoodDate(platform::CalendarDate judged);
-// `judged` is the date the alarm was raised for; the date at the end is read here.
-void recordRun(RunEnd end, platform::CalendarDate judged);
+void recordGoodDate(const Judgement& judged);
+// `judged` is what the alarm was raised for; the date at the end is read here.
+void recordRun(RunEnd end, const Judgement& judged);
 
 }  // namespace calward

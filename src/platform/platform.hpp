@@ -102,6 +102,9 @@ public:
     // Lines for standard error when the hardware clock could not be taken as it stands
     // (unreadable, no date, a malformed zone setting); empty when there is nothing to say.
     virtual std::string clockNotes() { return {}; }
+    // The system clock's date, whichever clock is judged: at boot the init system keeps it at
+    // or after its own build date, so it still witnesses the years a reset hardware clock lost.
+    virtual CalendarDate systemClockDate() { return readDate(); }
     // Which clock readDate reports, named for the system log.
     std::string_view judgedClockName() {
         return judgedClock() == JudgedClock::Hardware ? "hardware clock" : "system clock";
@@ -181,11 +184,36 @@ public:
     virtual void tone(int frequency, int hundredths) = 0;
 };
 
+// What the history file held when it was read.
+struct HistoryReading {
+    enum class State {
+        Off,         // no history is kept
+        Missing,     // no file yet: the history starts with this run
+        Read,        // `text` holds the file's first bytes
+        Unreadable,  // `text` says why, for one line
+    };
+    State state = State::Off;
+    std::string text;
+};
+
+// The machine's history: a small file, kept between runs, of the last date found good or set.
+class History {
+public:
+    virtual ~History() = default;
+    // Never waits: whatever sits at the place (a FIFO, a device) is read only if it is a file.
+    virtual HistoryReading read() = 0;
+    // The content in place of the old, whole or not at all. Empty when done, else why.
+    virtual std::string replace(std::string_view content) = 0;
+    // The file, for reports.
+    virtual std::string name() = 0;
+};
+
 struct Platform {
     System* system = nullptr;
     Clock* clock = nullptr;
     Terminal* terminal = nullptr;
     Speaker* speaker = nullptr;
+    History* history = nullptr;  // none: no history is kept
 };
 
 // Installed once by main.cpp, or by a test before start-up.
@@ -194,5 +222,7 @@ System& system();
 Clock& clock();
 Terminal& terminal();
 Speaker& speaker();
+// The installed history, or one that is off.
+History& history();
 
 }  // namespace calward::platform

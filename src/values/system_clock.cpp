@@ -6,14 +6,15 @@ namespace calward {
 
 DayNumber readSystemDate() { return dayNumberOf(readClockDate()); }
 
-CivilDate readClockDate() {
-    platform::CalendarDate today = platform::clock().readDate();
+CivilDate civilDateOf(platform::CalendarDate date) {
     // A corrupt hardware clock can say 2100 or 1800. The fields are checked before they are
     // narrowed, so no value of any size can overflow or wrap.
-    if (!isCalendarDay(today.year, today.month, today.day)) return CivilDate{};
-    return CivilDate{static_cast<std::int16_t>(today.year), static_cast<std::uint8_t>(today.month),
-                     static_cast<std::uint8_t>(today.day)};
+    if (!isCalendarDay(date.year, date.month, date.day)) return CivilDate{};
+    return CivilDate{static_cast<std::int16_t>(date.year), static_cast<std::uint8_t>(date.month),
+                     static_cast<std::uint8_t>(date.day)};
 }
+
+CivilDate readClockDate() { return civilDateOf(platform::clock().readDate()); }
 
 platform::SetOutcome setSystemDate(DayNumber day) {
     CivilDate date = splitDate(day);

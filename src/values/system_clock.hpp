@@ -11,6 +11,8 @@ DayNumber readSystemDate();  // -1 when the clock's year lies outside 1801..2099
 // Today as the clock reports it, whatever the year (1..9999): what is judged and shown as
 // today. All fields 0 when the clock reports no real day.
 CivilDate readClockDate();
+// A clock's fields as a date; all fields 0 when they are no real day.
+CivilDate civilDateOf(platform::CalendarDate date);
 // Anything but Done is a failure, whatever the date reads afterwards.
 platform::SetOutcome setSystemDate(DayNumber day);
 ClockTime readSystemTime();  // exactly midnight reads as 0

@@ -135,5 +135,35 @@ TEST(ProgramArgumentsReading, AtBootEveryFaultIsToldAndTheRestHolds) {
     EXPECT_NE(read({"--alarm-timout=60"}).usageError, "");
 }
 
+TEST(ProgramArgumentsReading, HistoryTakesAPathInEitherFormAndKeepsItOutOfTheCommandTail) {
+    struct Case {
+        std::vector<std::string> argv;
+        std::optional<std::string> path;
+        std::string tail;
+        std::string errorPart;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--history=/var/lib/calward/last-good-date"}, "/var/lib/calward/last-good-date", "", ""},
+        {{"/L:2000", "--history", "state/last good date"}, "state/last good date", "/L:2000", ""},
+        {{"/D"}, std::nullopt, "/D", ""},
+        {{"--history"}, std::nullopt, "", "needs a value"},
+        {{"--history="}, std::nullopt, "", "needs a value"},
+        {{"--history=a", "--history=b"}, std::nullopt, "", "more than once"},
+        // A fault elsewhere leaves no history to read or write.
+        {{"--history=a", "--alarm-timeout=x"}, std::nullopt, "", "invalid --alarm-timeout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.argv));
+        ProgramArguments arguments = read(c.argv);
+        EXPECT_EQ(arguments.historyPath, c.path);
+        EXPECT_EQ(arguments.commandTail, c.tail);
+        if (c.errorPart.empty()) {
+            EXPECT_EQ(arguments.usageError, "");
+        } else {
+            EXPECT_NE(arguments.usageError.find(c.errorPart), std::string::npos) << arguments.usageError;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace calward::platform

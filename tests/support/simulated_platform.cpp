@@ -52,7 +52,7 @@ void nextDay(platform::CalendarDate& d) {
 
 SimulatedPlatform::SimulatedPlatform() = default;
 
-void SimulatedPlatform::install() { platform::install(platform::Platform{this, this, this, this}); }
+void SimulatedPlatform::install() { platform::install(platform::Platform{this, this, this, this, this}); }
 
 void SimulatedPlatform::setNow(int year, int month, int day, int hour, int minute, int second, int hundredths) {
     const std::optional<std::int64_t> hardware =
@@ -217,6 +217,22 @@ platform::InputEvent SimulatedPlatform::readInput(int timeoutMilliseconds) {
 void SimulatedPlatform::tone(int frequency, int hundredths) {
     tones.push_back({frequency, hundredths});
     advance(static_cast<std::int64_t>(hundredths) * 10);
+}
+
+platform::HistoryReading SimulatedPlatform::read() {
+    using State = platform::HistoryReading::State;
+    if (!historyKept) return {};
+    if (!historyUnreadable.empty()) return {State::Unreadable, historyUnreadable};
+    if (!historyFile) return {State::Missing, {}};
+    return {State::Read, *historyFile};
+}
+
+std::string SimulatedPlatform::replace(std::string_view content) {
+    if (!historyKept) return {};
+    historyWrites.emplace_back(content);
+    if (!historyWriteFault.empty()) return historyWriteFault;
+    historyFile = std::string(content);
+    return {};
 }
 
 void resetProgramState(SimulatedPlatform& machine) {

@@ -1,6 +1,7 @@
 // The simulated machine for in-process tests: a fake system clock that can refuse or alter a
 // setting and, when given one, a hardware clock beside it (then the clock judged); a scripted
-// terminal whose 80 x 25 frame can be read at any moment, captured output and tones.
+// terminal whose 80 x 25 frame can be read at any moment, captured output and tones, and a
+// history file held in memory.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,8 @@ using ScriptStep = std::variant<platform::InputEvent, std::function<void()>>;
 class SimulatedPlatform final : public platform::System,
                                 public platform::Clock,
                                 public platform::Terminal,
-                                public platform::Speaker {
+                                public platform::Speaker,
+                                public platform::History {
 public:
     SimulatedPlatform();
     // Installs this machine as the program's platform.
@@ -59,6 +61,12 @@ public:
     std::string clockNotesText;  // what the clock has to say about the hardware clock
     // Run after each reading of the time of day: a clock that moves between two readings.
     std::function<void()> afterTimeRead;
+    // The machine's history, as with --history: its file's bytes (none: no file yet), or a
+    // file that cannot be read or written, and why.
+    bool historyKept = false;
+    std::optional<std::string> historyFile;
+    std::string historyUnreadable;
+    std::string historyWriteFault;
     // Moves the wall and steady clocks forward together.
     void advance(std::int64_t milliseconds);
 
@@ -87,6 +95,7 @@ public:
     std::vector<Tone> tones;
     std::vector<platform::CalendarDate> dateSettings;  // every setDate call, accepted or not
     std::vector<platform::TimeOfDay> timeSettings;
+    std::vector<std::string> historyWrites;  // every content given to the history, kept or not
     const platform::Frame& frame() const { return frame_; }
     int framesPresented = 0;
     bool fullScreen = false;
@@ -134,6 +143,7 @@ public:
         return hardwareAhead_ ? platform::JudgedClock::Hardware : platform::JudgedClock::System;
     }
     std::string clockNotes() override { return clockNotesText; }
+    platform::CalendarDate systemClockDate() override { return date_; }
     // --- Terminal ---
     bool available() override { return terminalAvailable; }
     bool showsScreens() override { return terminalAvailable && terminalShowsScreens; }
@@ -146,6 +156,10 @@ public:
     void writeConsoleControl(std::string_view sequence) override { terminalText.append(sequence); }
     // --- Speaker ---
     void tone(int frequency, int hundredths) override;
+    // --- History ---
+    platform::HistoryReading read() override;
+    std::string replace(std::string_view content) override;
+    std::string name() override { return "/var/lib/calward/last-good-date"; }
 
 private:
     std::int64_t systemMilliseconds() const;  // since 1970, local

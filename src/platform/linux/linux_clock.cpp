@@ -173,4 +173,11 @@ std::string LinuxClock::clockNotes() {
     return notes_;
 }
 
+CalendarDate LinuxClock::systemClockDate() {
+    const timespec system = kernel_.now();
+    std::tm local{};
+    localtime_r(&system.tv_sec, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
 }  // namespace calward::platform

@@ -26,6 +26,7 @@ public:
     std::int64_t monotonicMilliseconds() override;
     JudgedClock judgedClock() override;
     std::string clockNotes() override;
+    CalendarDate systemClockDate() override;
 
 private:
     enum class Source {

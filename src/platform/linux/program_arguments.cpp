@@ -44,6 +44,12 @@ bool takeSimulatedHardwareClock(std::string_view value, ProgramArguments& result
     return result.simulatedHardware.has_value();
 }
 
+// Any path: what it names is judged when it is read, never here.
+bool takeHistoryPath(std::string_view value, ProgramArguments& result) {
+    result.historyPath = std::string(value);
+    return true;
+}
+
 struct OwnOption {
     std::string_view name;
     std::string_view expected;  // the value's form, for the usage message; empty for a flag
@@ -56,6 +62,7 @@ constexpr std::array OwnOptions{
     OwnOption{"--alarm-timeout", "whole seconds, 0 to 999999", takeAlarmTimeout},
     OwnOption{"--simulate-rtc-date", "YYYY-MM-DD or YYYY-MM-DDTHH:MM", takeSimulatedHardwareClock},
     OwnOption{"--boot", "", takeBoot},
+    OwnOption{"--history", "the path of a file", takeHistoryPath},
 };
 
 const OwnOption* findOwnOption(std::string_view name) {
@@ -69,7 +76,7 @@ const OwnOption* findOwnOption(std::string_view name) {
 
 std::string usageText() {
     return "Usage: calward [--simulate-date=YYYY-MM-DD[THH:MM]] [--simulate-rtc-date=YYYY-MM-DD[THH:MM]]\n"
-           "               [--alarm-timeout=SECONDS] [--boot]\n"
+           "               [--alarm-timeout=SECONDS] [--history=FILE] [--boot]\n"
            "               [/? | /P | /D] [/L:YYYY] [/U:YYYY]\n"
            "Checks that the year of the clock lies within the Lower and Upper Year Limits\n"
            "(1999 and 2030 unless moved) and offers to correct the date when it does not.\n"
@@ -93,6 +100,12 @@ std::string usageText() {
            "           bad date a boot splash is told to quit and systemd's status lines are\n"
            "           held until calward ends; a fault in calward's own options is told in one\n"
            "           line and the clock judged all the same\n"
+           "  --history=FILE\n"
+           "           keep the machine's history in FILE: the last date found good or set.\n"
+           "           The Lower Year Limit becomes at least its year, the Upper at least its\n"
+           "           year + 15 (at most 2078) unless /U: is given; a date typed at the\n"
+           "           correction screen is still held only to the limits without it. Written\n"
+           "           after a good date or a correction, never by a rehearsal or /D\n"
            "  --help   show this text;  --version  show the version\n"
            "Options that take a value also take it as the next argument (--simulate-date 1980-01-01);\n"
            "each may be given once.\n"
@@ -169,6 +182,7 @@ ProgramArguments readProgramArguments(int argc, const char* const* argv) {
     result.simulated.reset();
     result.alarmTimeoutSeconds.reset();
     result.simulatedHardware.reset();
+    result.historyPath.reset();
     return result;
 }
 

@@ -16,6 +16,8 @@ struct ProgramArguments {
     // --simulate-rtc-date: the simulated machine's hardware clock (a simulation even without
     // --simulate-date, whose system clock then starts at the real date and time).
     std::optional<SimulatedStart> simulatedHardware;
+    // --history: the file of the machine's history; none: no history is kept.
+    std::optional<std::string> historyPath;
     // --boot: run as the boot's guard. The console is taken from a splash and the service
     // manager's status lines when the alarm needs it, and a fault in our own options is told
     // (bootNotes) instead of ending the run, so that the clock is judged all the same.

@@ -32,6 +32,7 @@ public:
     SetOutcome setTime(TimeOfDay time) override;
     std::int64_t monotonicMilliseconds() override;
     JudgedClock judgedClock() override;
+    CalendarDate systemClockDate() override { return systemDate(); }
 
     // The simulated system clock, whichever clock is judged.
     CalendarDate systemDate();

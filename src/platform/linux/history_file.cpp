@@ -1,0 +1,121 @@
+#include "platform/linux/history_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace calward::platform {
+namespace {
+
+constexpr mode_t HistoryMode = 0644;  // a date, nothing secret
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closed here, so that a failure to close (a late write error) is seen.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+std::string because(std::string_view what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// The temporary file's content, synced; empty when done, else why.
+std::string writeTemporary(Descriptor& file, std::string_view content) {
+    if (::fchmod(file.get(), HistoryMode) != 0) return because("cannot set the temporary file's mode");
+    if (!writeAll(file.get(), content)) return because("cannot write the temporary file");
+    if (::fsync(file.get()) != 0) return because("cannot sync the temporary file");
+    if (file.close() != 0) return because("cannot close the temporary file");
+    return {};
+}
+
+}  // namespace
+
+HistoryFile::HistoryFile(std::string path, Writes writes) : path_(std::move(path)), writes_(writes) {}
+
+HistoryReading HistoryFile::read() {
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
+    Descriptor file(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno == ENOENT) return {HistoryReading::State::Missing, {}};
+        return {HistoryReading::State::Unreadable, because("cannot be opened")};
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) return {HistoryReading::State::Unreadable, because("cannot be examined")};
+    if (!S_ISREG(status.st_mode)) return {HistoryReading::State::Unreadable, "is not a regular file"};
+
+    std::array<char, HistoryReadLimit> buffer{};
+    std::size_t size = 0;
+    while (size < buffer.size()) {
+        const ssize_t n = ::read(file.get(), buffer.data() + size, buffer.size() - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {HistoryReading::State::Unreadable, because("cannot be read")};
+        if (n == 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    return {HistoryReading::State::Read, std::string(buffer.data(), size)};
+}
+
+std::string HistoryFile::replace(std::string_view content) {
+    if (writes_ == Writes::Dropped) return {};
+    // Only a file takes the place of a file: whatever else stands there was put there by hand.
+    struct stat status {};
+    if (::lstat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return "is not a regular file; it is left as it is";
+    }
+    const std::string folder = folderOf(path_);
+    std::string temporary = folder + "/." + baseOf(path_) + ".XXXXXX";
+    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0) return because("cannot be written: no temporary file in " + folder);
+    if (std::string fault = writeTemporary(file, content); !fault.empty()) {
+        ::unlink(temporary.c_str());
+        return "cannot be written: " + fault;
+    }
+    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
+        std::string fault = because("cannot be written: the rename failed");
+        ::unlink(temporary.c_str());
+        return fault;
+    }
+    // The rename itself reaches the disk only with the folder.
+    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0 || ::fsync(directory.get()) != 0) return because("was written, but its folder not synced");
+    return {};
+}
+
+}  // namespace calward::platform

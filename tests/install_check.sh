@@ -34,9 +34,10 @@ done
 # The settings file where the units look for it.
 defaults="$stage$(sed -n 's/^EnvironmentFile=-//p' "$unit")"
 [ -e "$root/libexec/calward" ] && { echo "a helper is still installed beside calward"; exit 1; }
-# The settings file: every option commented out, so that it changes nothing until edited.
+# The settings file: the history on, in the folder the units give calward for it.
 test -f "$defaults" || { echo "the settings file $defaults is not installed"; exit 1; }
-grep -qx 'CALWARD_OPTIONS=""' "$defaults" || { echo "the settings file does not set CALWARD_OPTIONS empty"; exit 1; }
+grep -qx 'CALWARD_OPTIONS="--history=/var/lib/calward/last-good-date"' "$defaults" ||
+  { echo "the settings file does not keep the history in /var/lib/calward"; exit 1; }
 
 # What the units must hold: calward alone, once per boot, on the console for output only (a
 # login there is never waited for or hung up), with the settings file's options.
@@ -44,7 +45,7 @@ for file in "$unit" "$template"; do
   name="$(basename "$file")"
   for line in "ExecStart=$prefix/bin/calward --boot \$CALWARD_OPTIONS" \
               "EnvironmentFile=-${defaults#"$stage"}" Type=oneshot RemainAfterExit=yes StandardOutput=tty \
-              StandardError=tty DefaultDependencies=no Wants=time-set.target \
+              StandardError=tty StateDirectory=calward DefaultDependencies=no Wants=time-set.target \
               CapabilityBoundingSet=CAP_SYS_TIME DevicePolicy=closed "DeviceAllow=char-rtc rw"; do
     grep -qxF -- "$line" "$file" || { echo "$name lacks $line"; exit 1; }
   done

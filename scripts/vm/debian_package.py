@@ -113,6 +113,6 @@ def remove_and_purge(report, g, label):
     status = g.output("dpkg-query -W -f='${db:Status-Abbrev}' calward 2>&1")
     report.check(f"{label}: dpkg --purge leaves none of the package's paths",
                  rc == 0 and left == "" and "no packages found" in status, f"exit {rc}: {out}; status {status!r}; left {left!r}")
-    state = g.output("find /etc/systemd /var/lib/systemd -name '*calward*'; "
+    state = g.output("find /etc/systemd /var/lib/systemd /var/lib/calward -name '*calward*' 2>/dev/null; "
                      "systemctl list-unit-files --no-legend 'calward*'")
-    report.check(f"{label}: after the purge no calward unit, link or record of one", state == "", state)
+    report.check(f"{label}: after the purge no calward unit, link, record of one or history", state == "", state)

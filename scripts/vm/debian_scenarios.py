@@ -13,6 +13,7 @@ upgrade keeping a disabled unit disabled, an enabled one enabled and the setting
 administrator left it, nothing left after remove and purge but the settings file, which a purge
 takes."""
 
+import datetime
 import os
 import re
 import shlex
@@ -77,7 +78,32 @@ def journal_holds(report, g, wanted, label):
     report.check(f"{label}: the journal holds \"{wanted}\"", wanted in journal, journal or "no line")
 
 
-def good_date_boot(report, g, day, label):
+HISTORY = "/var/lib/calward/last-good-date"
+
+
+def limits_of_history(text):
+    """The limits that a run finds with this history, by the program's own rules: the Lower at
+    least its year, the Upper at least its year + 15 (at most 2078)."""
+    if not re.fullmatch(r"\d{4}-\d\d-\d\d", text):
+        return "1999-2030"
+    year = int(text[:4])
+    return f"{max(1999, year)}-{min(2078, max(2030, year + 15))}"
+
+
+def history_limits(g):
+    """The limits that the next run will find from the guest's history as it is now."""
+    return limits_of_history(g.output(f"cat {HISTORY} 2>/dev/null"))
+
+
+def set_rtc(g, day, hour=9):
+    """The hardware clock set to the day (UTC), with RTC_SET_TIME from perl (minbase has no
+    hwclock): as after a reset, the system clock is left as it is until the next boot."""
+    fields = f"0,0,{hour},{day.day},{day.month - 1},{day.year - 1900},0,0,0"
+    g.run(f"perl -e 'open(my $r, \"+<\", \"/dev/rtc0\") or die $!; "
+          f"ioctl($r, 0x4024700a, pack(\"i9\", {fields})) or die $!'")
+
+
+def good_date_boot(report, g, day, label, limits):
     """After a boot with a good date: the unit, status output, the journal, and the figures."""
     g.run("systemctl is-system-running --wait >/dev/null", timeout=BOOT_TIMEOUT)
     unit = g.output("systemctl show -p ActiveState -p Result -p ExecMainStatus calward.service")
@@ -87,13 +113,13 @@ def good_date_boot(report, g, day, label):
                  and fields.get("ExecMainStatus") == "0", unit)
     status = g.output("systemctl show -p ShowStatus")
     report.check(f"{label}: status output on after the boot", status == "ShowStatus=yes", status)
-    journal_holds(report, g, f"{day} within 1999-2030", label)
+    journal_holds(report, g, f"{day} within {limits}", label)
 
 
 # Twins of calward.service with /bin/true in calward's place, started in the same boots: what
 # the unit costs beyond its own program, and what each part of its sandbox costs.
 MOUNT_NAMESPACE = ["ProtectSystem", "ProtectHome", "PrivateTmp", "PrivateMounts", "ProtectKernelTunables",
-                   "ProtectKernelModules", "ProtectKernelLogs", "ProtectControlGroups", "ProtectProc", "ProcSubset"]
+                   "ProtectKernelModules", "ProtectKernelLogs", "ProtectControlGroups", "ProtectProc"]
 TWINS = {
     "vm-twin": [],
     "vm-twin-without-mount-namespace": MOUNT_NAMESPACE,
@@ -200,6 +226,8 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
         g.wait_for_shell(timeout=BOOT_TIMEOUT)
         if not install_and_enable(report, g, versions, "1980, installing", upgrade_disabled=True):
             return
+        # Installed under systemd's clock epoch: the history starts at that date.
+        limits = history_limits(g)
         g.reboot(timeout=BOOT_TIMEOUT)
         ok, screen = g.wait_for_screen((PROMPT, LOGIN), timeout=BOOT_TIMEOUT, asleep=False)
         ok = PROMPT in screen and g.asleep()
@@ -216,7 +244,7 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
         g.press("esc")
         ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
         report.check("1980: Escape lets the boot go on to the login prompt", ok, screen.text())
-        journal_holds(report, g, "1980-01-01 outside 1999-2030: left with Escape at the alarm", "1980")
+        journal_holds(report, g, f"1980-01-01 outside {limits}: left with Escape at the alarm", "1980")
 
         g.reboot(timeout=BOOT_TIMEOUT)
         ok, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
@@ -228,12 +256,14 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
                      screen.text())
         rtc = g.rtc()
         report.check(f"1980, second boot: the RTC reads {day}", rtc.startswith(str(day)), rtc)
-        journal_holds(report, g, f"1980-01-01 outside 1999-2030: corrected to {day}", "1980, second boot")
+        journal_holds(report, g, f"1980-01-01 outside {limits}: corrected to {day}", "1980, second boot")
+        history = g.output(f"cat {HISTORY}")
+        report.check(f"1980, second boot: the correction is the history ({day})", history == str(day), history)
 
         keep_screen_at_exit(g)
         g.reboot(timeout=BOOT_TIMEOUT)
         check_banner(report, g, day, "1980, third boot")
-        good_date_boot(report, g, day, "1980, third boot")
+        good_date_boot(report, g, day, "1980, third boot", limits_of_history(str(day)))
     finally:
         g.stop()
 
@@ -276,15 +306,16 @@ def once_per_boot(report, g, label):
 def settings_file(report, g, label):
     """An option calward cannot use in /etc/default/calward: one line on the console and in the
     log, and the clock judged all the same."""
+    limits = history_limits(g)
     g.run("cp /etc/default/calward /root/calward.default && "
-          "echo 'CALWARD_OPTIONS=\"--alarm-timout=5\"' >>/etc/default/calward")
+          "sed -i 's/^CALWARD_OPTIONS=\"/&--alarm-timout=5 /' /etc/default/calward")
     rc, out = g.run("systemctl restart calward.service 2>&1", timeout=120)
     wanted = "unknown option '--alarm-timout' (calward --help lists the options); ignored, the clock is judged"
     screen = g.screen()
     journal = g.output("journalctl -b -o cat SYSLOG_IDENTIFIER=calward | tail -2")
     report.check(f"{label}: a misspelt option in /etc/default/calward is told on tty1 and in the log, "
                  "and the date judged with the rest", rc == 0 and "calward: unknown option '--alarm-timout'" in screen and wanted in journal
-                 and f"{CORRECT_DATE} within 1999-2030" in journal, f"exit {rc} {out}; journal {journal!r}\n{screen.text()}")
+                 and f"{CORRECT_DATE} within {limits}" in journal, f"exit {rc} {out}; journal {journal!r}\n{screen.text()}")
     g.run("cp /root/calward.default /etc/default/calward")
 
 
@@ -295,9 +326,12 @@ def machine_with_good_date(report, out, kernel, initrd, disk, splash_disk, versi
         g.wait_for_shell(timeout=BOOT_TIMEOUT)
         if not install_and_enable(report, g, versions, "good date, installing"):
             return
+        history = g.output(f"cat {HISTORY}")
+        report.check(f"good date, installing: the package seeds the history with the day ({CORRECT_DATE})",
+                     history == str(CORRECT_DATE), history)
         install_twins(g)
         g.reboot(timeout=BOOT_TIMEOUT)
-        good_date_boot(report, g, CORRECT_DATE, "good date")
+        good_date_boot(report, g, CORRECT_DATE, "good date", limits_of_history(str(CORRECT_DATE)))
         boot_costs(report, g, "good date")
         once_per_boot(report, g, "good date")
         settings_file(report, g, "good date")
@@ -326,6 +360,33 @@ SPLASH_WATCH = {
     ],
 }
 APPEND_SPLASH = APPEND + " quiet splash"
+
+
+def reset_inside_the_years(report, g):
+    """The history says 2026 and the RTC reads 2000-01-01, inside the default years: the alarm
+    all the same; a correction writes the RTC and the history. Then the RTC at 2031-06-01 with a
+    history of 2030: a good date, past the default years."""
+    g.run(f"echo 2026-01-15 >{HISTORY}")
+    set_rtc(g, datetime.date(2000, 1, 1))
+    g.reboot(timeout=BOOT_TIMEOUT)
+    ok, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
+    report.check("history 2026, RTC at 2000-01-01: the alarm, naming the years 2026-2041",
+                 ok and "A date other than the years 2026-2041 was reported!" in screen, screen.text())
+    if not (ok and correct_through_keyboard(report, g, CORRECT_DATE, "history 2026, RTC at 2000-01-01")):
+        return
+    g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
+    rtc, history = g.rtc(), g.output(f"cat {HISTORY}")
+    report.check(f"history 2026, RTC at 2000-01-01: the correction writes the RTC and the history ({CORRECT_DATE})",
+                 rtc.startswith(str(CORRECT_DATE)) and history == str(CORRECT_DATE), f"RTC {rtc}, history {history}")
+    journal_holds(report, g, "2000-01-01 outside 2026-2041", "history 2026, RTC at 2000-01-01")
+
+    g.run(f"echo 2030-06-01 >{HISTORY}")
+    set_rtc(g, datetime.date(2031, 6, 1))
+    g.reboot(timeout=BOOT_TIMEOUT)
+    ok, screen = g.wait_for_screen((PROMPT, LOGIN), timeout=BOOT_TIMEOUT, asleep=False)
+    report.check("history 2030, RTC at 2031-06-01: no alarm, the boot goes on to the login prompt",
+                 ok and LOGIN in screen, screen.text())
+    journal_holds(report, g, "2031-06-01 within 2030-2045", "history 2030, RTC at 2031-06-01")
 
 
 def splash_state(g):
@@ -371,7 +432,8 @@ def machine_with_splash(report, out, kernel, initrd, disk, splash_disk, versions
                      after[:1] == ["answers"], f"before {before!r}, after {after!r}")
         report.check("splash, good date: status output as it was before calward.service",
                      after[1:] == [before], f"before {before!r}, after {after!r}")
-        journal_holds(report, g, f"{CORRECT_DATE} within 1999-2030", "splash, good date")
+        journal_holds(report, g, f"{CORRECT_DATE} within {limits_of_history(str(CORRECT_DATE))}", "splash, good date")
+        reset_inside_the_years(report, g)
     finally:
         g.stop()
 

@@ -22,8 +22,9 @@ def long_date(day):
 
 # The date a user types at the correction and the date of a good boot: chosen, never the
 # host's today, so that no verdict moves with the calendar. A one-digit month and day, where
-# the program's MM/DD/YYYY picture leaves the month's tens blank.
-CORRECT_DATE = datetime.date(2026, 3, 4)
+# the program's MM/DD/YYYY picture leaves the month's tens blank; within the default years and
+# after the clock epoch of any Debian 12 systemd, which would move an earlier clock forward.
+CORRECT_DATE = datetime.date(2030, 3, 4)
 
 
 def typed_date(day):

@@ -326,9 +326,9 @@ def machine_with_good_date(report, out, kernel, initrd, disk, splash_disk, versi
         g.wait_for_shell(timeout=BOOT_TIMEOUT)
         if not install_and_enable(report, g, versions, "good date, installing"):
             return
-        history = g.output(f"cat {HISTORY}")
-        report.check(f"good date, installing: the package seeds the history with the day ({CORRECT_DATE})",
-                     history == str(CORRECT_DATE), history)
+        history, today = g.output(f"cat {HISTORY}"), g.output("date +%F")
+        report.check(f"good date, installing: the package seeds the history with the day ({today})",
+                     history == today, history)
         install_twins(g)
         g.reboot(timeout=BOOT_TIMEOUT)
         good_date_boot(report, g, CORRECT_DATE, "good date", limits_of_history(str(CORRECT_DATE)))

@@ -39,7 +39,7 @@ SCREEN_AT_EXIT = {
     "/etc/systemd/system/calward.service.d/vm-screen.conf": [
         "[Service]",
         "ExecStartPost=-+/bin/sh -c 'touch /run/vm-calward-ended; i=0; "
-        "while [ ! -e /run/vm-tty1.done ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done'",
+        "while [ ! -e /run/vm-tty1.done ] && [ $$i -lt 100 ]; do sleep 0.1; i=$$((i+1)); done'",
     ],
     "/etc/systemd/system/vm-screen.service": [
         "[Unit]",
@@ -95,12 +95,15 @@ def history_limits(g):
     return limits_of_history(g.output(f"cat {HISTORY} 2>/dev/null"))
 
 
-def set_rtc(g, day, hour=9):
+def set_rtc(report, g, day, label, hour=9):
     """The hardware clock set to the day (UTC), with RTC_SET_TIME from perl (minbase has no
     hwclock): as after a reset, the system clock is left as it is until the next boot."""
     fields = f"0,0,{hour},{day.day},{day.month - 1},{day.year - 1900},0,0,0"
-    g.run(f"perl -e 'open(my $r, \"+<\", \"/dev/rtc0\") or die $!; "
-          f"ioctl($r, 0x4024700a, pack(\"i9\", {fields})) or die $!'")
+    rc, out = g.run(f"perl -e 'open(my $r, \"+<\", \"/dev/rtc0\") or die \"open: $!\"; "
+                    f"ioctl($r, 0x4024700a, pack(\"i9\", {fields})) or die \"RTC_SET_TIME: $!\"' 2>&1")
+    rtc = g.rtc()
+    return report.check(f"{label}: the RTC set to {day} for the test", rc == 0 and rtc.startswith(str(day)),
+                        f"exit {rc} {out}; RTC {rtc}")
 
 
 def good_date_boot(report, g, day, label, limits):
@@ -347,15 +350,18 @@ SPLASH_WATCH = {
     "/etc/systemd/system/vm-splash-before.service": [
         "[Unit]", "DefaultDependencies=no", "After=plymouth-start.service", "Before=calward.service",
         "[Service]", "Type=oneshot",
-        "ExecStart=/bin/sh -c 'systemctl show -p ShowStatus >/run/vm-splash-before'",
+        "ExecStart=/bin/sh -c 'for i in 1 2 3 4 5; do s=$$(systemctl show -p ShowStatus 2>&1) && break; "
+        "sleep 1; done; echo \"$$s\" >/run/vm-splash-before'",
         "[Install]", "WantedBy=sysinit.target",
     ],
     "/etc/systemd/system/vm-splash-after.service": [
         "[Unit]", "DefaultDependencies=no", "After=calward.service",
         "Before=plymouth-quit.service plymouth-quit-wait.service getty@tty1.service",
         "[Service]", "Type=oneshot",
-        "ExecStart=/bin/sh -c '{ plymouth --ping && echo answers || echo gone; "
-        "systemctl show -p ShowStatus; } >/run/vm-splash-after'",
+        # systemd busy starting units may leave a question unanswered for a moment: asked again
+        # ($$ is a dollar sign that systemd passes on to the shell).
+        "ExecStart=/bin/sh -c '{ plymouth --ping && echo answers || echo gone; for i in 1 2 3 4 5; do "
+        "s=$$(systemctl show -p ShowStatus 2>&1) && break; sleep 1; done; echo \"$$s\"; } >/run/vm-splash-after'",
         "[Install]", "WantedBy=sysinit.target",
     ],
 }
@@ -367,7 +373,8 @@ def reset_inside_the_years(report, g):
     all the same; a correction writes the RTC and the history. Then the RTC at 2031-06-01 with a
     history of 2030: a good date, past the default years."""
     g.run(f"echo 2026-01-15 >{HISTORY}")
-    set_rtc(g, datetime.date(2000, 1, 1))
+    if not set_rtc(report, g, datetime.date(2000, 1, 1), "history 2026"):
+        return
     g.reboot(timeout=BOOT_TIMEOUT)
     ok, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
     report.check("history 2026, RTC at 2000-01-01: the alarm, naming the years 2026-2041",
@@ -381,7 +388,8 @@ def reset_inside_the_years(report, g):
     journal_holds(report, g, "2000-01-01 outside 2026-2041", "history 2026, RTC at 2000-01-01")
 
     g.run(f"echo 2030-06-01 >{HISTORY}")
-    set_rtc(g, datetime.date(2031, 6, 1))
+    if not set_rtc(report, g, datetime.date(2031, 6, 1), "history 2030"):
+        return
     g.reboot(timeout=BOOT_TIMEOUT)
     ok, screen = g.wait_for_screen((PROMPT, LOGIN), timeout=BOOT_TIMEOUT, asleep=False)
     report.check("history 2030, RTC at 2031-06-01: no alarm, the boot goes on to the login prompt",

@@ -100,7 +100,7 @@ def set_rtc(report, g, day, label, hour=9):
     hwclock): as after a reset, the system clock is left as it is until the next boot."""
     fields = f"0,0,{hour},{day.day},{day.month - 1},{day.year - 1900},0,0,0"
     rc, out = g.run(f"perl -e 'open(my $r, \"+<\", \"/dev/rtc0\") or die \"open: $!\"; "
-                    f"ioctl($r, 0x4024700a, pack(\"i9\", {fields})) or die \"RTC_SET_TIME: $!\"' 2>&1")
+                    f"my $t = pack(\"i9\", {fields}); ioctl($r, 0x4024700a, $t) or die \"RTC_SET_TIME: $!\"' 2>&1")
     rtc = g.rtc()
     return report.check(f"{label}: the RTC set to {day} for the test", rc == 0 and rtc.startswith(str(day)),
                         f"exit {rc} {out}; RTC {rtc}")

@@ -16,8 +16,6 @@ void InitializeProgram() {
     DialogLine3.clear();
     LowerOverrideText.clear();
     UpperOverrideText.clear();
-    LowerOverrideRunOn.clear();
-    UpperOverrideRunOn.clear();
     TodayText.clear();
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/program_settings.hpp"
 #include "correction/date_correction.hpp"
+#include "correction/setting_refusal.hpp"
 #include "flow/console_lines.hpp"
 #include "flow/console_output.hpp"
 #include "flow/date_test.hpp"
@@ -290,6 +291,8 @@ void runBadDateAlarm(MainLocals& locals, platform::CalendarDate judged) {
     writeConsole("\r\n\r");
     if (styled) platform::system().writeStandardOutputControl(PlainPen);
     recordRun(correct ? RunEnd::CorrectionLeft : RunEnd::WindowsLeft, judged);
+    // Now that no screen is up that standard error could write over.
+    for (const std::string& reason : settingRefusals()) platform::system().writeStandardError("calward: " + reason + "\n");
     // A boot script acts on this: success only when the date is good in the end.
     platform::system().setExitCode(dateIsGood() ? 0 : 1);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/program_settings.hpp"
+#include "correction/setting_refusal.hpp"
 #include "flow/main_flow.hpp"
 #include "platform/platform.hpp"
 #include "ui/dialog_lines.hpp"
@@ -17,6 +18,7 @@ void InitializeProgram() {
     LowerOverrideText.clear();
     UpperOverrideText.clear();
     TodayText.clear();
+    clearSettingRefusals();
 }
 
 void StartProgram() {

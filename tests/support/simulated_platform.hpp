@@ -3,6 +3,7 @@
 // terminal whose 80 x 25 frame can be read at any moment, captured output and tones.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -50,6 +51,7 @@ public:
     bool refuseDateSetting = false;    // like a clock without the privilege
     bool refuseTimeSetting = false;
     bool refuseHardwareClockWrite = false;  // the system clock takes a setting, the hardware clock not
+    int refusalError = EPERM;               // the errno a refused setting reports (0: none)
     // Applied to an accepted date setting: what the clock really takes (a broken CMOS).
     std::function<platform::CalendarDate(platform::CalendarDate)> alterDateSetting;
     // The system clock; a hardware clock keeps its own reading.
@@ -127,6 +129,7 @@ public:
     platform::TimeOfDay readTime() override;
     platform::SetOutcome setDate(platform::CalendarDate date) override;
     platform::SetOutcome setTime(platform::TimeOfDay time) override;
+    int lastSettingError() override { return refusalError; }
     std::int64_t monotonicMilliseconds() override { return steady_; }
     platform::JudgedClock judgedClock() override {
         return hardwareAhead_ ? platform::JudgedClock::Hardware : platform::JudgedClock::System;

@@ -24,7 +24,7 @@ std::string settingRefusalCause(platform::SetOutcome outcome, std::string_view w
 void noteSettingRefusal(platform::SetOutcome outcome, std::string_view what) {
     std::string cause = settingRefusalCause(outcome, what);
     if (cause.empty()) return;
-    cause.pop_back();  // its full stop: the errno follows
+    if (cause.back() == '.') cause.pop_back();  // the errno follows
     std::string reason = std::string(what) + " not set: " + cause;
     if (const int error = platform::clock().lastSettingError(); error != 0) {
         reason += " (" + std::string(std::strerror(error)) + ", errno " + std::to_string(error) + ")";

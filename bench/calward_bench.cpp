@@ -388,9 +388,10 @@ std::optional<std::size_t> bytesUntilWaiting(Session& session, std::size_t mark,
 // The whole road to the correction screen, its first paint, a dialog over it and back, a typed
 // digit, and the whole redraws after a size change and after a stop, on one terminal profile.
 void slowLine(const Options& options, std::vector<Row>& rows, const std::string& profile,
-              const std::map<std::string, std::optional<std::string>>& env) {
+              const std::map<std::string, std::optional<std::string>>& env, const std::string& identity = {}) {
     SessionOptions sessionOptions = ptyOptions(options);
     sessionOptions.env = env;
+    sessionOptions.identity = identity;
     Session session({"--simulate-date=1980-01-01"}, sessionOptions);
     std::size_t firstPaint = 0;
     if (!openCorrectionScreen(session, &firstPaint)) {
@@ -441,10 +442,11 @@ void slowLine(const Options& options, std::vector<Row>& rows, const std::string&
 }
 
 void slowLines(const Options& options, std::vector<Row>& rows) {
-    // A terminal that only calls itself xterm gets no REP; xterm itself (XTERM_VERSION) does.
+    // A terminal that only calls itself xterm gets no REP; xterm itself (XTERM_VERSION, and its
+    // answer to XTVERSION) does.
     slowLine(options, rows, "xterm-256color", {{"TERM", "xterm-256color"}});
     slowLine(options, rows, "xterm-256color, xterm itself",
-             {{"TERM", "xterm-256color"}, {"XTERM_VERSION", "XTerm(379)"}});
+             {{"TERM", "xterm-256color"}, {"XTERM_VERSION", "XTerm(379)"}}, "XTerm(379)");
     slowLine(options, rows, "linux", {{"TERM", "linux"}});
     slowLine(options, rows, "vt220", {{"TERM", "vt220"}});
     // A real VT220 takes no UTF-8: in an 8-bit locale the boxes go out in the DEC line-drawing set.

@@ -72,27 +72,10 @@ TEST(OverrideValues, AreTheFourCharactersAfterTheMarkerInArgumentsOneToFour) {
         {"/L:20", 1, "20  ", 0, "    "},
         {"/L:", 1, "    ", 0, "    "},
         {"/L:200012", 1, "2000", 0, "    "},
+        {"/L:2000/U:20300", 1, "2000", 1, "2030"},
         {"/P/L:2001", 1, "2001", 0, "    "},
         {"x/L:1/L:2", 1, "1/L:", 0, "    "},
     };
-    struct RunOnCase {
-        const char* tail;
-        const char* lowerRunOn;
-        const char* upperRunOn;
-    };
-    const RunOnCase runOns[] = {
-        {"/L:200012", "12", ""},
-        {"/L:2000/U:20300", "", "0"},
-        {"/L:2000x5", "", ""},
-        {"/L:20X05", "", ""},
-    };
-    for (const RunOnCase& c : runOns) {
-        SimulatedPlatform machine;
-        testing::resetProgramState(machine);
-        machine.tail = c.tail;
-        EXPECT_EQ(findOverrideValue("/L:", "/l:").runOn, c.lowerRunOn) << c.tail;
-        EXPECT_EQ(findOverrideValue("/U:", "/u:").runOn, c.upperRunOn) << c.tail;
-    }
     for (const OverrideFound& c : cases) {
         SimulatedPlatform machine;
         testing::resetProgramState(machine);
@@ -147,19 +130,26 @@ TEST(YearLimits, SettleLowerFirstAndJudgeUpperAgainstIt) {
         {"/U:0000", None, "1999", None, "2030"},
         {"/U:2026", None, "1999", InEffectThisYear, "2026"},
         {"/U:1998", None, "1999", TooLow, "2030"},
-        // A value is four digits or it is refused with the notice its number calls for.
+        // A shorter value is refused with the notice its number calls for.
         {"/L:201", TooLow, "1999", None, "2030"},
         {"/L:20", TooLow, "1999", None, "2030"},
         {"/L:20.5", TooLow, "1999", None, "2030"},
         {"/L:+201", TooLow, "1999", None, "2030"},
-        {"/L:20001", TooHigh, "1999", None, "2030"},
-        {"/L:200012", TooHigh, "1999", None, "2030"},
+        // A longer one is its first four characters, judged as any four.
+        {"/L:20001", InEffect, "2000", None, "2030"},
+        {"/L:200012", InEffect, "2000", None, "2030"},
+        {"/L:19995", TooLow, "1999", None, "2030"},
+        {"/L:20795", TooHigh, "1999", None, "2030"},
         {"/L:2000/U:2030", InEffect, "2000", InEffect, "2030"},
         {"/L:2000x", InEffect, "2000", None, "2030"},
         {"/U:203", None, "1999", TooLow, "2030"},
         {"/U:20.5", None, "1999", TooLow, "2030"},
-        {"/U:20300", None, "1999", TooHigh, "2030"},
-        {"/U:00005", None, "1999", TooLow, "2030"},
+        {"/U:20300", None, "1999", InEffect, "2030"},
+        {"/U:20261", None, "1999", InEffectThisYear, "2026"},
+        {"/U:20799", None, "1999", TooHigh, "2030"},
+        {"/U:19980", None, "1999", TooLow, "2030"},
+        {"/U:00005", None, "1999", None, "2030"},
+        {"/U:20X05", None, "1999", Unusable, "2030"},
         {"/L:2000 /U:203", InEffect, "2000", TooLow, "2030"},
     };
     for (const LimitCase& c : cases) {

@@ -230,11 +230,10 @@ TEST(EnteredDate, ADateThatDoesNotReadBackAsSetIsReported) {
         bool refuse;
         bool alter;
         std::string prior;
-        std::string cause;  // the second line of "Try again?"
     };
     const Case cases[] = {
-        {"refused", true, false, " 1/01/1980", "No privilege to set the clock."},
-        {"taken wrongly", false, true, "10/06/1999", ""},  // the date read after the attempt
+        {"refused", true, false, " 1/01/1980"},
+        {"taken wrongly", false, true, "10/06/1999"},  // the date read after the attempt
     };
     for (const Case& c : cases) {
         for (bool explain : {false, true}) {
@@ -281,7 +280,8 @@ TEST(EnteredDate, ADateThatDoesNotReadBackAsSetIsReported) {
             }
             const View* again = script.find("Try again?");
             ASSERT_NE(again, nullptr);
-            EXPECT_EQ(again->lines, (Lines{"Do you want to try setting the date again?", c.cause, ""}));
+            // Its own text alone, whatever the cause.
+            EXPECT_EQ(again->lines, (Lines{"Do you want to try setting the date again?", "", ""}));
             EXPECT_EQ(again->buttons, "Ok/Yes|Cancel/No");
             // "Try again?" answered no ends the correction at once: no exit questions.
             // Taken wrongly, the clock still took a year within the limits.

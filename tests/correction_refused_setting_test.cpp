@@ -1,5 +1,6 @@
-// A setting the clock refuses is reported as failed, whatever the clock reads afterwards, with
-// a line that names the cause; the date-set dialogs keep their own texts.
+// A setting the clock refuses is reported as failed, whatever the clock reads afterwards; the
+// date-set dialogs keep their own texts, and the cause, with its errno, goes to the run's log
+// line and to standard error once the screens are gone.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,8 +31,9 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
         bool withHardwareClock;
         bool refuseDate;
         bool refuseHardwareClock;
+        int error;
         std::string attemptLine;
-        Lines again;
+        std::string reason;
     };
     const Case cases[] = {
         // Demonstration mode on a good date: the field opens on today, which reads back the same.
@@ -42,8 +44,9 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
          false,
          true,
          false,
+         EPERM,
          "Attempted: 12/24/2026, Prior: 12/24/2026",
-         {"Do you want to try setting the date again?", "No privilege to set the clock.", ""}},
+         "date not set: No privilege to set the clock (Operation not permitted, errno 1)"},
         {"no privilege, a bad date",
          "",
          0,
@@ -51,8 +54,9 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
          true,
          true,
          false,
+         EPERM,
          "Attempted: 10/05/1999, Prior:  1/01/1980",
-         {"Do you want to try setting the date again?", "No privilege to set the clock.", ""}},
+         "date not set: No privilege to set the clock (Operation not permitted, errno 1)"},
         {"the hardware clock not written",
          "",
          0,
@@ -60,9 +64,20 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
          true,
          false,
          true,
+         EBUSY,
          "Attempted: 10/05/1999, Prior:  1/01/1980",
-         {"Do you want to try setting the date again?", "Hardware clock not written, so the date will not",
-          "survive a restart."}},
+         "date not set: Hardware clock not written, so the date will not survive a restart (Device or resource "
+         "busy, errno 16)"},
+        {"no privilege, and no errno given",
+         "",
+         0,
+         true,
+         true,
+         true,
+         false,
+         0,
+         "Attempted: 10/05/1999, Prior:  1/01/1980",
+         "date not set: No privilege to set the clock"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +90,7 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
         }
         machine.refuseDateSetting = c.refuseDate;
         machine.refuseHardwareClockWrite = c.refuseHardwareClock;
+        machine.refusalError = c.error;
         Script script(machine);
         script.toCorrectionScreen(0, c.demonstrationNotices);
         if (c.typeDate) script.type("10/05/1999");
@@ -91,7 +107,11 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
                                          "shut down and set the date from BIOS SETUP", c.attemptLine}));
         const View* again = script.find("Try again?");
         ASSERT_NE(again, nullptr);
-        EXPECT_EQ(again->lines, c.again);
+        EXPECT_EQ(again->lines, (Lines{"Do you want to try setting the date again?", "", ""}));
+        EXPECT_EQ(machine.err, "calward: " + c.reason + "\n");
+        ASSERT_FALSE(machine.log.empty());
+        const std::string& logLine = machine.log.back().text;
+        EXPECT_EQ(logLine.substr(logLine.size() - c.reason.size()), c.reason) << logLine;
         // The console alarm, the correction screen's own (not in demonstration mode), the failure.
         EXPECT_EQ(testing::countTones(machine, testing::TwoToneHigh), c.demonstrationNotices ? 2u : 3u);
         if (c.withHardwareClock) {
@@ -107,14 +127,21 @@ TEST(RefusedSetting, ATimeSetTheClockRefusedSaysSoAndTheEntryTakesAnotherTry) {
         bool refuseTime;
         bool refuseHardwareClock;
         Lines message;
+        std::string reason;
     };
     const Case cases[] = {
-        {"no privilege", true, false, {"ERROR: Time did not set correctly!", "No privilege to set the clock.", ""}},
+        {"no privilege",
+         true,
+         false,
+         {"ERROR: Time did not set correctly!", "No privilege to set the clock.", ""},
+         "time not set: No privilege to set the clock (Operation not permitted, errno 1)"},
         {"the hardware clock not written",
          false,
          true,
          {"ERROR: Time did not set correctly!", "Hardware clock not written, so the time will not",
-          "survive a restart."}},
+          "survive a restart."},
+         "time not set: Hardware clock not written, so the time will not survive a restart (Operation not "
+         "permitted, errno 1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +165,7 @@ TEST(RefusedSetting, ATimeSetTheClockRefusedSaysSoAndTheEntryTakesAnotherTry) {
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->kind, View::Kind::Message);
         EXPECT_EQ(error->lines, c.message);
+        EXPECT_EQ(machine.err, "calward: " + c.reason + "\n");
         EXPECT_EQ(testing::countTones(machine, testing::TwoToneHigh), 2u) << "the console alarm, the failed setting";
         const View& retry = script.seen()[script.seen().size() - 4];
         EXPECT_EQ(testing::textIn(retry, 14, 44, 5), "1    ");

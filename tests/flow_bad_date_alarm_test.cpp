@@ -228,8 +228,9 @@ TEST(BadDateAlarm, ColoursTheLinesWithControlSequencesOnlyOnATerminal) {
         const std::string rest = "\x1b[K\x1b[0m";
         const std::string coloured = blinkingRed + line1 + rest + "\r\n" + red + line2 + rest + "\r\n" + red + Line3 +
                                      rest + "\r\n" + red + rest + "\r\n" + red + Line5 + rest + "\r\n";
-        const std::string plain = "\x1b[0m\x1b[2K" + line1 + "\r\n\x1b[0m\x1b[2K" + line2 + "\r\n\x1b[0m\x1b[2K" +
-                                  Line3 + "\r\n\x1b[0m\x1b[2K\r\n\x1b[0m\x1b[2K" + Line5 + "\r\n";
+        // Light grey on black, not the terminal's own colours.
+        const std::string plain = "\x1b[0;37;40m\x1b[2K" + line1 + "\r\n\x1b[2K" + line2 + "\r\n\x1b[2K" + Line3 +
+                                  "\r\n\x1b[2K\r\n\x1b[2K" + Line5 + "\r\n";
         // Five empty lines, five rows above the bottom (row 20 of 25), the coloured
         // alarm, then back up over it to write it once more plainly.
         std::string empties;
@@ -237,6 +238,9 @@ TEST(BadDateAlarm, ColoursTheLinesWithControlSequencesOnlyOnATerminal) {
         const std::string toRow20 = "\x1b[999;1H\x1b[5A";
         ASSERT_EQ(machine.out.rfind(empties + toRow20 + coloured + "\r\x1b[5A" + plain, 0), 0u) << machine.out;
         EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
+        // The closing box in the same colours, and the shell's prompt in the terminal's own.
+        EXPECT_EQ(machine.out.find('\x1b', machine.out.find(BoxTop)), machine.out.size() - 4) << machine.out;
+        EXPECT_EQ(machine.out.substr(machine.out.size() - 4), "\x1b[0m");
         EXPECT_EQ(machine.exitCode, std::optional<int>(1));
     }
     {
@@ -293,7 +297,7 @@ TEST(BadDateAlarm, ATerminalThatCannotShowTheScreensEndsAsEscapeWithOneLineWhy) 
     }
 }
 
-TEST(BadDateAlarm, TheCorrectionPathEndsOnAClearedConsoleWithoutColour) {
+TEST(BadDateAlarm, TheCorrectionPathEndsOnAConsoleClearedLightGreyOnBlack) {
     SimulatedPlatform machine;
     start(machine, "", 1980, 1, 1);
     machine.stdoutIsTerminal = true;
@@ -302,7 +306,8 @@ TEST(BadDateAlarm, TheCorrectionPathEndsOnAClearedConsoleWithoutColour) {
     runProgram();
 
     const std::string afterAlarm = machine.out.substr(machine.out.find(Line5) + Line5.size());
-    EXPECT_EQ(afterAlarm, "\x1b[K\x1b[0m\r\n\x1b[0m\x1b[H\x1b[2J\r\n\r");
+    // The last line end in the console's colours, then the terminal's own for the shell.
+    EXPECT_EQ(afterAlarm, "\x1b[K\x1b[0m\r\n\x1b[0;37;40m\x1b[H\x1b[2J\r\n\r\x1b[0m");
     EXPECT_EQ(machine.exitCode, std::optional<int>(1));  // the date is still bad
 }
 
@@ -348,11 +353,11 @@ TEST(BadDateAlarm, ShownOnTheTerminalItselfWhenStandardOutputGoesElsewhere) {
         EXPECT_EQ(shownWhileWaiting.rfind("\r\n\r\n\r\n\r\n\r\n\x1b[999;1H\x1b[5A" + coloured, 0), 0u)
             << shownWhileWaiting;
         EXPECT_NE(shownWhileWaiting.find("\x1b[0;91;40m" + Line5 + "\x1b[K\x1b[0m\r\n"), std::string::npos);
-        // Escape: back to the first line, each rewritten uncoloured; the closing box is standard
-        // output's alone.
+        // Escape: back to the first line, each rewritten light grey on black; the closing box is
+        // standard output's alone.
         const std::string after = machine.terminalText.substr(shownWhileWaiting.size());
-        EXPECT_EQ(after.rfind("\r\x1b[5A\x1b[0m\x1b[2K  --[ WARNING: BIOS date NOT within", 0), 0u) << after;
-        EXPECT_NE(after.find("\x1b[0m\x1b[2K" + Line5 + "\r\n"), std::string::npos) << after;
+        EXPECT_EQ(after.rfind("\r\x1b[5A\x1b[0;37;40m\x1b[2K  --[ WARNING: BIOS date NOT within", 0), 0u) << after;
+        EXPECT_NE(after.find("\x1b[2K" + Line5 + "\r\n\x1b[0m"), std::string::npos) << after;
         EXPECT_EQ(after.find("End of CALWARD"), std::string::npos);
         EXPECT_NE(machine.out.find(BoxMiddle), std::string::npos);
         EXPECT_EQ(machine.out.find('\x1b'), std::string::npos) << "no colours into the file";

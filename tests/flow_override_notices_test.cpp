@@ -27,8 +27,6 @@ struct Recorded {
     Case upperCase = Case::None;
     std::string noticePause = "3";
     platform::CalendarDate today{1999, 10, 5};
-    std::string lowerRunOn = "";
-    std::string upperRunOn = "";
 };
 
 class OverrideNotices : public ::testing::Test {
@@ -42,8 +40,6 @@ protected:
         ProgramSettings.UpperYearLimit = r.upperLimit;
         ProgramSettings.UpperOverrideCase = r.upperCase;
         ProgramSettings.NoticePause = r.noticePause;
-        LowerOverrideRunOn = r.lowerRunOn;
-        UpperOverrideRunOn = r.upperRunOn;
         machine.setNow(r.today.year, r.today.month, r.today.day);
     }
     SimulatedPlatform machine;
@@ -192,23 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
             "for details. (CALWARD /?) ",
             "CALWARD Message: Upper Year Limit = Current Year",
             30,
-            true},
-        NoticeCase{"LowerWithAFifthDigitQuotesEveryDigitTyped",
-                   {.lowerText = "2000", .lowerCase = Case::TooHigh, .lowerRunOn = "1"},
-                   false,
-                   "CALWARD Error: The Lower Year Limit override value \"20001\" (specified by command line: CALWARD "
-                   "/L:20001) is too high (beyond 2079).  Using default Lower Year Limit of 1999.",
-                   LowerError,
-                   0,
-                   false},
-        NoticeCase{"UpperWithAFifthDigitQuotesEveryDigitTyped",
-                   {.upperText = "2030", .upperCase = Case::TooHigh, .upperRunOn = "0"},
-                   true,
-                   "CALWARD Error: The Upper Year Limit Override value \"20300\" (specified by command line: CALWARD "
-                   "/U:20300) is too high (beyond 2079).  Using default Upper Year Limit of 2030.",
-                   UpperError,
-                   0,
-                   false}),
+            true}),
     ByName{});
 
 TEST_F(OverrideNotices, NoOverrideShowsNothing) {

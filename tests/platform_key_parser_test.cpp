@@ -189,6 +189,9 @@ const std::vector<Case>& sequenceTable() {
         {"\x1b[200~", {}},
         {"\x1b[?1;2c", {}},
         {"\x1b[>0;276;0c", {}},
+        // The terminal's name, in answer to XTVERSION, however late it comes.
+        {"\x1bP>|XTerm(379)\x1b\\", {}},
+        {"\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c\r", {key(Key::Enter)}},
         {"\x1b[12;40R", {key(Key::function(3))}},
         {"\x1b[I", {}},
         {"\x1b[O", {}},

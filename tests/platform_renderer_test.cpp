@@ -277,8 +277,8 @@ TEST(Renderer, NarrowTerminalDrawsBoxesWithTheLineDrawingSet) {
     Frame after = before;
     const std::uint8_t box[] = {0xDA, 0xC4, 'A', 'b', 0xC4, 0xBF};
     for (int i = 0; i < 6; ++i) after.at(2, 2 + i) = {box[i], 0x07};
-    // Capital letters read the same in both sets; small ones need the ASCII set back.
-    EXPECT_EQ(renderFrame(&before, after, Vt100Narrow, {25, 80}), "\x1b[2;2H\x1b[0m\x1b(0lqA\x1b(Bb\x1b(0qk\x1b(B");
+    // Only the set's own pieces are written in it: a letter, capital or small, needs ASCII back.
+    EXPECT_EQ(renderFrame(&before, after, Vt100Narrow, {25, 80}), "\x1b[2;2H\x1b[0m\x1b(0lq\x1b(BAb\x1b(0qk\x1b(B");
 }
 
 // A UTF-8 terminal with the DEC set takes a box's single lines from it, a byte each instead of

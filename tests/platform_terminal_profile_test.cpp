@@ -11,19 +11,32 @@ TEST(TerminalProfile, DetectedFromTheEnvironment) {
         TerminalProfile expected;
     };
     const Case cases[] = {
-        // REP and the DEC line drawing in UTF-8 only from xterm itself (XTERM_VERSION).
-        {{"", "xterm-256color", "truecolor", "C.UTF-8", false, "XTerm(379)"},
+        // REP and the DEC line drawing in UTF-8 only from xterm itself: XTERM_VERSION, and the
+        // terminal's own answer to XTVERSION.
+        {{"", "xterm-256color", "truecolor", "C.UTF-8", false, "XTerm(379)", false, false, "XTerm(379)"},
          {ColourModel::Truecolor, true, true, true, true, true, true}},
-        {{"", "xterm-256color", "24bit", "en_US.UTF-8", false, "XTerm(379)"},
+        {{"", "xterm-256color", "24bit", "en_US.UTF-8", false, "XTerm(379)", false, false, "XTerm(390)"},
          {ColourModel::Truecolor, true, true, true, true, true, true}},
-        {{"", "xterm-256color", "", "en_US.utf8", false, "XTerm(379)"},
+        {{"", "xterm-256color", "", "en_US.utf8", false, "XTerm(379)", false, false, "XTerm(379)"},
          {ColourModel::Ansi16, true, true, true, true, true, true}},
-        {{"", "xterm", "", "", false, "XTerm(379)"}, {ColourModel::Ansi16, true, true, true, true, true, true}},
+        {{"", "xterm", "", "", false, "XTerm(379)", false, false, "XTerm(379)"},
+         {ColourModel::Ansi16, true, true, true, true, true, true}},
+        // XTERM_VERSION inherited by another terminal started from xterm: its answer (or none) says so.
+        {{"", "xterm-256color", "", "C.UTF-8", false, "XTerm(379)"}, {ColourModel::Ansi16, true, true, true, true}},
+        {{"", "xterm-256color", "", "C.UTF-8", false, "XTerm(379)", false, false, "WezTerm 20240203"},
+         {ColourModel::Ansi16, true, true, true, true}},
+        // Inside a multiplexer, whatever leaked into it: tmux answers as tmux, GNU screen not at
+        // all, and neither is xterm. GNU screen also erases in the default colours, whatever TERM.
+        {{"", "xterm-256color", "", "C.UTF-8", false, "XTerm(379)", true, false, "XTerm(379)"},
+         {ColourModel::Ansi16, true, true, true, true}},
+        {{"", "xterm-256color", "", "C.UTF-8", false, "XTerm(379)", false, true, "XTerm(379)"},
+         {ColourModel::Ansi16, true, true, true, false}},
+        {{"", "xterm", "", "", false, "", false, true}, {ColourModel::Ansi16, true, true, true, false}},
         // A terminal that only calls itself xterm (over ssh xterm's own variable is not passed either).
         {{"", "xterm-256color", "truecolor", "C.UTF-8", false},
          {ColourModel::Truecolor, true, true, true, true, false}},
         {{"", "xterm", "", "", false}, {ColourModel::Ansi16, true, true, true, true, false}},
-        {{"", "xterm-color", "", "", false, "XTerm(379)"}, {ColourModel::Ansi16, true}},
+        {{"", "xterm-color", "", "", false, "XTerm(379)", false, false, "XTerm(379)"}, {ColourModel::Ansi16, true}},
         {{"", "xterm-color", "", "", false}, {ColourModel::Ansi16, true}},
         // GNU screen erases in the default colours.
         {{"", "screen", "", "", false}, {ColourModel::Ansi16, true, true, true, false}},
@@ -74,6 +87,29 @@ TEST(TerminalProfile, DetectedFromTheEnvironment) {
         EXPECT_EQ(detectProfile(c.environment), c.expected)
             << "forced=" << c.environment.forced << " TERM=" << c.environment.term
             << " COLORTERM=" << c.environment.colorTerm << " locale=" << c.environment.locale;
+    }
+}
+
+// The terminal is asked who it is only where its answer could change what is sent.
+TEST(TerminalProfile, IdentityIsAskedOnlyWhereXtermItselfMayBeThere) {
+    struct Case {
+        ProfileEnvironment environment;
+        bool asked;
+    };
+    const Case cases[] = {
+        {{"", "xterm-256color", "", "C.UTF-8", false, "XTerm(379)"}, true},
+        {{"", "XTERM", "", "", false, "XTerm(379)"}, true},
+        {{"", "xterm-256color", "", "C.UTF-8", false}, false},  // no XTERM_VERSION: never xterm's REP
+        {{"", "xterm-color", "", "", false, "XTerm(379)"}, false},
+        {{"", "xterm-256color", "", "", false, "XTerm(379)", true}, false},        // tmux
+        {{"", "xterm-256color", "", "", false, "XTerm(379)", false, true}, false},  // GNU screen
+        {{"16", "xterm", "", "", false, "XTerm(379)"}, false},                      // forced
+        {{"", "linux", "", "", true, "XTerm(379)"}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(identityWorthAsking(c.environment), c.asked)
+            << "forced=" << c.environment.forced << " TERM=" << c.environment.term << " tmux=" << c.environment.insideTmux
+            << " screen=" << c.environment.insideGnuScreen;
     }
 }
 

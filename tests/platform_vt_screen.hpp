@@ -100,6 +100,10 @@ private:
         if (autowrap && cursorColumn == columns_ && cursorRow == rows_)
             faults.push_back("write at the last cell with autowrap on");
         VtCell& target = cell(cursorRow, cursorColumn);
+        // Terminals differ in what else the set replaces (0 is a block on the Linux console, in
+        // tmux and GNU screen) and in what they do with UTF-8 in it: only its pieces and the blank.
+        if (decGraphics && character != ' ' && (character < 0x5F || character > 0x7E))
+            faults.push_back("a character the line-drawing set does not hold, written in it");
         if (decGraphics && character >= 0x5F && character <= 0x7E) character = decGraphicsShown(character);
         target = {character, pen, true};
         if (expectColours && (pen.foreground == -1 || pen.background == -1))

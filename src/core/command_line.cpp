@@ -73,12 +73,6 @@ OverrideValue findOverrideValue(std::string_view upperMarker, std::string_view l
             if (position == 0) position = findText(lowerMarker, argument, 1, 1);
             found.valueStart = position + 3;
             found.value = substring(argument, found.valueStart, 4);
-            if (isFourDigitYear(found.value.view())) {
-                for (std::size_t i = static_cast<std::size_t>(found.valueStart) - 1 + 4; i < argument.size(); ++i) {
-                    if (argument[i] < '0' || argument[i] > '9') break;
-                    found.runOn.push_back(argument[i]);
-                }
-            }
             break;
         }
     }

@@ -23,8 +23,7 @@ void ReadModeSwitch();
 struct OverrideValue {
     std::uint8_t argPosition = 0;  // 1..4, 0 when no argument carries the marker
     int valueStart = 0;            // position of the first character after the marker
-    FixedText<4> value;            // the four characters after the marker, blank-filled
-    std::string runOn;             // digits typed straight after those four (a fifth digit, ...)
+    FixedText<4> value;            // the four characters after the marker (what follows is ignored), blank-filled
 };
 
 // Four characters, each a digit.

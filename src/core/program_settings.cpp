@@ -6,16 +6,12 @@ ProgramSettingsRecord ProgramSettings;
 FixedText<18> TodayText;
 FixedText<4> LowerOverrideText;
 FixedText<4> UpperOverrideText;
-std::string LowerOverrideRunOn;
-std::string UpperOverrideRunOn;
 
 void resetProgramSettings() {
     ProgramSettings = ProgramSettingsRecord{};
     TodayText.clear();
     LowerOverrideText.clear();
     UpperOverrideText.clear();
-    LowerOverrideRunOn.clear();
-    UpperOverrideRunOn.clear();
 }
 
 }  // namespace calward

@@ -59,11 +59,6 @@ extern ProgramSettingsRecord ProgramSettings;
 extern FixedText<18> TodayText;
 extern FixedText<4> LowerOverrideText;
 extern FixedText<4> UpperOverrideText;
-// Digits typed straight after the four characters of an override value (/U:20300): the value
-// is refused, and its notice quotes them with the four.
-extern std::string LowerOverrideRunOn;
-extern std::string UpperOverrideRunOn;
-
 // Puts the record and the shared texts back to their built-in values (a new run).
 void resetProgramSettings();
 

@@ -12,7 +12,6 @@ void ReadLowerOverride(MainLocals& locals) {
     locals.LowerArgPosition = found.argPosition;
     locals.ValueStart = found.valueStart;
     LowerOverrideText = found.value.view();
-    LowerOverrideRunOn = found.runOn;
     ProgramSettings.LowerYearLimit = found.value.view();
 
     auto fallBack = [](OverrideCase overrideCase) {
@@ -21,11 +20,11 @@ void ReadLowerOverride(MainLocals& locals) {
     };
     std::string_view value = LowerOverrideText.view();
     if (found.argPosition == 0 || clip(value).empty()) return fallBack(OverrideCase::None);
-    const double number = (found.runOn.empty() ? textToNumber(value) : textToNumber(std::string(value) + found.runOn));
+    const double number = textToNumber(value);
     if (isNumeric(value) == 0) return fallBack(OverrideCase::Unusable);
     if (number <= 0) return fallBack(OverrideCase::None);
-    if (!isFourDigitYear(value) || !found.runOn.empty()) {
-        // "201", "20.5", "20001": a typo must not move the limit, nor pass as a year by its text.
+    if (!isFourDigitYear(value)) {
+        // "201", "20.5": a typo must not move the limit, nor pass as a year by its text.
         if (number <= textToNumber(ProgramSettings.CompileYear)) return fallBack(OverrideCase::TooLow);
         if (number >= textToNumber(ProgramSettings.AbsoluteUpperYear)) return fallBack(OverrideCase::TooHigh);
         return fallBack(OverrideCase::Unusable);
@@ -41,7 +40,6 @@ void judgeUpperOverride(MainLocals& locals) {
     locals.UpperArgPosition = found.argPosition;
     locals.ValueStart = found.valueStart;
     UpperOverrideText = found.value.view();
-    UpperOverrideRunOn = found.runOn;
     ProgramSettings.UpperYearLimit = found.value.view();
 
     auto fallBack = [](OverrideCase overrideCase) {
@@ -49,11 +47,11 @@ void judgeUpperOverride(MainLocals& locals) {
         ProgramSettings.UpperOverrideCase = overrideCase;
     };
     std::string_view value = UpperOverrideText.view();
-    const double number = (found.runOn.empty() ? textToNumber(value) : textToNumber(std::string(value) + found.runOn));
+    const double number = textToNumber(value);
     if (found.argPosition == 0 || number == 0) return fallBack(OverrideCase::None);
     if (isNumeric(value) == 0) return fallBack(OverrideCase::Unusable);
     if (number < 0) return fallBack(OverrideCase::None);
-    if (!isFourDigitYear(value) || !found.runOn.empty()) {
+    if (!isFourDigitYear(value)) {
         // "203" would sort above "1999" as text and sound the alarm at every boot.
         if (number < textToNumber(ProgramSettings.LowerYearLimit)) return fallBack(OverrideCase::TooLow);
         if (number >= textToNumber(ProgramSettings.AbsoluteUpperYear)) return fallBack(OverrideCase::TooHigh);

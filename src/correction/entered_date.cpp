@@ -126,10 +126,10 @@ CorrectionOutcome DateSetFailure(DayNumber EnteredDate, platform::SetOutcome out
             "indicating a problem.",
             false, "Explain: Date Setting Error");
     }
-    // The question keeps its text; a second line names the cause where the clock gave one.
-    std::string question = "Do you want to try setting the date again?";
-    if (std::string cause = settingRefusalCause(outcome, "date"); !cause.empty()) question += ";" + cause;
-    if (askQuestion(question, false, "Try again?", std::nullopt, std::nullopt, 1) == 1) {
+    // The question keeps its own text; the cause goes to the run's log line and standard error.
+    noteSettingRefusal(outcome, "date");
+    if (askQuestion("Do you want to try setting the date again?", false, "Try again?", std::nullopt, std::nullopt,
+                    1) == 1) {
         return CorrectionOutcome::SelectDateField;
     }
     return CorrectionOutcome::EndCorrection;

@@ -18,6 +18,7 @@ void reportTimeSetFailure(platform::SetOutcome outcome) {
     sound(400, 50);
     std::string message = "ERROR: Time did not set correctly!";
     if (std::string cause = settingRefusalCause(outcome, "time"); !cause.empty()) message += ";" + cause;
+    noteSettingRefusal(outcome, "time");
     showMessage(message, false, "ERROR!");
 }
 

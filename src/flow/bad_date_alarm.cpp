@@ -7,6 +7,7 @@
 
 #include "core/program_settings.hpp"
 #include "correction/date_correction.hpp"
+#include "correction/setting_refusal.hpp"
 #include "flow/console_lines.hpp"
 #include "flow/console_output.hpp"
 #include "flow/date_test.hpp"
@@ -35,12 +36,18 @@ struct AlarmColours {
 constexpr AlarmColours LightRedOnBlack{"\x1b[0;5;91;40m", "\x1b[0;91;40m"};
 constexpr AlarmColours BoldWithoutColour{"\x1b[0;1;5m", "\x1b[0;1m"};
 constexpr std::string_view LineRestInColour = "\x1b[K\x1b[0m";
-constexpr std::string_view Uncoloured = "\x1b[0m\x1b[2K";
+// The console's own colours, PC 0x07 light grey on black, never the terminal's defaults (black
+// on white on many an xterm); without colour, plain text.
+constexpr std::string_view LightGreyOnBlack = "\x1b[0;37;40m";
+constexpr std::string_view PlainPen = "\x1b[0m";
+constexpr std::string_view WholeLine = "\x1b[2K";
 constexpr std::string_view BackToFirstAlarmLine = "\r\x1b[5A";
 // Row 20 of 25: five rows above the bottom, whatever the terminal's height.
 constexpr std::string_view FiveRowsAboveTheBottom = "\x1b[999;1H\x1b[5A";
-// The correction ends on a cleared console.
-constexpr std::string_view ClearedConsole = "\x1b[0m\x1b[H\x1b[2J";
+// The correction ends on a console cleared in its colours.
+constexpr std::string_view ClearedConsole = "\x1b[H\x1b[2J";
+
+std::string_view consolePen(ConsoleStyle style) { return style == ConsoleStyle::Colour ? LightGreyOnBlack : PlainPen; }
 
 void alarmTones() {
     sound(800, 50);
@@ -83,6 +90,7 @@ struct AlarmDestination {
         }
     }
     const AlarmColours& colours() const { return style == ConsoleStyle::Colour ? LightRedOnBlack : BoldWithoutColour; }
+    std::string_view consolePen() const { return calward::consolePen(style); }
 };
 
 struct AlarmOutput {
@@ -124,11 +132,17 @@ void takeColourOffAlarm(const AlarmOutput& output, const std::array<std::string,
     output.each([&](const AlarmDestination& to) {
         if (to.style == ConsoleStyle::Plain) return;  // it holds the plain text already
         to.control(BackToFirstAlarmLine);
+        to.control(to.consolePen());
         for (const std::string& line : lines) {
-            to.control(Uncoloured);
+            to.control(WholeLine);
             to.text(line + "\r\n");
         }
     });
+}
+
+// What follows the program's last line is the shell's, in the terminal's own colours.
+void endConsolePen(const AlarmOutput& output) {
+    output.each([](const AlarmDestination& to) { to.control(PlainPen); });
 }
 
 enum class AlarmAnswer { AnyOtherKey, Escape, NoTerminal, TimedOut, NoScreens };
@@ -186,6 +200,7 @@ bool runConsoleAlarm(const Judgement& judged) {
     }
     takeColourOffAlarm(output, lines);
     writeClosingBox();
+    endConsolePen(output);
     disableBlink();
     platform::system().setExitCode(1);
     return false;
@@ -268,11 +283,17 @@ void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
     closeScreen(mainScreen);
     releaseScreen(mainScreen);
     // After the screens are gone, so that it lands on the console and not on the full screen.
-    if (correct && platform::system().standardOutputStyle() != ConsoleStyle::Plain) {
+    const ConsoleStyle style = platform::system().standardOutputStyle();
+    const bool styled = correct && style != ConsoleStyle::Plain;
+    if (styled) {
+        platform::system().writeStandardOutputControl(consolePen(style));
         platform::system().writeStandardOutputControl(ClearedConsole);
     }
     writeConsole("\r\n\r");
+    if (styled) platform::system().writeStandardOutputControl(PlainPen);
     recordRun(correct ? RunEnd::CorrectionLeft : RunEnd::WindowsLeft, judged);
+    // Now that no screen is up that standard error could write over.
+    for (const std::string& reason : settingRefusals()) platform::system().writeStandardError("calward: " + reason + "\n");
     // A boot script acts on this: success only when the date is good in the end.
     platform::system().setExitCode(dateIsGood() ? 0 : 1);
 }

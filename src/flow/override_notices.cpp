@@ -46,8 +46,7 @@ void show(const std::optional<OverrideNotice>& notice) {
 std::optional<OverrideNotice> lowerOverrideNotice() {
     const ProgramSettingsRecord& s = ProgramSettings;
     if (s.LowerOverrideCase == OverrideCase::None) return std::nullopt;  // every good-date boot passes here
-    // The four characters as typed, and any digits typed after them.
-    const std::string typed = std::string(LowerOverrideText.view()) + LowerOverrideRunOn;
+    const std::string typed(LowerOverrideText.view());
     const std::string errorTitle = "CALWARD Message: Lower Year Limit Error";
     const std::string opening = "CALWARD Error: The Lower Year Limit override value " + DQ + typed + DQ +
                                 " (specified by command line: CALWARD /L:" + typed;
@@ -79,7 +78,7 @@ std::optional<OverrideNotice> lowerOverrideNotice() {
 std::optional<OverrideNotice> upperOverrideNotice() {
     const ProgramSettingsRecord& s = ProgramSettings;
     if (s.UpperOverrideCase == OverrideCase::None) return std::nullopt;
-    const std::string typed = std::string(UpperOverrideText.view()) + UpperOverrideRunOn;
+    const std::string typed(UpperOverrideText.view());
     const std::string errorTitle = "CALWARD Message: Upper Year Limit Error";
     const std::string opening = "CALWARD Error: The Upper Year Limit Override value " + DQ + typed + DQ +
                                 " (specified by command line: CALWARD /U:" + typed;

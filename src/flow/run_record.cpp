@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/program_settings.hpp"
+#include "correction/setting_refusal.hpp"
 #include "flow/date_test.hpp"
 #include "ui/screen_layer.hpp"
 #include "values/text.hpp"
@@ -38,7 +39,7 @@ public:
     std::string_view view() const { return {text_.data(), size_}; }
 
 private:
-    std::array<char, 240> text_;  // only the first size_ characters are ever read
+    std::array<char, 320> text_;  // only the first size_ characters are ever read
     std::size_t size_ = 0;
 };
 
@@ -117,6 +118,8 @@ void recordRun(RunEnd end, const Judgement& judged) {
                 line << "date set to ";
                 line.date(now) << ", outside the limits";
             }
+            // Why the clock did not take what was asked of it, the last time.
+            if (!settingRefusals().empty()) line << "; " << settingRefusals().back();
             break;
         }
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/program_settings.hpp"
+#include "correction/setting_refusal.hpp"
 #include "flow/main_flow.hpp"
 #include "platform/platform.hpp"
 #include "ui/dialog_lines.hpp"
@@ -16,9 +17,8 @@ void InitializeProgram() {
     DialogLine3.clear();
     LowerOverrideText.clear();
     UpperOverrideText.clear();
-    LowerOverrideRunOn.clear();
-    UpperOverrideRunOn.clear();
     TodayText.clear();
+    clearSettingRefusals();
 }
 
 void StartProgram() {

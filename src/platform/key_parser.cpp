@@ -183,6 +183,13 @@ KeyParser::Step KeyParser::decode(std::string_view bytes) const {
         Byte second = at(bytes, 1);
         if (second == '[') return decodeCsi(bytes);
         if (second == 'O') return decodeSs3(bytes);
+        if (second == 'P') {
+            // A device control string: the terminal's answer to a question (its name), never a
+            // key. No screen has a hot key P, so a lone ESC P is not missed.
+            std::size_t end = bytes.find("\x1b\\", 2);
+            if (end == std::string_view::npos) return {Outcome::Incomplete};
+            return {Outcome::Swallowed, end + 2};
+        }
         if (second == 0x1B || second >= 0x80) return {Outcome::Event, 1, keyEvent(Key::Escape)};
         if (isLetter(second)) {
             char upper = static_cast<char>(second >= 'a' ? second - 'a' + 'A' : second);

@@ -96,6 +96,9 @@ public:
     // a failure, whatever a reading afterwards shows.
     virtual SetOutcome setDate(CalendarDate date) = 0;
     virtual SetOutcome setTime(TimeOfDay time) = 0;
+    // After a setting that failed (NoPrivilege, SystemRefused, HardwareClockNotWritten): the
+    // errno the system gave for it, or 0 where it gave none.
+    virtual int lastSettingError() { return 0; }
     // Milliseconds on a clock that setting the date never moves.
     virtual std::int64_t monotonicMilliseconds() = 0;
     virtual JudgedClock judgedClock() { return JudgedClock::System; }

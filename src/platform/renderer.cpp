@@ -371,15 +371,21 @@ public:
         return s;
     }
 
+    // Whether the DEC set holds the glyph: its own pieces, and the blank, which no 94-character
+    // set replaces. Nothing else is written in it: DEC gives the rest of ASCII unchanged, but
+    // the Linux console, tmux and GNU screen replace more (0 shows as a block), and in UTF-8 a
+    // terminal may take any character through the set.
+    bool heldInLineDrawing(std::uint8_t character) const {
+        if (character == ' ') return true;
+        if (profile_->utf8) return lineGlyph(character) != 0;
+        return narrowGlyph(character).decGraphics;
+    }
+
 private:
-    // Whether the glyph can be written with no switch of character set. The DEC set replaces
-    // only 0x5F..0x7E; the rest of ASCII, and in UTF-8 every other character, reads the same in
-    // both sets.
+    // Whether the glyph can be written with no switch of character set.
     bool fitsCharset(std::uint8_t character) const {
-        if (profile_->utf8) return !decSet_ || lineGlyph(character) != 0 || character < 0x5F || character > 0x7E;
-        NarrowGlyph glyph = narrowGlyph(character);
-        if (glyph.decGraphics) return decSet_;
-        return !decSet_ || static_cast<unsigned char>(glyph.character) < 0x5F;
+        if (decSet_) return heldInLineDrawing(character);
+        return profile_->utf8 || !narrowGlyph(character).decGraphics;
     }
 
     void glyph(std::uint8_t character) {
@@ -585,7 +591,7 @@ void drawSpan(Writer& writer, std::vector<ShownCell>& shown, const std::vector<S
                 const ShownCell& ahead = now[at(c)];
                 if (ahead == shown[at(c)] || !wanted(ahead.pen)) continue;
                 if (writer.lineGlyph(ahead.character) == 0) {
-                    if (ahead.character >= 0x5F && ahead.character <= 0x7E) break;
+                    if (!writer.heldInLineDrawing(ahead.character)) break;
                     continue;
                 }
                 if (!(profile.repeatsCharacters && c > column && ahead == now[at(c - 1)])) ++pieces;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/locale_codeset.hpp"
+#include "platform/terminal_identity.hpp"
 
 namespace calward::platform {
 namespace {
@@ -89,6 +90,15 @@ bool parseForcedProfile(std::string_view value, TerminalProfile& profile) {
     return true;
 }
 
+bool identityWorthAsking(const ProfileEnvironment& environment) {
+    TerminalProfile forced;
+    if (parseForcedProfile(environment.forced, forced)) return false;
+    const std::string term = lowerCase(environment.term);
+    // A multiplexer answers for itself, and what it passes on is its own business.
+    if (environment.insideTmux || environment.insideGnuScreen) return false;
+    return (term == "xterm" || term == "xterm-256color") && !environment.xtermVersion.empty();
+}
+
 TerminalProfile detectProfile(const ProfileEnvironment& environment) {
     TerminalProfile profile;
     // A forced model says what the terminal is, cursor addressing included.
@@ -97,8 +107,8 @@ TerminalProfile detectProfile(const ProfileEnvironment& environment) {
         profile.colours = modelForTerm(term, environment.colorTerm, environment.linuxConsole);
         profile.cursorAddressing = !withoutCursorAddressing(term);
         profile.vt220 = vt220Controls(term, environment.linuxConsole);
-        profile.erasesInBackground = !startsWith(term, "screen");
-        profile.repeatsCharacters = (term == "xterm" || term == "xterm-256color") && !environment.xtermVersion.empty();
+        profile.erasesInBackground = !startsWith(term, "screen") && !environment.insideGnuScreen;
+        profile.repeatsCharacters = identityWorthAsking(environment) && isXtermItself(environment.identity);
         profile.lineDrawingInUtf8 = profile.repeatsCharacters;
     }
     profile.utf8 = localeIsUtf8(environment.locale);

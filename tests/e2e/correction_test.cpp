@@ -87,15 +87,15 @@ TEST(Alarm, BlinkingLightRedLineAndFourRedLinesAtTheBottomThenEscapeEndsWithTheC
 
     s.press(Key::Escape);
     EXPECT_EQ(s.waitForExit(), 1);
-    // The colours are gone, the text stays, and the closing box follows.
+    // The red and the blinking are gone, the text stays light grey on black (on a terminal
+    // whose own colours may be black on white), and the closing box follows.
     std::optional<ScreenPosition> warning = s.find("--[ WARNING: BIOS date NOT within acceptable parameters");
     ASSERT_TRUE(warning.has_value()) << s.screenDump();
     for (int row = warning->row; row < warning->row + 5; ++row) {
         for (int col = 1; col <= 80; ++col) {
             const Cell cell = s.cell(row, col);
             ASSERT_FALSE(cell.blink) << ScreenPosition{row, col};
-            ASSERT_TRUE(cell.fg.isDefault && cell.bg.isDefault) << ScreenPosition{row, col} << "\n"
-                                                                << s.attributeDump(row);
+            ASSERT_EQ(cell.pcAttribute(), 0x07) << ScreenPosition{row, col} << "\n" << s.attributeDump(row);
         }
     }
     std::optional<ScreenPosition> box = s.find("End of CALWARD Program Information");
@@ -246,11 +246,15 @@ TEST(CorrectionRoad, DateTypedSetAndLeftTheTerminalRestored) {
 
     EXPECT_EQ(s.waitForExit(), 0);
     expectTerminalGivenBack(s);
-    // The console is cleared as the screen was: neither the screens nor the red alarm remain.
+    // The console is cleared as the screen was, light grey on black: neither the screens nor the
+    // red alarm remain.
     EXPECT_FALSE(s.screenContains(CorrectionTitle)) << s.screenDump();
     EXPECT_FALSE(s.screenContains("BIOS date NOT within acceptable parameters")) << s.screenDump();
     for (int row = 1; row <= 25; ++row) {
-        for (int col = 1; col <= 80; ++col) ASSERT_FALSE(s.cell(row, col).blink) << ScreenPosition{row, col};
+        for (int col = 1; col <= 80; ++col) {
+            ASSERT_FALSE(s.cell(row, col).blink) << ScreenPosition{row, col};
+            ASSERT_EQ(s.cell(row, col).pcAttribute(), 0x07) << ScreenPosition{row, col} << "\n" << s.attributeDump(row);
+        }
     }
 }
 

@@ -1,10 +1,16 @@
 // The terminals calward meets at boot and in daily use: colour models, glyph sets, sizes, a
-// resize, standard output redirected, and no terminal at all.
+// resize, multiplexers, standard output redirected, and no terminal at all.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -490,6 +496,183 @@ TEST(Terminals, WithoutATerminalEveryRoadEndsAtOnceWithoutHanging) {
         } else {
             EXPECT_EQ(err, c.skipped);
         }
+    }
+}
+
+
+// xterm is known by its own answer to XTVERSION, asked only where XTERM_VERSION and TERM say it
+// may be there: it alone gets a box line repeated (REP) and the single lines from the DEC set.
+TEST(Terminals, OnlyXtermItselfByItsOwnAnswerGetsRepeatsAndTheLineDrawingSet) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::optional<std::string>> env;
+        std::string identity;
+        bool asked;
+        bool xterm;
+    };
+    const Case cases[] = {
+        {"xterm itself", {{"XTERM_VERSION", "XTerm(379)"}}, "XTerm(379)", true, true},
+        // Another terminal started from an xterm's shell: it answers for itself, or not at all.
+        {"XTERM_VERSION inherited, another answer", {{"XTERM_VERSION", "XTerm(379)"}}, "WezTerm 20240203", true, false},
+        {"XTERM_VERSION inherited, no answer", {{"XTERM_VERSION", "XTerm(379)"}}, "", true, false},
+        {"no XTERM_VERSION", {}, "XTerm(379)", false, false},
+        {"inside tmux", {{"XTERM_VERSION", "XTerm(379)"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, "XTerm(379)", false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionOptions options = withEnvironment(c.env);
+        options.identity = c.identity;
+        Session s({"--simulate-date=1980-01-01T12:00"}, options);
+        ASSERT_TRUE(toCorrectionScreen(s));
+        const std::string& out = s.output();
+        EXPECT_EQ(out.find("\x1b[>0q") != std::string::npos, c.asked);
+        EXPECT_EQ(out.find("\x1b(0") != std::string::npos, c.xterm);
+        EXPECT_EQ(std::regex_search(out, std::regex("\x1b\\[[0-9]*b")), c.xterm) << "REP";
+        EXPECT_EQ(s.text(10, 26, 10), " 1/01/1980");
+        EXPECT_EQ(s.cell(3, 3).glyph, U'╔');
+        EXPECT_EQ(s.cell(9, 4).glyph, U'┌');
+        EXPECT_EQ(s.cell(9, 20).glyph, U'─');
+    }
+}
+
+// A directory of the test's own (mode 0700, as GNU screen wants its sockets' to be), removed
+// with everything in it.
+struct TemporaryDirectory {
+    std::string path;
+    TemporaryDirectory() {
+        std::string pattern = "/tmp/calward-e2e-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+};
+
+void writeFile(const std::string& path, std::string_view text) { std::ofstream(path) << text; }
+
+// A cell as a reader sees it: its glyph in its colours, blinking or not; of a blank only the
+// colour it shows (a multiplexer may keep no foreground for it, and none is seen).
+std::string seenAs(const Cell& cell) {
+    std::ostringstream seen;
+    if (cell.text == " ") {
+        seen << "blank on " << (cell.reverse ? cell.fg : cell.bg).pc();
+    } else {
+        seen << "\"" << cell.text << "\" " << std::hex << cell.pcAttribute() << (cell.blink ? " blinking" : "");
+    }
+    return seen.str();
+}
+
+std::string differences(const Session& seen, const Session& fresh) {
+    std::string out;
+    int count = 0;
+    for (int row = 1; row <= 25; ++row) {
+        for (int col = 1; col <= 80; ++col) {
+            const std::string a = seenAs(seen.cell(row, col));
+            const std::string b = seenAs(fresh.cell(row, col));
+            if (a == b) continue;
+            if (++count <= 12) {
+                std::ostringstream line;
+                line << ScreenPosition{row, col} << ": " << a << ", fresh " << b << "\n";
+                out += line.str();
+            }
+        }
+    }
+    if (count == 0) return {};
+    return std::to_string(count) + " cells differ, first:\n" + out + "through the multiplexer:\n" + seen.screenDump() +
+           "fresh:\n" + fresh.screenDump();
+}
+
+// calward in a window of a multiplexer that was started from an xterm: XTERM_VERSION leaked
+// into it, TERM=xterm-256color in the window, as a common tmux setting gives.
+struct Multiplexer {
+    const char* name;
+    const char* program;
+    std::vector<std::string> (*arguments)(const std::string& directory, const std::string& command);
+};
+
+std::vector<std::string> tmuxArguments(const std::string& directory, const std::string& command) {
+    const std::string configuration = directory + "/tmux.conf";
+    writeFile(configuration,
+              "set -g status off\nset -g default-terminal xterm-256color\nset -s escape-time 10\n");
+    return {"-f", configuration, "-S", directory + "/tmux.socket", "new-session", command};
+}
+
+std::vector<std::string> screenArguments(const std::string& directory, const std::string& command) {
+    const std::string configuration = directory + "/screenrc";
+    // Its own defaults otherwise: background-colour erase off among them.
+    writeFile(configuration, "startup_message off\nterm xterm-256color\ndefutf8 on\nmaptimeout 10\n");
+    return {"-c", configuration, "sh", "-c", command};
+}
+
+TEST(Terminals, InsideAMultiplexerTheScreensReadAsAFreshPaintDoes) {
+    const Multiplexer multiplexers[] = {
+        {"tmux", "/usr/bin/tmux", tmuxArguments},
+        {"GNU screen", "/usr/bin/screen", screenArguments},
+    };
+    for (const Multiplexer& m : multiplexers) {
+        SCOPED_TRACE(m.name);
+        ASSERT_EQ(::access(m.program, X_OK), 0) << m.program << " is missing: scripts/install-dependencies";
+        TemporaryDirectory directory;
+        ASSERT_FALSE(directory.path.empty());
+        const std::string pidFile = directory.path + "/calward.pid";
+        const std::string command =
+            "echo $$ > " + pidFile + "; exec " + calwardBinary() + " --simulate-date=1980-01-01T12:00";
+        SessionOptions options = withEnvironment({{"XTERM_VERSION", "XTerm(379)"}, {"SCREENDIR", directory.path}});
+        options.program = m.program;
+        Session s(m.arguments(directory.path, command), options);
+
+        pid_t calward = 0;
+        ASSERT_TRUE(s.waitUntil(
+            [&] {
+                std::ifstream(pidFile) >> calward;
+                return calward > 0;
+            },
+            "calward started in the window"));
+        // Asleep in a wait, with the text through the multiplexer on the terminal.
+        auto waiting = [&](std::string_view text) {
+            return s.waitUntil(
+                [&] {
+                    if (!programAsleep(calward)) return false;
+                    s.readFor(20ms);
+                    return s.screenContains(text);
+                },
+                described({"\"", text, "\" through the multiplexer"}));
+        };
+        ASSERT_TRUE(waiting(AlarmPrompt));
+        for (std::string_view title : {"Date Error:", "Navigation Note:"}) {
+            s.press(Key::Enter);
+            ASSERT_TRUE(waiting(title));
+        }
+        s.press(Key::Enter);
+        ASSERT_TRUE(waiting("View Program Information Now?"));
+        s.press(Key::Right);  // to Cancel/No: no lone Escape for a multiplexer to hold back
+        s.press(Key::Enter);
+        ASSERT_TRUE(s.waitUntil(
+            [&] {
+                if (!programAsleep(calward)) return false;
+                s.readFor(20ms);
+                return s.screenContains(CorrectionTitle) && !s.screenContains("Your Choice?") &&
+                       s.text(17, 26, 10) == "  /  /    ";
+            },
+            "the correction screen through the multiplexer"))
+            << s.screenDump();
+
+        Session fresh({"--simulate-date=1980-01-01T12:00"});
+        ASSERT_TRUE(toCorrectionScreen(fresh));
+        EXPECT_EQ(differences(s, fresh), "");
+
+        // A date typed: the few cells each key changes.
+        s.sendKeys("10/05/1999");
+        fresh.sendKeys("10/05/1999");
+        ASSERT_TRUE(s.waitUntil([&] { return s.text(17, 26, 10) == "10/05/1999"; }, "the date typed"))
+            << s.screenDump();
+        ASSERT_TRUE(fresh.waitUntil([&] { return fresh.text(17, 26, 10) == "10/05/1999"; }, "the date typed"));
+        s.readFor(100ms);
+        EXPECT_EQ(differences(s, fresh), "");
     }
 }
 

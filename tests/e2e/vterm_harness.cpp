@@ -597,6 +597,10 @@ int Session::waitForExit(Milliseconds timeout) {
 void Session::feed(std::string_view bytes) {
     if (bytes.empty()) return;
     output_.append(bytes);
+    if (!options_.identity.empty() &&
+        (bytes.find("\x1b[>q") != std::string_view::npos || bytes.find("\x1b[>0q") != std::string_view::npos)) {
+        replies_ += "\x1bP>|" + options_.identity + "\x1b\\";
+    }
     vterm_input_write(vt_, bytes.data(), bytes.size());
     if (!replies_.empty() && !exitStatus_) {
         std::string replies;

@@ -151,6 +151,9 @@ struct SessionOptions {
     bool allowRealClock = false;
     // The program starts with SIGHUP ignored, as under nohup.
     bool hangUpIgnored = false;
+    // The terminal's answer to XTVERSION (CSI > q), as xterm gives "XTerm(379)"; libvterm gives
+    // none. Sent ahead of libvterm's own answers to what came in the same write.
+    std::string identity;
 };
 
 // One run of a program in its own pseudo terminal. Starts in the constructor; the destructor

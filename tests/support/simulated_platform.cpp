@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/program_settings.hpp"
+#include "correction/setting_refusal.hpp"
 #include "platform/clock_fields.hpp"
 #include "ui/dialog_lines.hpp"
 #include "ui/screen_layer.hpp"
@@ -241,6 +242,7 @@ void resetProgramState(SimulatedPlatform& machine) {
     DialogLine1.clear();
     DialogLine2.clear();
     DialogLine3.clear();
+    clearSettingRefusals();
     initializeScreenLayer();
 }
 

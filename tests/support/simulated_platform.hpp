@@ -4,6 +4,7 @@
 // history file held in memory.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -52,6 +53,7 @@ public:
     bool refuseDateSetting = false;    // like a clock without the privilege
     bool refuseTimeSetting = false;
     bool refuseHardwareClockWrite = false;  // the system clock takes a setting, the hardware clock not
+    int refusalError = EPERM;               // the errno a refused setting reports (0: none)
     // Applied to an accepted date setting: what the clock really takes (a broken CMOS).
     std::function<platform::CalendarDate(platform::CalendarDate)> alterDateSetting;
     // The system clock; a hardware clock keeps its own reading.
@@ -138,6 +140,7 @@ public:
     platform::TimeOfDay readTime() override;
     platform::SetOutcome setDate(platform::CalendarDate date) override;
     platform::SetOutcome setTime(platform::TimeOfDay time) override;
+    int lastSettingError() override { return refusalError; }
     std::int64_t monotonicMilliseconds() override { return steady_; }
     platform::JudgedClock judgedClock() override {
         return hardwareAhead_ ? platform::JudgedClock::Hardware : platform::JudgedClock::System;

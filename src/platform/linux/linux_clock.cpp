@@ -101,6 +101,7 @@ LinuxClock::Now LinuxClock::judgedNow() {
 SetOutcome LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
     const timespec before = kernel_.now();
     const int refusal = kernel_.set(timespec{seconds, nanoseconds});
+    lastSettingError_ = refusal;
     if (refusal != 0) return refusal == EPERM ? SetOutcome::NoPrivilege : SetOutcome::SystemRefused;
     if (!hardwarePresent_) return SetOutcome::Done;
 
@@ -118,6 +119,7 @@ SetOutcome LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
         return SetOutcome::Done;
     }
     // The hardware clock goes on from where it was, and stays the judged one.
+    lastSettingError_ = written.error;
     if (source_ == Source::Hardware) hardwareAhead_ += before.tv_sec - seconds;
     return SetOutcome::HardwareClockNotWritten;
 }

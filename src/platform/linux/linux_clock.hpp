@@ -23,6 +23,7 @@ public:
     TimeOfDay readTime() override;
     SetOutcome setDate(CalendarDate date) override;
     SetOutcome setTime(TimeOfDay time) override;
+    int lastSettingError() override { return lastSettingError_; }
     std::int64_t monotonicMilliseconds() override;
     JudgedClock judgedClock() override;
     std::string clockNotes() override;
@@ -50,6 +51,7 @@ private:
     bool hardwareLocal_ = false;     // it keeps local time
     std::time_t hardwareAhead_ = 0;  // seconds the hardware clock reads ahead of the system clock
     std::string notes_;
+    int lastSettingError_ = 0;  // errno of the last setting refused
     std::optional<std::time_t> shownSecond_;  // the judged second last turned into local fields
     std::tm shownFields_{};
 };

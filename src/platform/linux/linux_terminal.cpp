@@ -17,6 +17,7 @@
 #include "platform/key_codes.hpp"
 #include "platform/linux/process_environment.hpp"
 #include "platform/linux/terminal_device.hpp"
+#include "platform/terminal_identity.hpp"
 
 namespace calward::platform {
 
@@ -54,6 +55,7 @@ LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options, std::string_vi
     : codeset_(codesetOfLocale(locale)), parser_(inputEncoding(codeset_)) {
     fd_ = openProgramTerminal(options.device, options.orStandardStreams, O_RDWR);
     profile_ = options.profile;  // else read when first asked for: a good-date boot never is
+    profileGiven_ = options.profile.has_value();
     if (fd_ < 0) return;
     controlling_ = isControllingTerminal(fd_);
     parser_.setEscapeDelay(escapeDelayMilliseconds(serialLineBaud(fd_)));
@@ -152,6 +154,7 @@ void LinuxTerminal::present(const Frame& frame) {
     std::string out;
     if (!fullScreen_) {
         enterRawMode();
+        askIdentity();
         size_ = querySize();
         out += "\x1b[?1049h";
         fullScreen_ = true;
@@ -253,6 +256,44 @@ std::optional<InputEvent> LinuxTerminal::takeEvent() {
         if (mouseEnabled_ && viewportFor(size_).shows(event->row, event->column)) return event;
     }
     return std::nullopt;
+}
+
+// Only the screens' bytes depend on the answer, so it is asked before the first of them, once,
+// and only where the environment says the terminal may be xterm itself.
+void LinuxTerminal::askIdentity() {
+    if (identityAsked_ || profileGiven_) return;
+    identityAsked_ = true;
+    ProfileEnvironment environment = currentProfileEnvironment(fd_);
+    if (!identityWorthAsking(environment)) return;
+    send(IdentityQuery);
+    const std::string replies = awaitIdentityReplies();
+    const std::string version = scanIdentityReplies(replies).version;
+    environment.identity = version;
+    profile_ = detectProfile(environment);
+    // Keys typed meanwhile are in there too; the parser passes over the answers.
+    parser_.feed(replies);
+    lastInputMilliseconds_ = monotonicMilliseconds();
+}
+
+// What the terminal sends until both answers are in, or the wait is over.
+std::string LinuxTerminal::awaitIdentityReplies() {
+    std::string replies;
+    const std::int64_t deadline = monotonicMilliseconds() + IdentityWaitMilliseconds;
+    for (std::int64_t now = monotonicMilliseconds(); now < deadline; now = monotonicMilliseconds()) {
+        struct pollfd in {
+            fd_, POLLIN, 0
+        };
+        const int ready = ::poll(&in, 1, static_cast<int>(deadline - now));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char buffer[256];
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) break;  // hung up: the reads that follow will say so
+        replies.append(buffer, static_cast<std::size_t>(n));
+        if (scanIdentityReplies(replies).complete) break;
+    }
+    return replies;
 }
 
 const TerminalProfile& LinuxTerminal::profile() const {

@@ -65,6 +65,8 @@ private:
     InputEvent waitForInput(int timeoutMilliseconds);
     void send(std::string_view bytes);
     TerminalSize querySize() const;
+    void askIdentity();
+    std::string awaitIdentityReplies();
 
     int fd_ = -1;
     bool controlling_ = false;         // its keys signal us (else Ctrl+C comes as a byte)
@@ -81,6 +83,8 @@ private:
     bool interruptKeys_ = false;
     bool interrupted_ = false;                        // noted by the signal handler, not yet read
     mutable std::optional<TerminalProfile> profile_;  // detected on first use
+    bool profileGiven_ = false;                       // by the options: nothing to ask
+    bool identityAsked_ = false;
     TerminalSize size_;
     KeyParser parser_;
     std::int64_t lastInputMilliseconds_ = 0;

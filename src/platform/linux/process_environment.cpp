@@ -30,6 +30,8 @@ ProfileEnvironment currentProfileEnvironment(int terminalFd) {
     environment.colorTerm = environmentValue("COLORTERM");
     environment.locale = currentLocale();
     environment.xtermVersion = environmentValue("XTERM_VERSION");
+    environment.insideTmux = !environmentValue("TMUX").empty();
+    environment.insideGnuScreen = !environmentValue("STY").empty();
     char keyboardType = 0;
     environment.linuxConsole = terminalFd >= 0 && ::ioctl(terminalFd, KDGKBTYPE, &keyboardType) == 0;
     return environment;

@@ -111,7 +111,8 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
         EXPECT_EQ(machine.err, "calward: " + c.reason + "\n");
         ASSERT_FALSE(machine.log.empty());
         const std::string& logLine = machine.log.back().text;
-        EXPECT_EQ(logLine.substr(logLine.size() - c.reason.size()), c.reason) << logLine;
+        // The outcome's reason, then where the limits came from.
+        EXPECT_NE(logLine.find("; " + c.reason + "; limits from "), std::string::npos) << logLine;
         // The console alarm, the correction screen's own (not in demonstration mode), the failure.
         EXPECT_EQ(testing::countTones(machine, testing::TwoToneHigh), c.demonstrationNotices ? 2u : 3u);
         if (c.withHardwareClock) {

@@ -359,9 +359,11 @@ SPLASH_WATCH = {
         "Before=plymouth-quit.service plymouth-quit-wait.service getty@tty1.service",
         "[Service]", "Type=oneshot",
         # systemd busy starting units may leave a question unanswered for a moment: asked again
-        # ($$ is a dollar sign that systemd passes on to the shell).
+        # ($$ is a dollar sign that systemd passes on to the shell). The file appears whole, so
+        # that the test never reads half of it.
         "ExecStart=/bin/sh -c '{ plymouth --ping && echo answers || echo gone; for i in 1 2 3 4 5; do "
-        "s=$$(systemctl show -p ShowStatus 2>&1) && break; sleep 1; done; echo \"$$s\"; } >/run/vm-splash-after'",
+        "s=$$(systemctl show -p ShowStatus 2>&1) && break; sleep 1; done; echo \"$$s\"; } >/run/vm-splash.part; "
+        "mv /run/vm-splash.part /run/vm-splash-after'",
         "[Install]", "WantedBy=sysinit.target",
     ],
 }

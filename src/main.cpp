@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         LinuxSpeaker speaker;
         install(Platform{&system, clock, &terminal, &speaker});
         calward::runProgram();
+        holdInterruptsToTheEnd();
     }
     return system.finishRun();
 }

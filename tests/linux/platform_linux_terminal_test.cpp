@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/key_codes.hpp"
@@ -346,6 +347,29 @@ TEST(LinuxTerminal, RawModeTakesCtrlCAsAByteOnATerminalNotOursAndIsGivenBackAsFo
         EXPECT_EQ(raw.c_iflag & ICRNL, 0u);
     }
     EXPECT_TRUE(sameModes(pty.modes(), found));
+}
+
+// Two runs on one terminal (an init script that starts the program twice): the second finds
+// the first one's raw modes. Whichever ends last, the terminal ends as it was before either
+// began, and the one still running keeps its keys unechoed meanwhile.
+TEST(LinuxTerminal, TwoRunsOnOneTerminalLeaveItAsFoundWhicheverEndsFirst) {
+    for (bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "the first ends first" : "the second ends first");
+        Pty pty;
+        const struct termios found = pty.modes();
+        auto first = std::make_unique<LinuxTerminal>(on(pty));
+        EXPECT_TRUE(sameEvent(first->readInput(0), Kind::Timeout));
+        auto second = std::make_unique<LinuxTerminal>(on(pty));
+        EXPECT_TRUE(sameEvent(second->readInput(0), Kind::Timeout));
+        std::unique_ptr<LinuxTerminal>& earlier = firstEndsFirst ? first : second;
+        std::unique_ptr<LinuxTerminal>& later = firstEndsFirst ? second : first;
+        earlier.reset();
+        EXPECT_TRUE(sameEvent(later->readInput(0), Kind::Timeout));
+        EXPECT_EQ(pty.modes().c_lflag & (ICANON | ECHO), 0u) << "the run still going lost its modes";
+        later.reset();
+        EXPECT_TRUE(sameModes(pty.modes(), found));
+        EXPECT_EQ(pty.modes().c_cc[VEOF], found.c_cc[VEOF]);
+    }
 }
 
 TEST(LinuxTerminal, FullScreenShowsTheFrameAndLeavesCleanly) {

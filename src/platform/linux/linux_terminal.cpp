@@ -117,7 +117,15 @@ struct termios LinuxTerminal::rawModesFrom(const struct termios& original) const
 }
 
 void LinuxTerminal::enterRawMode() {
-    if (rawMode_ || fd_ < 0) return;
+    if (fd_ < 0) return;
+    if (rawMode_) {
+        // Someone else set the modes since ours (another program on this terminal gave back
+        // what it found): those are the ones to give back now, and ours are set again.
+        struct termios now {};
+        if (::tcgetattr(fd_, &now) != 0 || sameLineSettings(now, raw_)) return;
+        if (signals_) signals_->rawModeLeft();
+        rawMode_ = false;
+    }
     struct termios original {};
     if (::tcgetattr(fd_, &original) != 0) return;
     struct termios raw = rawModesFrom(original);
@@ -128,13 +136,20 @@ void LinuxTerminal::enterRawMode() {
         if (signals_) signals_->rawModeLeft();
         return;
     }
+    // As the terminal holds them, to know them again at the end.
+    if (::tcgetattr(fd_, &raw_) != 0) raw_ = raw;
+    if (signals_) signals_->rawModeEntered(original, raw_);
     rawMode_ = true;
 }
 
+// The modes found are given back only over our own: when another program on this terminal
+// has set modes since (a second run ending first gives back the modes it found), those are
+// newer than ours and stand.
 void LinuxTerminal::leaveRawMode() {
     if (!rawMode_) return;
     if (signals_) signals_->rawModeLeft();
-    ::tcsetattr(fd_, TCSANOW, &original_);
+    struct termios now {};
+    if (::tcgetattr(fd_, &now) == 0 && sameLineSettings(now, raw_)) ::tcsetattr(fd_, TCSANOW, &original_);
     rawMode_ = false;
 }
 

@@ -72,4 +72,14 @@ int serialLineBaud(int fd) {
     return baud < 38400 ? baud : 0;
 }
 
+bool sameLineSettings(const struct termios& a, const struct termios& b) {
+    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag) {
+        return false;
+    }
+    for (std::size_t i = 0; i < NCCS; ++i) {
+        if (a.c_cc[i] != b.c_cc[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace calward::platform

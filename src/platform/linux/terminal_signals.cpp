@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/linux/terminal_device.hpp"
 #include "platform/linux/terminal_sequences.hpp"
 
 namespace calward::platform {
@@ -64,7 +65,11 @@ void giveTerminalBack() {
     if (shared.mouse || shared.fullScreen) writeRaw(fd, CancelSequence);
     if (shared.mouse) writeRaw(fd, MouseOffSequence);
     if (shared.fullScreen) writeRaw(fd, LeaveFullScreenSequence);
-    if (shared.rawMode) ::tcsetattr(fd, TCSANOW, &shared.original);
+    // Over our own modes only: another program may have set newer ones since.
+    struct termios now {};
+    if (shared.rawMode && ::tcgetattr(fd, &now) == 0 && sameLineSettings(now, shared.raw)) {
+        ::tcsetattr(fd, TCSANOW, &shared.original);
+    }
 }
 
 void takeTerminalAgain() {

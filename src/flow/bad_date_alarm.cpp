@@ -133,11 +133,23 @@ void takeColourOffAlarm(const AlarmOutput& output, const std::array<std::string,
 
 enum class AlarmAnswer { AnyOtherKey, Escape, NoTerminal, TimedOut, NoScreens };
 
+constexpr int MillisecondsPerSecond = 1000;
+
+std::optional<int> alarmTimeoutMilliseconds() {
+    const std::optional<int> seconds = platform::system().alarmTimeoutSeconds();
+    if (!seconds) return std::nullopt;
+    return *seconds * MillisecondsPerSecond;
+}
+
 // An unwatched machine may bound the wait; a key that answers in time counts as ever. Ctrl+C
-// (or Ctrl+\) is Escape here.
+// (or Ctrl+\) is Escape here. A console that stopped taking the alarm (XOFF, a serial line
+// with nobody on it) has had the whole bound already.
 AlarmAnswer waitForAlarmAnswer() {
-    const std::optional<int> timeout = platform::system().alarmTimeoutSeconds();
-    if (timeout && !waitForKeystroke(*timeout * 1000)) return AlarmAnswer::TimedOut;
+    const std::optional<int> timeout = alarmTimeoutMilliseconds();
+    if (timeout && platform::terminal().outputCutShort()) return AlarmAnswer::TimedOut;
+    // The bound starts again with the wait, as the wait itself does.
+    platform::terminal().boundOutputWaits(timeout);
+    if (timeout && !waitForKeystroke(*timeout)) return AlarmAnswer::TimedOut;
     waitKey();
     if (lastKeyCode() != Key::Escape && lastKeyCode() != Key::Interrupt) {
         return platform::terminal().showsScreens() ? AlarmAnswer::AnyOtherKey : AlarmAnswer::NoScreens;
@@ -150,6 +162,8 @@ bool runConsoleAlarm(platform::CalendarDate judged) {
     const AlarmOutput output = alarmOutput();
     const std::array<std::string, 5> lines = alarmLines();
     takeInterruptsAsKeys();
+    // A bounded wait is bounded whatever the console does: writing the alarm waits no longer.
+    platform::terminal().boundOutputWaits(alarmTimeoutMilliseconds());
 
     writeEmptyConsoleLines(5);  // scrolls the console up
     if (output.mirror) output.mirror->text("\r\n\r\n\r\n\r\n\r\n");
@@ -162,9 +176,13 @@ bool runConsoleAlarm(platform::CalendarDate judged) {
     writeAlarmLines(output, lines);
 
     FlushKeyboard();  // a key pressed before the alarm showed must not answer it
-    alarmTones();
+    if (!platform::terminal().outputCutShort()) alarmTones();  // else the time is up already
     const AlarmAnswer answer = waitForAlarmAnswer();
-    if (answer == AlarmAnswer::AnyOtherKey) return true;
+    if (answer == AlarmAnswer::AnyOtherKey) {
+        // Someone is there: the screens wait for the console as it goes.
+        platform::terminal().boundOutputWaits(std::nullopt);
+        return true;
+    }
 
     if (answer == AlarmAnswer::Escape) {
         recordRun(RunEnd::Escape, judged);

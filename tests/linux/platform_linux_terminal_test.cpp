@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/key_codes.hpp"
+#include "platform/linux/bounded_write.hpp"
 #include "platform/linux/linux_speaker.hpp"
 #include "platform/linux/linux_terminal.hpp"
 #include "platform/linux/terminal_device.hpp"
@@ -737,6 +738,66 @@ TEST(LinuxTerminal, StopRestoresAndContinueRedraws) {
     pty.drain();
     expectGivenBack(pty);
     EXPECT_TRUE(sameModes(pty.modes(), found));
+}
+
+// With its output stopped (a serial line's flow control, here the pty's), a terminal under a
+// bound holds no write, and no stop and continue (whose handler writes too), past the bound;
+// the terminal is still given back as found.
+constexpr int BoundMilliseconds = 500;
+
+TEST(LinuxTerminal, AStoppedConsoleHoldsNoWriteAndNoStopPastTheBound) {
+    Pty pty;
+    const struct termios found = pty.modes();
+    int master = pty.master;
+    pid_t child = spawn([&pty, master] {
+        close(master);
+        alarm(10);
+        LinuxTerminal terminal(on(pty, true));
+        terminal.present(sampleFrame());
+        terminal.boundOutputWaits(BoundMilliseconds);
+        InputEvent event = terminal.readInput(-1);
+        if (event.kind != Kind::Key || event.key != 'q') return 21;
+        terminal.writeConsoleText(std::string(1 << 20, 'x'));  // far more than the line holds
+        return terminal.outputCutShort() ? 0 : 22;
+    });
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(pty.readUntil("CALWARD"));
+    const std::int64_t started = nowMilliseconds();
+    ASSERT_EQ(tcflow(pty.slave, TCOOFF), 0);
+    kill(child, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    kill(child, SIGCONT);
+    pty.type("q");
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::int64_t took = nowMilliseconds() - started;
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(took, 3 * BoundMilliseconds);
+    ASSERT_EQ(tcflow(pty.slave, TCOON), 0);
+    EXPECT_TRUE(sameModes(pty.modes(), found));
+}
+
+// A descriptor shared with others (standard output) is non-blocking only for the bounded
+// write itself, and a new bound after one was cut short waits no longer.
+TEST(BoundedWrite, AStoppedLineCutsTheWriteShortAndKeepsItsFlags) {
+    Pty pty;
+    ASSERT_EQ(tcflow(pty.slave, TCOOFF), 0);
+    const int flags = fcntl(pty.slave, F_GETFL);
+    boundOutputWaits(BoundMilliseconds);
+    std::int64_t started = nowMilliseconds();
+    EXPECT_EQ(writeBounded(pty.slave, std::string(1 << 20, 'x')), WriteOutcome::CutShort);
+    EXPECT_GE(nowMilliseconds() - started, BoundMilliseconds - 10);
+    EXPECT_EQ(fcntl(pty.slave, F_GETFL), flags);
+    EXPECT_TRUE(outputCutShort());
+    boundOutputWaits(BoundMilliseconds);
+    started = nowMilliseconds();
+    EXPECT_EQ(writeBounded(pty.slave, std::string(1 << 20, 'x')), WriteOutcome::CutShort);
+    EXPECT_LT(nowMilliseconds() - started, BoundMilliseconds / 2);
+    unboundOutputWaits();
+    EXPECT_FALSE(outputCutShort());
+    ASSERT_EQ(tcflow(pty.slave, TCOON), 0);
 }
 
 TEST(LinuxSpeaker, BellAndTheToneLengthWhereNoConsoleMakesTones) {

@@ -8,24 +8,15 @@
 #include <string>
 
 #include "platform/cp437.hpp"
+#include "platform/linux/bounded_write.hpp"
 #include "platform/linux/process_environment.hpp"
 #include "platform/terminal_profile.hpp"
 
 namespace calward::platform {
 namespace {
-// 0, or the errno of the write that failed.
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
+// 0, or the errno of the write that failed. Output dropped at the console's bound is no
+// failure of the stream: the bound ends the run and says so itself.
+int writeAll(int fd, std::string_view bytes) { return writeBounded(fd, bytes) == WriteOutcome::Failed ? errno : 0; }
 
 }  // namespace
 

@@ -49,6 +49,8 @@ public:
     void setInterruptKeys(bool enabled) override;
     void writeConsoleText(std::string_view text) override;
     void writeConsoleControl(std::string_view sequence) override;
+    void boundOutputWaits(std::optional<int> milliseconds) override;
+    bool outputCutShort() override;
 
     const TerminalProfile& profile() const;
 

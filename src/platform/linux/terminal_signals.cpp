@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/linux/bounded_write.hpp"
 #include "platform/linux/terminal_device.hpp"
 #include "platform/linux/terminal_sequences.hpp"
 
@@ -49,14 +50,8 @@ std::array<SavedAction, NSIG> savedActions;
 alignas(16) std::array<char, 65536> alternateStack;
 bool alternateStackInstalled = false;
 
-void writeRaw(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
+// Within the output bound, where one is set: a stopped console never holds a handler.
+void writeRaw(int fd, std::string_view bytes) { writeBounded(fd, bytes); }
 
 // Async-signal-safe: write() and tcsetattr() only.
 void giveTerminalBack() {
@@ -91,6 +86,7 @@ void wake() {
 
 void onEndingSignal(int signal) {
     int savedErrno = errno;
+    restoreWriteFlags();
     giveTerminalBack();
     shared.rawMode = 0;
     shared.fullScreen = 0;

@@ -31,7 +31,8 @@ OsVersion LinuxSystem::osVersion() {
     return {7, 10};
 }
 
-std::string LinuxSystem::commandTail() { return commandTail_; }
+// In the program's own code page, as every text it shows: "/L:éé" is told back as typed.
+std::string LinuxSystem::commandTail() { return localeTextToCp437(commandTail_, codeset_); }
 
 std::string LinuxSystem::environment(std::string_view name) {
     const char* value = std::getenv(std::string(name).c_str());

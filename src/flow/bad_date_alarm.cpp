@@ -49,10 +49,18 @@ void alarmTones() {
 
 bool windowsActive() { return !clip(platform::system().environment("windir")).empty(); }
 
+// The date the clock gives, or word that it gives none (a hardware clock with no reading):
+// the picture would show only blanks and a comma.
+std::string dateRead() {
+    const CivilDate today = readClockDate();
+    if (today == CivilDate{}) return "no date read";
+    return clip(formatDate(today, "D4"));
+}
+
 std::array<std::string, 5> alarmLines() {
     const ProgramSettingsRecord& s = ProgramSettings;
     return {
-        "  --[ WARNING: BIOS date NOT within acceptable parameters: " + clip(formatDate(readClockDate(), "D4")),
+        "  --[ WARNING: BIOS date NOT within acceptable parameters: " + dateRead(),
         "  --[      A date other than the years " + s.LowerYearLimit + "-" + s.UpperYearLimit + " was reported! ",
         "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...",
         "",
@@ -212,7 +220,7 @@ void ShowDateErrorNote() {
     DialogLine1 = "This program was started by a system date error!";
     DialogLine2 = "The date may be invalid.  CALWARD will provide";
     DialogLine3 = "possible explanations, and help you reset the date.";
-    showMessage("", true, "Date Error: " + clip(formatDate(readClockDate(), "D4")));
+    showMessage("", true, "Date Error: " + dateRead());
 }
 
 void ShowNavigationNote() {

@@ -215,6 +215,37 @@ TEST(BadDateAlarm, AStoppedConsoleEndsABoundedAlarmAtItsBound) {
     }
 }
 
+// The year turns while the alarm waits (31 December 1998, the key a minute later): the date is
+// judged again when the key comes, and a date now good is not offered for correction.
+TEST(BadDateAlarm, ADateThatBecameGoodWhileTheAlarmWaitedEndsAsAGoodDate) {
+    struct Case {
+        const char* tail;
+        bool corrects;  // the correction path opens all the same
+    };
+    const Case cases[] = {{"", false}, {"/D", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        SimulatedPlatform machine;
+        start(machine, c.tail, 1998, 12, 31, 23, 59);
+        machine.pause(61000);
+        machine.key(Key::Enter);
+        runProgram();
+        if (c.corrects) {
+            EXPECT_GT(machine.framesPresented, 0);
+            continue;
+        }
+        EXPECT_EQ(machine.framesPresented, 0) << "no correction screen for a good date";
+        EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+        EXPECT_NE(machine.out.find("acceptable parameters: December 31, 1998"), std::string::npos);
+        EXPECT_NE(machine.out.find("\xDA" + std::string(77, '\xC4') + "\xBF"), std::string::npos) << "the banner";
+        EXPECT_EQ(machine.out.find(BoxMiddle), std::string::npos) << "not the closing box of an unanswered alarm";
+        ASSERT_FALSE(machine.log.empty());
+        EXPECT_EQ(machine.log.back().priority, platform::LogPriority::Warning);
+        EXPECT_NE(machine.log.back().text.find("by the time the alarm was answered: 1999-01-01"), std::string::npos)
+            << machine.log.back().text;
+    }
+}
+
 TEST(BadDateAlarm, TheExitCodeSaysWhetherTheDateIsGoodInTheEnd) {
     struct Case {
         const char* name;

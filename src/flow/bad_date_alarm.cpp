@@ -139,7 +139,7 @@ void takeColourOffAlarm(const AlarmOutput& output, const std::array<std::string,
     });
 }
 
-enum class AlarmAnswer { AnyOtherKey, Escape, NoTerminal, TimedOut, NoScreens };
+enum class AlarmAnswer { AnyOtherKey, Escape, NoTerminal, TimedOut, NoScreens, DateGoodMeanwhile };
 
 constexpr int MillisecondsPerSecond = 1000;
 
@@ -165,6 +165,8 @@ AlarmAnswer waitForAlarmAnswer() {
     return inputClosed() ? AlarmAnswer::NoTerminal : AlarmAnswer::Escape;
 }
 
+void sayHowTheAlarmEnded(AlarmAnswer answer, platform::CalendarDate judged);
+
 // True when the alarm was answered by a key other than Escape and the correction can be shown.
 bool runConsoleAlarm(platform::CalendarDate judged) {
     const AlarmOutput output = alarmOutput();
@@ -185,14 +187,31 @@ bool runConsoleAlarm(platform::CalendarDate judged) {
 
     FlushKeyboard();  // a key pressed before the alarm showed must not answer it
     if (!platform::terminal().outputCutShort()) alarmTones();  // else the time is up already
-    const AlarmAnswer answer = waitForAlarmAnswer();
+    AlarmAnswer answer = waitForAlarmAnswer();
     if (answer == AlarmAnswer::AnyOtherKey) {
         // Someone is there: the screens wait for the console as it goes.
         platform::terminal().boundOutputWaits(std::nullopt);
-        return true;
+        // Judged again: the clock may have moved into the limits while the alarm waited (the
+        // year turned, a time service or another console set it). Nothing is left to correct.
+        if (ProgramSettings.DemoMode == 1 || !dateIsGood()) return true;
+        answer = AlarmAnswer::DateGoodMeanwhile;
     }
+    sayHowTheAlarmEnded(answer, judged);
+    takeColourOffAlarm(output, lines);
+    if (answer == AlarmAnswer::DateGoodMeanwhile) {
+        writeGoodDateBanner();
+    } else {
+        writeClosingBox();
+    }
+    disableBlink();
+    platform::system().setExitCode(answer == AlarmAnswer::DateGoodMeanwhile ? 0 : 1);
+    return false;
+}
 
-    if (answer == AlarmAnswer::Escape) {
+void sayHowTheAlarmEnded(AlarmAnswer answer, platform::CalendarDate judged) {
+    if (answer == AlarmAnswer::DateGoodMeanwhile) {
+        recordRun(RunEnd::DateGoodMeanwhile, judged);
+    } else if (answer == AlarmAnswer::Escape) {
         recordRun(RunEnd::Escape, judged);
     } else if (answer == AlarmAnswer::NoTerminal) {
         recordRun(RunEnd::NoTerminal, judged);
@@ -209,11 +228,6 @@ bool runConsoleAlarm(platform::CalendarDate judged) {
         platform::system().writeStandardError(
             "calward: this terminal cannot show the correction screen; ending as if Escape had been pressed\n");
     }
-    takeColourOffAlarm(output, lines);
-    writeClosingBox();
-    disableBlink();
-    platform::system().setExitCode(1);
-    return false;
 }
 
 void ShowDateErrorNote() {

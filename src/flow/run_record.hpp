@@ -14,6 +14,7 @@ enum class RunEnd {
     NoScreens,       // answered, on a terminal that cannot show the correction screen (TERM=dumb)
     WindowsLeft,     // the Windows question answered Ok/Yes
     CorrectionLeft,  // the correction screen ended (by the user or by a terminal that went away)
+    DateGoodMeanwhile,  // answered, with the clock moved into the limits while the alarm waited
 };
 
 // A good date at the date test, no alarm: one short line at a low priority.

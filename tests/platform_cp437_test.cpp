@@ -99,11 +99,11 @@ TEST(CodePage437, LocaleTextBecomesTheBytesThatShowItsCharacters) {
     };
     const Case cases[] = {
         {"/L:\xc3\xa9\xc3\xa9", Codeset::Utf8, "/L:\x82\x82"},  // é é
-        {"\xe2\x96\x91\xce\xb1", Codeset::Utf8, "\xb0\xe0"},  // ░ α
+        {"\xe2\x96\x91\xce\xb1", Codeset::Utf8, "\xb0\xe0"},    // ░ α
         {"\xe2\x82\xac\xf0\x9f\x98\x80", Codeset::Utf8, "??"},  // € and an emoji: no glyph
-        {"\xc3(\xff\xe9", Codeset::Utf8, "?(??"},                // malformed: each byte a '?'
-        {"\xe9\xbd", Codeset::Latin1, "\x82\xab"},                // é ½
-        {"\xe9\xbd", Codeset::Latin9, "\x82?"},                    // é œ
+        {"\xc3(\xff\xe9", Codeset::Utf8, "?(??"},               // malformed: each byte a '?'
+        {"\xe9\xbd", Codeset::Latin1, "\x82\xab"},              // é ½
+        {"\xe9\xbd", Codeset::Latin9, "\x82?"},                 // é œ
         {"\x82\xc4", Codeset::CodePage437, "\x82\xc4"},
         {"/U:2030\xe9", Codeset::Ascii, "/U:2030?"},
     };

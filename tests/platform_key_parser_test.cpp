@@ -440,7 +440,9 @@ TEST(KeyParser, AnOverlongAnswerIsDroppedToItsEnd) {
     KeyParser parser;
     parser.feed("\x1bP" + std::string(5000, 'q'));
     EXPECT_FALSE(parser.next());
-    parser.feed("q\x07" "8");
+    parser.feed(
+        "q\x07"
+        "8");
     std::optional<InputEvent> eight = parser.next();
     ASSERT_TRUE(eight);
     EXPECT_TRUE(*eight == key('8'));

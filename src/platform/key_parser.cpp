@@ -15,7 +15,7 @@ constexpr std::size_t LongestSequence = 64;
 constexpr std::size_t LongestControlString = 1024;
 
 constexpr char Bell = 0x07;
-constexpr char Cancel = 0x18;     // CAN and SUB end a control string unfinished
+constexpr char Cancel = 0x18;  // CAN and SUB end a control string unfinished
 constexpr char Substitute = 0x1A;
 constexpr char Escape = 0x1B;
 constexpr std::string_view ControlStringEnds{"\x07\x18\x1a\x1b", 4};

@@ -18,7 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* BadDate = "--simulate-date=1980-01-01T10:00";
-constexpr char StopOutput = 0x13;  // XOFF, ^S
+constexpr char StopOutput = 0x13;   // XOFF, ^S
 constexpr char StartOutput = 0x11;  // XON, ^Q
 
 // `script` under /bin/sh with the calward binary as "$0".
@@ -39,8 +39,9 @@ TEST(HostileConsole, TwoRunsOnOneTerminalLeaveItAsFound) {
         SCOPED_TRACE(c.name);
         const std::string run = std::string("\"$0\" ") + BadDate + " --alarm-timeout=";
         // Exit codes: the first's in the tens, the second's in the ones.
-        Session s = underShell(run + std::to_string(c.firstTimeout) + " & first=$!; sleep 1; " + run +
-                               std::to_string(c.secondTimeout) + "; second=$?; wait $first; exit $(($? * 10 + second))");
+        Session s =
+            underShell(run + std::to_string(c.firstTimeout) + " & first=$!; sleep 1; " + run +
+                       std::to_string(c.secondTimeout) + "; second=$?; wait $first; exit $(($? * 10 + second))");
         ASSERT_TRUE(s.started());
         EXPECT_EQ(s.waitForExit(10s), 11);
         EXPECT_TRUE(s.terminalSettingsRestored());

@@ -121,8 +121,9 @@ TEST_F(UnblockingOpens, TheClockSaysItJudgesTheSystemClockWhenTheHardwareClockIs
         said += clock.clockNotes();
         return said;
     });
-    EXPECT_EQ(notes, "system: calward: cannot read the hardware clock (No such device); the system clock is judged "
-                     "instead\n");
+    EXPECT_EQ(notes,
+              "system: calward: cannot read the hardware clock (No such device); the system clock is judged "
+              "instead\n");
 }
 
 TEST_F(UnblockingOpens, AFifoInPlaceOfTheZoneSettingReadsAsNone) {

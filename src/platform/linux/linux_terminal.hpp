@@ -71,8 +71,8 @@ private:
     int fd_ = -1;
     bool controlling_ = false;         // its keys signal us (else Ctrl+C comes as a byte)
     Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
-    struct termios original_ {};  // the modes found, given back at the end
-    struct termios raw_ {};       // ours, as the terminal holds them
+    struct termios original_ {};       // the modes found, given back at the end
+    struct termios raw_ {};            // ours, as the terminal holds them
     std::optional<TerminalSignals> signals_;
     bool rawMode_ = false;
     bool fullScreen_ = false;

@@ -165,7 +165,28 @@ AlarmAnswer waitForAlarmAnswer() {
     return inputClosed() ? AlarmAnswer::NoTerminal : AlarmAnswer::Escape;
 }
 
-void sayHowTheAlarmEnded(AlarmAnswer answer, platform::CalendarDate judged);
+// The log line, and the line on standard error where there is more to say than the log has.
+void sayHowTheAlarmEnded(AlarmAnswer answer, platform::CalendarDate judged) {
+    if (answer == AlarmAnswer::DateGoodMeanwhile) {
+        recordRun(RunEnd::DateGoodMeanwhile, judged);
+    } else if (answer == AlarmAnswer::Escape) {
+        recordRun(RunEnd::Escape, judged);
+    } else if (answer == AlarmAnswer::NoTerminal) {
+        recordRun(RunEnd::NoTerminal, judged);
+        platform::system().writeStandardError(
+            "calward: no terminal to answer the date alarm; ending as if Escape had been pressed\n");
+    } else if (answer == AlarmAnswer::TimedOut) {
+        recordRun(RunEnd::TimedOut, judged);
+        const int seconds = *platform::system().alarmTimeoutSeconds();
+        platform::system().writeStandardError("calward: no key answered the date alarm within " + longToText(seconds) +
+                                              (seconds == 1 ? " second" : " seconds") +
+                                              "; ending as if Escape had been pressed\n");
+    } else if (answer == AlarmAnswer::NoScreens) {
+        recordRun(RunEnd::NoScreens, judged);
+        platform::system().writeStandardError(
+            "calward: this terminal cannot show the correction screen; ending as if Escape had been pressed\n");
+    }
+}
 
 // True when the alarm was answered by a key other than Escape and the correction can be shown.
 bool runConsoleAlarm(platform::CalendarDate judged) {
@@ -206,28 +227,6 @@ bool runConsoleAlarm(platform::CalendarDate judged) {
     disableBlink();
     platform::system().setExitCode(answer == AlarmAnswer::DateGoodMeanwhile ? 0 : 1);
     return false;
-}
-
-void sayHowTheAlarmEnded(AlarmAnswer answer, platform::CalendarDate judged) {
-    if (answer == AlarmAnswer::DateGoodMeanwhile) {
-        recordRun(RunEnd::DateGoodMeanwhile, judged);
-    } else if (answer == AlarmAnswer::Escape) {
-        recordRun(RunEnd::Escape, judged);
-    } else if (answer == AlarmAnswer::NoTerminal) {
-        recordRun(RunEnd::NoTerminal, judged);
-        platform::system().writeStandardError(
-            "calward: no terminal to answer the date alarm; ending as if Escape had been pressed\n");
-    } else if (answer == AlarmAnswer::TimedOut) {
-        recordRun(RunEnd::TimedOut, judged);
-        const int seconds = *platform::system().alarmTimeoutSeconds();
-        platform::system().writeStandardError("calward: no key answered the date alarm within " + longToText(seconds) +
-                                              (seconds == 1 ? " second" : " seconds") +
-                                              "; ending as if Escape had been pressed\n");
-    } else if (answer == AlarmAnswer::NoScreens) {
-        recordRun(RunEnd::NoScreens, judged);
-        platform::system().writeStandardError(
-            "calward: this terminal cannot show the correction screen; ending as if Escape had been pressed\n");
-    }
 }
 
 void ShowDateErrorNote() {

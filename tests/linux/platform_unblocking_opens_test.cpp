@@ -18,6 +18,8 @@
 
 #include "platform/linux/hardware_clock.hpp"
 #include "platform/linux/linux_clock.hpp"
+#include "platform/linux/linux_speaker.hpp"
+#include "platform/linux/linux_terminal.hpp"
 
 namespace calward::testing {
 namespace {
@@ -132,6 +134,26 @@ TEST_F(UnblockingOpens, AFifoInPlaceOfTheZoneSettingReadsAsNone) {
     ::unlink(paths_.adjtime.c_str());
     fileAt(paths_.adjtime, "0.0 0 0\n0\nLOCAL\n");
     EXPECT_EQ(inChildWithin([&] { return LinuxKernelClock(paths_).adjtime(); }), "0.0 0 0\n0\nLOCAL\n");
+}
+
+// The terminal and the console the speaker writes to are opened for writing: a FIFO there
+// with no reader would hold the open for good.
+TEST_F(UnblockingOpens, AFifoInPlaceOfTheTerminalOrTheConsoleIsNone) {
+    fifoAt(paths_.adjtime);
+    const std::string said = inChildWithin([&] {
+        platform::LinuxTerminalOptions terminalOptions;
+        terminalOptions.device = paths_.adjtime;
+        terminalOptions.orStandardStreams = false;
+        terminalOptions.handleSignals = false;
+        platform::LinuxTerminal terminal(terminalOptions);
+        platform::LinuxSpeakerOptions speakerOptions;
+        speakerOptions.device = "";
+        speakerOptions.orStandardStreams = false;
+        speakerOptions.console = paths_.adjtime;
+        platform::LinuxSpeaker speaker(speakerOptions);
+        return std::string(terminal.available() ? "a terminal" : "no terminal");
+    });
+    EXPECT_EQ(said, "no terminal");
 }
 
 }  // namespace

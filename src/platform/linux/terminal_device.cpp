@@ -11,11 +11,15 @@
 namespace calward::platform {
 namespace {
 
+// Opened without waiting: a serial line without carrier, or a FIFO in the device's place,
+// would hold open() for good. Once it is known to be a terminal it blocks as terminals do.
 int openTerminal(const char* path, int access) {
-    int fd = ::open(path, access | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0 && ::isatty(fd) != 1) {
+    int fd = ::open(path, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::isatty(fd) != 1 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
-        fd = -1;
+        return -1;
     }
     return fd;
 }

@@ -12,10 +12,12 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/key_codes.hpp"
 #include "platform/linux/bounded_write.hpp"
@@ -798,6 +800,30 @@ TEST(BoundedWrite, AStoppedLineCutsTheWriteShortAndKeepsItsFlags) {
     unboundOutputWaits();
     EXPECT_FALSE(outputCutShort());
     ASSERT_EQ(tcflow(pty.slave, TCOON), 0);
+}
+
+// A pipe is no console: a printout piped to a slow reader comes out whole, bound or not.
+TEST(BoundedWrite, APipeIsWaitedForWhateverTheBound) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    constexpr std::size_t Bytes = 1 << 18;  // four times what a pipe holds
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * BoundMilliseconds));
+        std::string buffer(4096, '\0');
+        std::size_t total = 0;
+        while (total < Bytes) {
+            ssize_t n = read(fds[0], buffer.data(), buffer.size());
+            if (n <= 0) break;
+            total += static_cast<std::size_t>(n);
+        }
+    });
+    boundOutputWaits(BoundMilliseconds);
+    EXPECT_EQ(writeBounded(fds[1], std::string(Bytes, 'p')), WriteOutcome::Written);
+    EXPECT_FALSE(outputCutShort());
+    unboundOutputWaits();
+    reader.join();
+    close(fds[0]);
+    close(fds[1]);
 }
 
 TEST(LinuxSpeaker, BellAndTheToneLengthWhereNoConsoleMakesTones) {

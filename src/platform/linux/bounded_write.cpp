@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -85,6 +86,13 @@ WriteOutcome writeAll(int fd, std::string_view bytes, std::int64_t until) {
     return WriteOutcome::Written;
 }
 
+// Only a console stops taking output; a pipe or a file is waited for whatever the bound (a
+// printout piped to a slow reader must come out whole).
+bool isTerminal(int fd) {
+    struct termios modes {};
+    return ::tcgetattr(fd, &modes) == 0;
+}
+
 }  // namespace
 
 // A console found not taking output within a bound is waited for no more.
@@ -103,8 +111,8 @@ WriteOutcome writeBounded(int fd, std::string_view bytes) {
     const int savedErrno = errno;
     const std::int64_t until = deadline;
     WriteOutcome outcome = WriteOutcome::Written;
-    if (until == NoBound) {
-        outcome = writeAll(fd, bytes, until);
+    if (until == NoBound || !isTerminal(fd)) {
+        outcome = writeAll(fd, bytes, NoBound);
     } else {
         NonBlocking guard(fd);
         outcome = writeAll(fd, bytes, until);

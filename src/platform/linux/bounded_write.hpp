@@ -23,8 +23,9 @@ void unboundOutputWaits();
 // A write was cut short since the bound was first set.
 bool outputCutShort();
 
-// All of `bytes`, within the bound. Async-signal-safe. A descriptor that blocks is made
-// non-blocking while a bound is in force and given its flags back after.
+// All of `bytes`, within the bound when `fd` is a terminal (a pipe or a file is waited for).
+// Async-signal-safe. A terminal that blocks is made non-blocking while a bound is in force and
+// given its flags back after.
 WriteOutcome writeBounded(int fd, std::string_view bytes);
 
 // Gives a descriptor made non-blocking for a write its flags back; for a signal that ends the

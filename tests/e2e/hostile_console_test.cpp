@@ -48,24 +48,37 @@ TEST(HostileConsole, TwoRunsOnOneTerminalLeaveItAsFound) {
     }
 }
 
-// Output stopped by ^S before the alarm (a serial console with flow control and nothing on it
-// does the same): the timeout still ends the run at its time, the terminal left as found.
-TEST(HostileConsole, AStoppedConsoleCannotHoldABoundedAlarmPastItsTimeout) {
-    SessionOptions options;
-    options.captureStderr = true;
-    Session s = underShell(std::string("sleep 0.5; exec \"$0\" ") + BadDate + " --alarm-timeout=2", options);
-    ASSERT_TRUE(s.started());
-    ASSERT_NE(s.termiosAtStart().c_iflag & IXON, 0u);
-    const Clock::time_point started = Clock::now();
-    s.sendKeys(std::string(1, StopOutput));
-    const int code = s.waitForExit(8s);
-    const auto took = std::chrono::duration_cast<Milliseconds>(Clock::now() - started);
-    s.sendKeys(std::string(1, StartOutput));
-    EXPECT_EQ(code, 1);
-    EXPECT_LT(took, 4500ms) << "the wait outlasted its timeout";
-    EXPECT_EQ(s.standardError(),
-              "calward: no key answered the date alarm within 2 seconds; ending as if Escape had been pressed\n");
-    EXPECT_TRUE(s.terminalSettingsRestored());
+// Output stopped by ^S before the run (a serial console with flow control and nothing on it
+// does the same): the timeout still ends it at its time, the terminal left as found; the good
+// date's banner cannot hold a bounded run either.
+TEST(HostileConsole, AStoppedConsoleCannotHoldABoundedRunPastItsTimeout) {
+    struct Case {
+        const char* date;
+        int exitCode;
+        const char* said;
+    };
+    const Case cases[] = {
+        {BadDate, 1,
+         "calward: no key answered the date alarm within 2 seconds; ending as if Escape had been pressed\n"},
+        {"--simulate-date=2030-06-01T10:00", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        SessionOptions options;
+        options.captureStderr = true;
+        Session s = underShell(std::string("sleep 0.5; exec \"$0\" ") + c.date + " --alarm-timeout=2", options);
+        ASSERT_TRUE(s.started());
+        ASSERT_NE(s.termiosAtStart().c_iflag & IXON, 0u);
+        const Clock::time_point started = Clock::now();
+        s.sendKeys(std::string(1, StopOutput));
+        const int code = s.waitForExit(8s);
+        const auto took = std::chrono::duration_cast<Milliseconds>(Clock::now() - started);
+        s.sendKeys(std::string(1, StartOutput));
+        EXPECT_EQ(code, c.exitCode);
+        EXPECT_LT(took, 4500ms) << "the run outlasted its timeout";
+        EXPECT_EQ(s.standardError(), c.said);
+        EXPECT_TRUE(s.terminalSettingsRestored());
+    }
 }
 
 // Ctrl+C after Ctrl+C typed on while the run ends (Escape at the alarm, then a flood): none

@@ -303,7 +303,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const std::string first = renderFrame(nullptr, havePrevious ? previous : next, profile, terminalSize);
+    // One economical render an input, the whole draw or the update: its search for the cheapest
+    // order is what costs. The previous frame stands on the terminal by the plain draw, the one
+    // the checks hold the economical draw to, which leaves cursor and modes as a whole draw does.
+    const std::string first = havePrevious ? renderEveryCell(previous, profile, terminalSize)
+                                           : renderFrame(nullptr, next, profile, terminalSize);
     checkBytes(first, profile.utf8);
     std::string update;
     if (havePrevious) {

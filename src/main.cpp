@@ -73,7 +73,13 @@ int main(int argc, char** argv) {
         LinuxTerminal terminal;
         LinuxSpeaker speaker;
         install(Platform{&system, clock, &terminal, &speaker, history ? &*history : nullptr});
+        // Asked for an unattended boot: no road may hang on a console that takes no output.
+        constexpr int MillisecondsPerSecond = 1000;
+        if (arguments.alarmTimeoutSeconds) {
+            terminal.boundOutputWaits(*arguments.alarmTimeoutSeconds * MillisecondsPerSecond);
+        }
         calward::runProgram();
+        holdInterruptsToTheEnd();
     }
     system.giveConsoleBack();
     system.writeStandardError(bootNotes);

@@ -176,6 +176,76 @@ TEST(BadDateAlarm, AnAlarmTimeoutEndsTheWaitAsEscapeDoesAndSaysSo) {
     }
 }
 
+// A console that takes no output (XOFF before the alarm) cannot hold a bounded wait past its
+// bound: the run ends as the timeout says, at the bound, its line said and logged; unbounded,
+// the alarm waits for the console as it waits for the key.
+TEST(BadDateAlarm, AStoppedConsoleEndsABoundedAlarmAtItsBound) {
+    struct Case {
+        bool terminalOnStandardOutput;
+        std::optional<int> timeout;
+    };
+    const Case cases[] = {{true, 2}, {false, 2}, {true, 0}, {true, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.terminalOnStandardOutput ? "on standard output" : "on the terminal") + ", " +
+                     (c.timeout ? std::to_string(*c.timeout) + " s" : "no timeout"));
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.stdoutIsTerminal = c.terminalOnStandardOutput;
+        machine.alarmTimeout = c.timeout;
+        machine.consoleStopped = true;
+        const std::int64_t started = machine.monotonicMilliseconds();
+        machine.pause(60000);
+        machine.key(Key::Enter);  // a key long after the bound
+        runProgram();
+        if (!c.timeout) {
+            EXPECT_GT(machine.writesThatWouldWaitForGood, 0);
+            EXPECT_GT(machine.framesPresented, 0) << "unbounded, the key still answers";
+            continue;
+        }
+        EXPECT_EQ(machine.monotonicMilliseconds() - started, *c.timeout * 1000);
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+        EXPECT_EQ(machine.framesPresented, 0);
+        EXPECT_EQ(machine.pendingSteps(), 2u) << "no key was waited for";
+        EXPECT_TRUE(machine.tones.empty()) << "the time was up before the tones";
+        EXPECT_NE(machine.err.find("no key answered the date alarm within"), std::string::npos);
+        ASSERT_FALSE(machine.log.empty());
+        EXPECT_NE(machine.log.back().text.find("no key at the alarm within"), std::string::npos);
+        EXPECT_EQ(machine.out, "");
+        EXPECT_EQ(machine.terminalText, "");
+    }
+}
+
+// The year turns while the alarm waits (31 December 1998, the key a minute later): the date is
+// judged again when the key comes, and a date now good is not offered for correction.
+TEST(BadDateAlarm, ADateThatBecameGoodWhileTheAlarmWaitedEndsAsAGoodDate) {
+    struct Case {
+        const char* tail;
+        bool corrects;  // the correction path opens all the same
+    };
+    const Case cases[] = {{"", false}, {"/D", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        SimulatedPlatform machine;
+        start(machine, c.tail, 1998, 12, 31, 23, 59);
+        machine.pause(61000);
+        machine.key(Key::Enter);
+        runProgram();
+        if (c.corrects) {
+            EXPECT_GT(machine.framesPresented, 0);
+            continue;
+        }
+        EXPECT_EQ(machine.framesPresented, 0) << "no correction screen for a good date";
+        EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+        EXPECT_NE(machine.out.find("acceptable parameters: December 31, 1998"), std::string::npos);
+        EXPECT_NE(machine.out.find("\xDA" + std::string(77, '\xC4') + "\xBF"), std::string::npos) << "the banner";
+        EXPECT_EQ(machine.out.find(BoxMiddle), std::string::npos) << "not the closing box of an unanswered alarm";
+        ASSERT_FALSE(machine.log.empty());
+        EXPECT_EQ(machine.log.back().priority, platform::LogPriority::Warning);
+        EXPECT_NE(machine.log.back().text.find("by the time the alarm was answered: 1999-01-01"), std::string::npos)
+            << machine.log.back().text;
+    }
+}
+
 TEST(BadDateAlarm, TheExitCodeSaysWhetherTheDateIsGoodInTheEnd) {
     struct Case {
         const char* name;

@@ -91,6 +91,27 @@ TEST(CodePage437, ConsoleTextInTheLocalesCharacterSet) {
     }
 }
 
+TEST(CodePage437, LocaleTextBecomesTheBytesThatShowItsCharacters) {
+    struct Case {
+        std::string text;
+        Codeset codeset;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/L:\xc3\xa9\xc3\xa9", Codeset::Utf8, "/L:\x82\x82"},  // é é
+        {"\xe2\x96\x91\xce\xb1", Codeset::Utf8, "\xb0\xe0"},    // ░ α
+        {"\xe2\x82\xac\xf0\x9f\x98\x80", Codeset::Utf8, "??"},  // € and an emoji: no glyph
+        {"\xc3(\xff\xe9", Codeset::Utf8, "?(??"},               // malformed: each byte a '?'
+        {"\xe9\xbd", Codeset::Latin1, "\x82\xab"},              // é ½
+        {"\xe9\xbd", Codeset::Latin9, "\x82?"},                 // é œ
+        {"\x82\xc4", Codeset::CodePage437, "\x82\xc4"},
+        {"/U:2030\xe9", Codeset::Ascii, "/U:2030?"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(localeTextToCp437(c.text, c.codeset), c.expected) << static_cast<int>(c.codeset) << " " << c.text;
+    }
+}
+
 TEST(CodePage437, AnEightBitSetGetsOneByteForEveryByteAndNoControlByte) {
     for (Codeset codeset : {Codeset::Latin1, Codeset::Latin9, Codeset::Ascii}) {
         for (int byte = 0; byte < 256; ++byte) {

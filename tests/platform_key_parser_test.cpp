@@ -395,6 +395,62 @@ TEST(KeyParser, OverlongSequenceIsDroppedWhole) {
     EXPECT_TRUE(*a == key('a'));
 }
 
+// A terminal's answers to queries (a colour, a setting) are no keys: read whole and dropped
+// however they are split, and the keys around them stay keys.
+TEST(KeyParser, AnswersToQueriesAreDroppedWholeHoweverTheyAreSplit) {
+    const std::vector<std::string> answers = {
+        "\x1b]11;rgb:0000/0000/0000\x07",    // OSC ended by BEL
+        "\x1b]10;rgb:aaaa/aaaa/aaaa\x1b\\",  // OSC ended by ST
+        "\x1bP1$r0m\x1b\\",                  // DCS
+        "\x1b_Gi=1;OK\x1b\\",                // APC
+        "\x1b^privacy\x1b\\",                // PM
+        "\x1b]0;title\x18",                  // cancelled
+    };
+    for (const std::string& answer : answers) {
+        const std::string bytes = "1" + answer + "2";
+        expectEvents(parse({bytes}), {key('1'), key('2')}, bytes, "whole");
+        for (std::size_t split = 1; split < bytes.size(); ++split) {
+            std::string_view all = bytes;
+            expectEvents(parse({all.substr(0, split), all.substr(split)}), {key('1'), key('2')}, bytes,
+                         "split at " + std::to_string(split));
+        }
+        std::vector<std::string_view> one;
+        for (std::size_t i = 0; i < bytes.size(); ++i) one.push_back(std::string_view(bytes).substr(i, 1));
+        expectEvents(parse(one), {key('1'), key('2')}, bytes, "byte by byte");
+    }
+    // An ESC that is not ST ends the string; what it starts is read as ever.
+    expectEvents(parse({"\x1b]11;rgb\x1b[A"}), {key(Key::Up)}, "OSC then an arrow", "whole");
+    // Alt+Shift+P typed alone is still Alt+P once the terminal falls quiet.
+    KeyParser parser;
+    parser.feed("\x1bP");
+    EXPECT_FALSE(parser.next());
+    EXPECT_EQ(parser.settleMilliseconds(), KeyParser::EscapeDelayMilliseconds);
+    std::optional<InputEvent> altP = parser.expire();
+    ASSERT_TRUE(altP);
+    EXPECT_TRUE(*altP == key(Key::alt('P')));
+}
+
+TEST(KeyParser, AnOverlongAnswerIsDroppedToItsEnd) {
+    const std::string answer = "\x1b]52;c;" + std::string(5000, 'A') + "\x1b\\" + "7";
+    expectEvents(parse({answer}), {key('7')}, "\\x1b]52;c;AAAA...ST 7", "whole");
+    std::vector<std::string_view> chunks;
+    for (std::size_t i = 0; i < answer.size(); i += 256) chunks.push_back(std::string_view(answer).substr(i, 256));
+    expectEvents(parse(chunks), {key('7')}, "\\x1b]52;c;AAAA...ST 7", "in reads of 256");
+    std::vector<std::string_view> split = {std::string_view(answer).substr(0, answer.size() - 2),
+                                           std::string_view(answer).substr(answer.size() - 2)};
+    expectEvents(parse(split), {key('7')}, "\\x1b]52;c;AAAA...ST 7", "split inside ST");
+    // The parser holds no more than its bound while it waits for the end.
+    KeyParser parser;
+    parser.feed("\x1bP" + std::string(5000, 'q'));
+    EXPECT_FALSE(parser.next());
+    parser.feed(
+        "q\x07"
+        "8");
+    std::optional<InputEvent> eight = parser.next();
+    ASSERT_TRUE(eight);
+    EXPECT_TRUE(*eight == key('8'));
+}
+
 TEST(KeyParser, EightBitLocales) {
     struct EightBitCase {
         InputEncoding encoding;

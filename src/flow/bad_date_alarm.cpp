@@ -56,10 +56,18 @@ void alarmTones() {
 
 bool windowsActive() { return !clip(platform::system().environment("windir")).empty(); }
 
+// The date the clock gives, or word that it gives none (a hardware clock with no reading):
+// the picture would show only blanks and a comma.
+std::string dateRead() {
+    const CivilDate today = readClockDate();
+    if (today == CivilDate{}) return "no date read";
+    return clip(formatDate(today, "D4"));
+}
+
 std::array<std::string, 5> alarmLines() {
     const ProgramSettingsRecord& s = ProgramSettings;
     return {
-        "  --[ WARNING: BIOS date NOT within acceptable parameters: " + clip(formatDate(readClockDate(), "D4")),
+        "  --[ WARNING: BIOS date NOT within acceptable parameters: " + dateRead(),
         "  --[      A date other than the years " + s.LowerYearLimit + "-" + s.UpperYearLimit + " was reported! ",
         "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...",
         "",
@@ -145,13 +153,25 @@ void endConsolePen(const AlarmOutput& output) {
     output.each([](const AlarmDestination& to) { to.control(PlainPen); });
 }
 
-enum class AlarmAnswer { AnyOtherKey, Escape, NoTerminal, TimedOut, NoScreens };
+enum class AlarmAnswer { AnyOtherKey, Escape, NoTerminal, TimedOut, NoScreens, DateGoodMeanwhile };
+
+constexpr int MillisecondsPerSecond = 1000;
+
+std::optional<int> alarmTimeoutMilliseconds() {
+    const std::optional<int> seconds = platform::system().alarmTimeoutSeconds();
+    if (!seconds) return std::nullopt;
+    return *seconds * MillisecondsPerSecond;
+}
 
 // An unwatched machine may bound the wait; a key that answers in time counts as ever. Ctrl+C
-// (or Ctrl+\) is Escape here.
+// (or Ctrl+\) is Escape here. A console that stopped taking the alarm (XOFF, a serial line
+// with nobody on it) has had the whole bound already.
 AlarmAnswer waitForAlarmAnswer() {
-    const std::optional<int> timeout = platform::system().alarmTimeoutSeconds();
-    if (timeout && !waitForKeystroke(*timeout * 1000)) return AlarmAnswer::TimedOut;
+    const std::optional<int> timeout = alarmTimeoutMilliseconds();
+    if (timeout && platform::terminal().outputCutShort()) return AlarmAnswer::TimedOut;
+    // The bound starts again with the wait, as the wait itself does.
+    platform::terminal().boundOutputWaits(timeout);
+    if (timeout && !waitForKeystroke(*timeout)) return AlarmAnswer::TimedOut;
     waitKey();
     if (lastKeyCode() != Key::Escape && lastKeyCode() != Key::Interrupt) {
         return platform::terminal().showsScreens() ? AlarmAnswer::AnyOtherKey : AlarmAnswer::NoScreens;
@@ -159,29 +179,11 @@ AlarmAnswer waitForAlarmAnswer() {
     return inputClosed() ? AlarmAnswer::NoTerminal : AlarmAnswer::Escape;
 }
 
-// True when the alarm was answered by a key other than Escape and the correction can be shown.
-bool runConsoleAlarm(const Judgement& judged) {
-    const AlarmOutput output = alarmOutput();
-    const std::array<std::string, 5> lines = alarmLines();
-    platform::system().takeConsole();  // nothing else may cover the alarm or the screens
-    takeInterruptsAsKeys();
-
-    writeEmptyConsoleLines(5);  // scrolls the console up
-    if (output.mirror) output.mirror->text("\r\n\r\n\r\n\r\n\r\n");
-    enableBlink();
-    setConsoleColour(0x8C);
-    paintArea(20, 1, 1, 80);
-    setConsoleColour(0x0C);
-    paintArea(21, 1, 4, 80);
-    setCursor(20, 1);
-    writeAlarmLines(output, lines);
-
-    FlushKeyboard();  // a key pressed before the alarm showed must not answer it
-    alarmTones();
-    const AlarmAnswer answer = waitForAlarmAnswer();
-    if (answer == AlarmAnswer::AnyOtherKey) return true;
-
-    if (answer == AlarmAnswer::Escape) {
+// The log line, and the line on standard error where there is more to say than the log has.
+void sayHowTheAlarmEnded(AlarmAnswer answer, const Judgement& judged) {
+    if (answer == AlarmAnswer::DateGoodMeanwhile) {
+        recordRun(RunEnd::DateGoodMeanwhile, judged);
+    } else if (answer == AlarmAnswer::Escape) {
         recordRun(RunEnd::Escape, judged);
     } else if (answer == AlarmAnswer::NoTerminal) {
         recordRun(RunEnd::NoTerminal, judged);
@@ -198,11 +200,48 @@ bool runConsoleAlarm(const Judgement& judged) {
         platform::system().writeStandardError(
             "calward: this terminal cannot show the correction screen; ending as if Escape had been pressed\n");
     }
+}
+
+// True when the alarm was answered by a key other than Escape and the correction can be shown.
+bool runConsoleAlarm(const Judgement& judged) {
+    const AlarmOutput output = alarmOutput();
+    const std::array<std::string, 5> lines = alarmLines();
+    platform::system().takeConsole();  // nothing else may cover the alarm or the screens
+    takeInterruptsAsKeys();
+    // A bounded wait is bounded whatever the console does: writing the alarm waits no longer.
+    platform::terminal().boundOutputWaits(alarmTimeoutMilliseconds());
+
+    writeEmptyConsoleLines(5);  // scrolls the console up
+    if (output.mirror) output.mirror->text("\r\n\r\n\r\n\r\n\r\n");
+    enableBlink();
+    setConsoleColour(0x8C);
+    paintArea(20, 1, 1, 80);
+    setConsoleColour(0x0C);
+    paintArea(21, 1, 4, 80);
+    setCursor(20, 1);
+    writeAlarmLines(output, lines);
+
+    FlushKeyboard();  // a key pressed before the alarm showed must not answer it
+    if (!platform::terminal().outputCutShort()) alarmTones();  // else the time is up already
+    AlarmAnswer answer = waitForAlarmAnswer();
+    if (answer == AlarmAnswer::AnyOtherKey) {
+        // Someone is there: the screens wait for the console as it goes.
+        platform::terminal().boundOutputWaits(std::nullopt);
+        // Judged again: the clock may have moved into the limits while the alarm waited (the
+        // year turned, a time service or another console set it). Nothing is left to correct.
+        if (ProgramSettings.DemoMode == 1 || !dateIsGood()) return true;
+        answer = AlarmAnswer::DateGoodMeanwhile;
+    }
+    sayHowTheAlarmEnded(answer, judged);
     takeColourOffAlarm(output, lines);
-    writeClosingBox();
+    if (answer == AlarmAnswer::DateGoodMeanwhile) {
+        writeGoodDateBanner();
+    } else {
+        writeClosingBox();
+    }
     endConsolePen(output);
     disableBlink();
-    platform::system().setExitCode(1);
+    platform::system().setExitCode(answer == AlarmAnswer::DateGoodMeanwhile ? 0 : 1);
     return false;
 }
 
@@ -210,7 +249,7 @@ void ShowDateErrorNote() {
     DialogLine1 = "This program was started by a system date error!";
     DialogLine2 = "The date may be invalid.  CALWARD will provide";
     DialogLine3 = "possible explanations, and help you reset the date.";
-    showMessage("", true, "Date Error: " + clip(formatDate(readClockDate(), "D4")));
+    showMessage("", true, "Date Error: " + dateRead());
 }
 
 void ShowNavigationNote() {

@@ -105,6 +105,11 @@ void recordRun(RunEnd end, const Judgement& judged) {
         case RunEnd::NoTerminal: line << "no terminal to answer the alarm"; break;
         case RunEnd::NoScreens: line << "the terminal cannot show the correction screen"; break;
         case RunEnd::WindowsLeft: line << "left at the Windows warning without a correction"; break;
+        case RunEnd::DateGoodMeanwhile:
+            goodAtEnd = true;
+            line << "within the limits by the time the alarm was answered: ";
+            line.date(platform::clock().readDate());
+            break;
         case RunEnd::CorrectionLeft: {
             const platform::CalendarDate now = platform::clock().readDate();
             goodAtEnd = yearWithinLimits(now.year);

@@ -159,6 +159,51 @@ constexpr std::array<char, 256> Latin1Forms = makeEightBitForms(Codeset::Latin1)
 constexpr std::array<char, 256> Latin9Forms = makeEightBitForms(Codeset::Latin9);
 constexpr std::array<char, 256> AsciiForms = makeEightBitForms(Codeset::Ascii);
 
+constexpr char Unshowable = '?';
+
+char cp437Byte(char32_t character) {
+    if (character < 0x80) return static_cast<char>(character);
+    std::optional<std::uint8_t> byte = unicodeToCp437(character);
+    return byte ? static_cast<char>(*byte) : Unshowable;
+}
+
+// The character a Latin-9 byte stands for where Latin-9 differs from Latin-1.
+char32_t latin9Character(unsigned char byte) {
+    switch (byte) {
+        case 0xA4: return 0x20AC;
+        case 0xA6: return 0x0160;
+        case 0xA8: return 0x0161;
+        case 0xB4: return 0x017D;
+        case 0xB8: return 0x017E;
+        case 0xBC: return 0x0152;
+        case 0xBD: return 0x0153;
+        case 0xBE: return 0x0178;
+        default: return byte;
+    }
+}
+
+// One UTF-8 character from the front of `bytes`, and its length; none for a malformed one,
+// whose first byte alone is then passed.
+std::optional<char32_t> utf8Character(std::string_view bytes, std::size_t& length) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    length = 1;
+    if (lead < 0x80) return lead;
+    std::size_t expected = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (lead > 0xF4 || expected == 0 || bytes.size() < expected) return std::nullopt;
+    char32_t character = lead & (0x7Fu >> expected);
+    for (std::size_t i = 1; i < expected; ++i) {
+        const auto next = static_cast<unsigned char>(bytes[i]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        character = (character << 6) | (next & 0x3Fu);
+    }
+    constexpr std::array<char32_t, 5> Smallest{0, 0, 0x80, 0x800, 0x10000};
+    if (character < Smallest[expected] || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    length = expected;
+    return character;
+}
+
 std::string convertEightBit(std::string_view bytes, const std::array<char, 256>& forms) {
     std::string out(bytes.size(), '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = forms[static_cast<unsigned char>(bytes[i])];
@@ -212,6 +257,25 @@ std::string consoleText(std::string_view bytes, Codeset codeset) {
         case Codeset::Ascii: return convertEightBit(bytes, AsciiForms);
     }
     return convertEightBit(bytes, AsciiForms);
+}
+
+std::string localeTextToCp437(std::string_view bytes, Codeset codeset) {
+    if (codeset == Codeset::CodePage437) return std::string(bytes);
+    std::string out;
+    while (!bytes.empty()) {
+        std::size_t length = 1;
+        const auto byte = static_cast<unsigned char>(bytes[0]);
+        std::optional<char32_t> character;
+        switch (codeset) {
+            case Codeset::Utf8: character = utf8Character(bytes, length); break;
+            case Codeset::Latin1: character = byte; break;
+            case Codeset::Latin9: character = latin9Character(byte); break;
+            default: character = byte < 0x80 ? std::optional<char32_t>(byte) : std::nullopt; break;
+        }
+        out.push_back(character ? cp437Byte(*character) : Unshowable);
+        bytes.remove_prefix(length);
+    }
+    return out;
 }
 
 }  // namespace calward::platform

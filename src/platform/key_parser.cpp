@@ -11,6 +11,16 @@ namespace calward::platform {
 namespace {
 // Longer than any sequence a terminal sends for a key or a click.
 constexpr std::size_t LongestSequence = 64;
+// Longer than any answer a terminal gives to a query (a colour, a setting, a name).
+constexpr std::size_t LongestControlString = 1024;
+
+constexpr char Bell = 0x07;
+constexpr char Cancel = 0x18;  // CAN and SUB end a control string unfinished
+constexpr char Substitute = 0x1A;
+constexpr char Escape = 0x1B;
+constexpr std::string_view ControlStringEnds{"\x07\x18\x1a\x1b", 4};
+// ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM): the terminal's answers to queries.
+bool opensControlString(char second) { return second == ']' || second == 'P' || second == '_' || second == '^'; }
 
 using Byte = unsigned char;
 
@@ -116,7 +126,8 @@ int escapeDelayMilliseconds(int lineBaud) {
 }
 
 int KeyParser::settleMilliseconds() const {
-    bool ambiguous = buffer_ == "\x1b" || buffer_ == "\x1bO";
+    // ESC O and ESC P alone are Alt+O and Alt+P, unless the rest of a sequence follows at once.
+    bool ambiguous = buffer_ == "\x1b" || buffer_ == "\x1bO" || buffer_ == "\x1bP";
     // The rest of a longer sequence never gets less time than a lone ESC.
     return ambiguous ? escapeDelay_ : std::max(SequenceDelayMilliseconds, escapeDelay_);
 }
@@ -126,6 +137,20 @@ std::optional<InputEvent> KeyParser::next() {
     std::optional<InputEvent> result;
     while (used < buffer_.size() && !result) {
         std::string_view rest = std::string_view(buffer_).substr(used);
+        if (skipping_ && skipPhase_ == SkipPhase::ControlString) {
+            const std::size_t end = rest.find_first_of(ControlStringEnds);
+            if (end == std::string_view::npos) {
+                used = buffer_.size();
+                break;
+            }
+            if (rest[end] == Escape && end + 1 == rest.size()) {
+                used += end;  // the ESC waits for its next byte: ST, or the start of a key
+                break;
+            }
+            used += end + (rest[end] != Escape ? 1 : rest[end + 1] == '\\' ? 2 : 0);
+            skipping_ = false;
+            continue;
+        }
         if (skipping_) {
             // The rest of a dropped sequence ends where decoding it whole would have ended it.
             Byte b = at(rest, 0);
@@ -144,7 +169,16 @@ std::optional<InputEvent> KeyParser::next() {
         }
         Step step = decode(rest);
         if (step.outcome == Outcome::Incomplete) {
-            if (rest.size() < LongestSequence) break;
+            const bool controlString = rest.size() > 1 && at(rest, 0) == 0x1B && opensControlString(rest[1]);
+            if (rest.size() < (controlString ? LongestControlString : LongestSequence)) break;
+            if (controlString) {
+                // Dropped from here to its end, which the skipping finds.
+                used += 2;
+                skipping_ = true;
+                skipPhase_ = SkipPhase::ControlString;
+                afterCarriageReturn_ = false;
+                continue;
+            }
             // Nothing real is this long: drop it and whatever is left of it.
             skipPhase_ = at(rest, 1) == 'O'                          ? SkipPhase::Ss3Parameters
                          : isIntermediate(at(rest, rest.size() - 1)) ? SkipPhase::CsiIntermediates
@@ -168,8 +202,10 @@ std::optional<InputEvent> KeyParser::next() {
 
 std::optional<InputEvent> KeyParser::expire() {
     std::optional<InputEvent> result;
-    if (buffer_ == "\x1b") result = keyEvent(Key::Escape);
+    const bool inControlString = skipping_ && skipPhase_ == SkipPhase::ControlString;
+    if (buffer_ == "\x1b" && !inControlString) result = keyEvent(Key::Escape);
     if (buffer_ == "\x1bO") result = keyEvent(Key::alt('O'));
+    if (buffer_ == "\x1bP") result = keyEvent(Key::alt('P'));
     if (!buffer_.empty()) afterCarriageReturn_ = false;
     buffer_.clear();
     skipping_ = false;  // what comes after a pause is new input, not the rest of a flood
@@ -183,13 +219,7 @@ KeyParser::Step KeyParser::decode(std::string_view bytes) const {
         Byte second = at(bytes, 1);
         if (second == '[') return decodeCsi(bytes);
         if (second == 'O') return decodeSs3(bytes);
-        if (second == 'P') {
-            // A device control string: the terminal's answer to a question (its name), never a
-            // key. No screen has a hot key P, so a lone ESC P is not missed.
-            std::size_t end = bytes.find("\x1b\\", 2);
-            if (end == std::string_view::npos) return {Outcome::Incomplete};
-            return {Outcome::Swallowed, end + 2};
-        }
+        if (opensControlString(static_cast<char>(second))) return decodeControlString(bytes);
         if (second == 0x1B || second >= 0x80) return {Outcome::Event, 1, keyEvent(Key::Escape)};
         if (isLetter(second)) {
             char upper = static_cast<char>(second >= 'a' ? second - 'a' + 'A' : second);
@@ -264,6 +294,18 @@ KeyParser::Step KeyParser::decodeCsi(std::string_view bytes) const {
     }
     if (std::optional<KeyCode> key = cursorKey(final)) return {Outcome::Event, length, keyEvent(*key)};
     return {Outcome::Swallowed, length};
+}
+
+// Read whole and dropped, up to BEL or ST (ESC \\); any other ESC ends it and starts anew.
+KeyParser::Step KeyParser::decodeControlString(std::string_view bytes) const {
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == Bell || c == Cancel || c == Substitute) return {Outcome::Swallowed, i + 1};
+        if (c != Escape) continue;
+        if (i + 1 >= bytes.size()) break;
+        return {Outcome::Swallowed, bytes[i + 1] == '\\' ? i + 2 : i};
+    }
+    return {Outcome::Incomplete};
 }
 
 KeyParser::Step KeyParser::decodeSs3(std::string_view bytes) const {

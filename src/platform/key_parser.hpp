@@ -1,5 +1,6 @@
 // Decodes the bytes a terminal sends into the PC key codes and left clicks (Alt as an ESC prefix
-// or as the eighth bit of a letter). Keeps a partial sequence across reads; a lone ESC is
+// or as the eighth bit of a letter); the terminal's answers to queries (OSC, DCS, APC, PM
+// strings) are read whole and dropped. Keeps a partial sequence across reads; a lone ESC is
 // settled by the caller's timeout (expire).
 #pragma once
 
@@ -34,7 +35,8 @@ public:
     bool waitingForMore() const { return !buffer_.empty() || skipping_; }
     // How long a quiet terminal leaves an unfinished sequence before expire() settles it.
     int settleMilliseconds() const;
-    // Nothing more came: a lone ESC is Escape, ESC O is Alt+O, anything else unfinished goes.
+    // Nothing more came: a lone ESC is Escape, ESC O and ESC P are Alt+O and Alt+P, anything
+    // else unfinished goes (the start of a terminal's answer too).
     std::optional<InputEvent> expire();
     void clear();
     // The lone ESC's wait for the terminal's line (escapeDelayMilliseconds).
@@ -53,6 +55,7 @@ private:
     Step decode(std::string_view bytes) const;
     Step decodeCsi(std::string_view bytes) const;
     Step decodeSs3(std::string_view bytes) const;
+    Step decodeControlString(std::string_view bytes) const;
     Step decodeCharacter(std::string_view bytes) const;
 
     InputEncoding encoding_;
@@ -60,7 +63,7 @@ private:
     std::string buffer_;
     bool afterCarriageReturn_ = false;  // an LF right after a CR is the same Enter
     bool skipping_ = false;             // inside an over-long sequence, dropped up to its end
-    enum class SkipPhase { CsiParameters, CsiIntermediates, Ss3Parameters };
+    enum class SkipPhase { CsiParameters, CsiIntermediates, Ss3Parameters, ControlString };
     SkipPhase skipPhase_ = SkipPhase::CsiParameters;  // where in that sequence the drop began
 };
 

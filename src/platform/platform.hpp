@@ -178,6 +178,13 @@ public:
     // straight to the terminal: for what must be seen there while standard output goes elsewhere.
     virtual void writeConsoleText(std::string_view text) = 0;
     virtual void writeConsoleControl(std::string_view sequence) = 0;
+    // A bounded wait (the date alarm's timeout): from now on no write to the console (this
+    // terminal, standard output and error) waits longer than `milliseconds` for a console that
+    // has stopped taking output, and what cannot be written by then is dropped. None: writes
+    // wait as long as the console takes. Once output was dropped, a new bound waits no longer.
+    virtual void boundOutputWaits(std::optional<int> milliseconds) { (void)milliseconds; }
+    // Output was dropped since the bound was set: the console does not take it.
+    virtual bool outputCutShort() { return false; }
 };
 
 // The PC speaker. Returns after the tone and its length have passed.

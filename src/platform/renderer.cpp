@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -98,72 +99,95 @@ Pen penFor(std::uint8_t attribute, bool blinkMode, ColourModel model) {
     return pen;
 }
 
-void appendNumber(std::string& out, int value) { out += std::to_string(value); }
+// An SGR sequence, built where it is asked for many times a draw without the heap. The longest:
+// ESC [ 0;38;2;r;g;b;48;2;r;g;b;22;24;25;27 m.
+class SgrSequence {
+public:
+    void field(std::string_view text) {
+        separate();
+        for (char c : text) put(c);
+    }
+    void number(int value) {
+        std::array<char, 4> digits{};
+        std::size_t count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value > 0 && count < digits.size());
+        while (count > 0) put(digits[--count]);
+    }
+    // A field of its own for the next number.
+    void separate() {
+        if (size_ > 0) put(';');
+    }
+    bool empty() const { return size_ == 0; }
+    std::size_t length() const { return size_ == 0 ? 0 : size_ + 3; }  // with ESC [ and m
+    void appendTo(std::string& out) const {
+        if (size_ == 0) return;
+        out += "\x1b[";
+        out.append(fields_.data(), size_);
+        out += 'm';
+    }
 
-void appendColour(std::string& out, bool foreground, int colour, ColourModel model) {
+private:
+    void put(char c) {
+        if (size_ < fields_.size()) fields_[size_++] = c;
+    }
+    std::array<char, 64> fields_{};
+    std::size_t size_ = 0;
+};
+
+void appendColour(SgrSequence& out, bool foreground, int colour, ColourModel model) {
+    out.separate();
     if (model == ColourModel::Truecolor) {
         const Rgb& c = VgaPalette[static_cast<std::size_t>(colour)];
-        out += foreground ? "38;2;" : "48;2;";
-        appendNumber(out, c.red);
-        out += ';';
-        appendNumber(out, c.green);
-        out += ';';
-        appendNumber(out, c.blue);
+        out.number(foreground ? 38 : 48);
+        out.field("2");
+        out.separate();
+        out.number(c.red);
+        out.separate();
+        out.number(c.green);
+        out.separate();
+        out.number(c.blue);
         return;
     }
     int base = foreground ? 30 : 40;
     if (colour >= 8) base += 60;  // only the 16-colour profile has bright codes
-    appendNumber(out, base + ansiColour(colour & 7));
+    out.number(base + ansiColour(colour & 7));
 }
 
 // SGR fields that take the terminal from `current` (unknown: anything) to `target`, from a reset
 // or from the current pen.
-std::string penChange(const std::optional<Pen>& current, const Pen& target, bool reset, ColourModel model) {
-    std::string fields;
-    auto add = [&fields](std::string_view field) {
-        if (!fields.empty()) fields += ';';
-        fields += field;
-    };
+SgrSequence penChange(const std::optional<Pen>& current, const Pen& target, bool reset, ColourModel model) {
+    SgrSequence fields;
     const Pen from = reset ? Pen{} : *current;
-    if (reset) add("0");
+    if (reset) fields.field("0");
     if (model != ColourModel::Vt100) {
-        std::string colour;
-        if (reset || from.foreground != target.foreground) {
-            appendColour(colour, true, target.foreground, model);
-            add(colour);
-        }
-        colour.clear();
-        if (reset || from.background != target.background) {
-            appendColour(colour, false, target.background, model);
-            add(colour);
-        }
+        if (reset || from.foreground != target.foreground) appendColour(fields, true, target.foreground, model);
+        if (reset || from.background != target.background) appendColour(fields, false, target.background, model);
     }
     // After a reset everything is off; the Pen{} defaults say so for the flags.
-    if (target.bold != from.bold) add(target.bold ? "1" : "22");
-    if (target.underline != from.underline) add(target.underline ? "4" : "24");
-    if (target.blink != from.blink) add(target.blink ? "5" : "25");
-    if (target.reverse != from.reverse) add(target.reverse ? "7" : "27");
-    if (fields.empty()) return {};
-    std::string sequence = "\x1b[";
-    sequence += fields;
-    sequence += 'm';
-    return sequence;
+    if (target.bold != from.bold) fields.field(target.bold ? "1" : "22");
+    if (target.underline != from.underline) fields.field(target.underline ? "4" : "24");
+    if (target.blink != from.blink) fields.field(target.blink ? "5" : "25");
+    if (target.reverse != from.reverse) fields.field(target.reverse ? "7" : "27");
+    return fields;
 }
 
 // The shorter of the two roads; a terminal without the VT220's controls cannot switch a single
 // attribute off, and an unknown pen needs the reset.
 void appendPenChange(std::string& out, const std::optional<Pen>& current, const Pen& target,
                      const TerminalProfile& profile) {
-    std::string reset = penChange(current, target, true, profile.colours);
+    SgrSequence chosen = penChange(current, target, true, profile.colours);
     if (current) {
         const bool switchesOff = (current->bold && !target.bold) || (current->blink && !target.blink) ||
                                  (current->reverse && !target.reverse) || (current->underline && !target.underline);
         if (profile.vt220 || !switchesOff) {
-            std::string step = penChange(current, target, false, profile.colours);
-            if (step.size() <= reset.size()) reset = std::move(step);
+            SgrSequence step = penChange(current, target, false, profile.colours);
+            if (step.length() <= chosen.length()) chosen = step;
         }
     }
-    out += reset;
+    chosen.appendTo(out);
 }
 
 // A cell an erase makes exactly: a blank whose pen has nothing beyond its colours. Terminals
@@ -490,16 +514,39 @@ Viewport viewportFor(TerminalSize size) {
 
 namespace {
 
-// Cells counted by their pen, the pens in the order first seen.
+// Cells counted by their pen, the pens in the order first seen. A screen has a few pens, looked
+// for one by one; a frame of hundreds (random cells) is counted through an index.
 struct PenCounts {
+    static constexpr std::size_t LookedForInTurn = 16;
     std::vector<std::pair<Pen, int>> counts;
+    std::unordered_map<std::uint32_t, std::size_t> index;  // once there are more than that
 
+    static std::uint32_t key(const Pen& pen) {
+        const std::uint32_t flags =
+            (pen.bold ? 1u : 0u) | (pen.blink ? 2u : 0u) | (pen.reverse ? 4u : 0u) | (pen.underline ? 8u : 0u);
+        return static_cast<std::uint32_t>(pen.foreground) | static_cast<std::uint32_t>(pen.background) << 8 |
+               flags << 16;
+    }
+    std::size_t find(const Pen& pen) const {
+        if (!index.empty()) {
+            auto known = index.find(key(pen));
+            return known == index.end() ? counts.size() : known->second;
+        }
+        std::size_t i = 0;
+        while (i < counts.size() && !(counts[i].first == pen)) ++i;
+        return i;
+    }
     void add(const Pen& pen) {
-        auto known = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == pen; });
-        if (known == counts.end()) {
-            counts.emplace_back(pen, 1);
-        } else {
-            ++known->second;
+        const std::size_t at = find(pen);
+        if (at < counts.size()) {
+            ++counts[at].second;
+            return;
+        }
+        counts.emplace_back(pen, 1);
+        if (counts.size() == LookedForInTurn + 1) {
+            for (std::size_t i = 0; i < counts.size(); ++i) index.emplace(key(counts[i].first), i);
+        } else if (counts.size() > LookedForInTurn + 1) {
+            index.emplace(key(pen), at);
         }
     }
     // The pen counted most (the first seen of equals), if any.
@@ -869,8 +916,9 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
         std::vector<Pen> deferred;
         // A screen has a dozen pens or so, and a budget of draws is enough for them; a frame of
         // many more pens is no screen of the program's, and draws in row order only.
-        const std::vector<Pen> candidates = commonestPens(now, start, 12);
-        int budget = commonestPens(now, start, 17).size() > 16 ? 0 : 48;
+        std::vector<Pen> candidates = commonestPens(now, start, 17);
+        int budget = candidates.size() > 16 ? 0 : 48;
+        if (candidates.size() > 12) candidates.resize(12);
         for (std::size_t round = 0; round < 6 && budget > 0; ++round) {
             std::optional<Pen> chosen;
             for (const Pen& candidate : candidates) {

@@ -81,6 +81,13 @@ std::string pageHeader(int page) {
     return "  -------------------------------------------------------- Program Info, " + std::to_string(page) + " of 7";
 }
 
+// An override typed in the locale's characters is told back in them, not byte by byte.
+TEST(OverrideNotice, AValueTypedInUtf8IsShownAsTyped) {
+    Session s({"--simulate-date=2026-06-01T12:00", "/L:\u00e9\u00e9"});
+    ASSERT_TRUE(s.waitForText("override value \"\u00e9\u00e9  \""));  // four places, as ever
+    EXPECT_FALSE(s.screenContains("\u251c")) << "a byte of the UTF-8 form drawn as its own glyph";
+}
+
 TEST(InformationListing, PagesOneToSevenEachWaitForAKeyThenTheClosingLines) {
     Session s({"--simulate-date=2000-06-01T12:00", "/?"});
     std::size_t mark = 0;

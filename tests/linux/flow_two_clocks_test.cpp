@@ -135,7 +135,9 @@ TEST(TwoClocks, AHardwareClockThatGivesNoDateRaisesTheAlarmAndACorrectionMendsBo
     runProgram();
 
     EXPECT_NE(machine.err.find("the hardware clock gives no reading"), std::string::npos) << machine.err;
-    EXPECT_NE(machine.out.find("BIOS date NOT within acceptable parameters:"), std::string::npos);
+    EXPECT_NE(machine.out.find("BIOS date NOT within acceptable parameters: no date read\r\n"), std::string::npos)
+        << "what was read, not a picture of blanks and a comma";
+    EXPECT_EQ(script.names()[1], "Date Error: no date read");
     EXPECT_EQ(machine.out.find("April"), std::string::npos) << "the system clock's date is not the one shown";
     ASSERT_TRUE(kernel.setTo.has_value());
     EXPECT_EQ(kernel.setTo->tv_sec, testing::utcMoment(1999, 10, 5, 14, 37));

@@ -12,11 +12,15 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/key_codes.hpp"
+#include "platform/linux/bounded_write.hpp"
 #include "platform/linux/linux_speaker.hpp"
 #include "platform/linux/linux_terminal.hpp"
 #include "platform/linux/terminal_device.hpp"
@@ -346,6 +350,29 @@ TEST(LinuxTerminal, RawModeTakesCtrlCAsAByteOnATerminalNotOursAndIsGivenBackAsFo
         EXPECT_EQ(raw.c_iflag & ICRNL, 0u);
     }
     EXPECT_TRUE(sameModes(pty.modes(), found));
+}
+
+// Two runs on one terminal (an init script that starts the program twice): the second finds
+// the first one's raw modes. Whichever ends last, the terminal ends as it was before either
+// began, and the one still running keeps its keys unechoed meanwhile.
+TEST(LinuxTerminal, TwoRunsOnOneTerminalLeaveItAsFoundWhicheverEndsFirst) {
+    for (bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "the first ends first" : "the second ends first");
+        Pty pty;
+        const struct termios found = pty.modes();
+        auto first = std::make_unique<LinuxTerminal>(on(pty));
+        EXPECT_TRUE(sameEvent(first->readInput(0), Kind::Timeout));
+        auto second = std::make_unique<LinuxTerminal>(on(pty));
+        EXPECT_TRUE(sameEvent(second->readInput(0), Kind::Timeout));
+        std::unique_ptr<LinuxTerminal>& earlier = firstEndsFirst ? first : second;
+        std::unique_ptr<LinuxTerminal>& later = firstEndsFirst ? second : first;
+        earlier.reset();
+        EXPECT_TRUE(sameEvent(later->readInput(0), Kind::Timeout));
+        EXPECT_EQ(pty.modes().c_lflag & (ICANON | ECHO), 0u) << "the run still going lost its modes";
+        later.reset();
+        EXPECT_TRUE(sameModes(pty.modes(), found));
+        EXPECT_EQ(pty.modes().c_cc[VEOF], found.c_cc[VEOF]);
+    }
 }
 
 TEST(LinuxTerminal, FullScreenShowsTheFrameAndLeavesCleanly) {
@@ -713,6 +740,90 @@ TEST(LinuxTerminal, StopRestoresAndContinueRedraws) {
     pty.drain();
     expectGivenBack(pty);
     EXPECT_TRUE(sameModes(pty.modes(), found));
+}
+
+// With its output stopped (a serial line's flow control, here the pty's), a terminal under a
+// bound holds no write, and no stop and continue (whose handler writes too), past the bound;
+// the terminal is still given back as found.
+constexpr int BoundMilliseconds = 500;
+
+TEST(LinuxTerminal, AStoppedConsoleHoldsNoWriteAndNoStopPastTheBound) {
+    Pty pty;
+    const struct termios found = pty.modes();
+    int master = pty.master;
+    pid_t child = spawn([&pty, master] {
+        close(master);
+        alarm(10);
+        LinuxTerminal terminal(on(pty, true));
+        terminal.present(sampleFrame());
+        terminal.boundOutputWaits(BoundMilliseconds);
+        InputEvent event = terminal.readInput(-1);
+        if (event.kind != Kind::Key || event.key != 'q') return 21;
+        terminal.writeConsoleText(std::string(1 << 20, 'x'));  // far more than the line holds
+        return terminal.outputCutShort() ? 0 : 22;
+    });
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(pty.readUntil("CALWARD"));
+    const std::int64_t started = nowMilliseconds();
+    ASSERT_EQ(tcflow(pty.slave, TCOOFF), 0);
+    kill(child, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    kill(child, SIGCONT);
+    pty.type("q");
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::int64_t took = nowMilliseconds() - started;
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(took, 3 * BoundMilliseconds);
+    ASSERT_EQ(tcflow(pty.slave, TCOON), 0);
+    EXPECT_TRUE(sameModes(pty.modes(), found));
+}
+
+// A descriptor shared with others (standard output) is non-blocking only for the bounded
+// write itself, and a new bound after one was cut short waits no longer.
+TEST(BoundedWrite, AStoppedLineCutsTheWriteShortAndKeepsItsFlags) {
+    Pty pty;
+    ASSERT_EQ(tcflow(pty.slave, TCOOFF), 0);
+    const int flags = fcntl(pty.slave, F_GETFL);
+    boundOutputWaits(BoundMilliseconds);
+    std::int64_t started = nowMilliseconds();
+    EXPECT_EQ(writeBounded(pty.slave, std::string(1 << 20, 'x')), WriteOutcome::CutShort);
+    EXPECT_GE(nowMilliseconds() - started, BoundMilliseconds - 10);
+    EXPECT_EQ(fcntl(pty.slave, F_GETFL), flags);
+    EXPECT_TRUE(outputCutShort());
+    boundOutputWaits(BoundMilliseconds);
+    started = nowMilliseconds();
+    EXPECT_EQ(writeBounded(pty.slave, std::string(1 << 20, 'x')), WriteOutcome::CutShort);
+    EXPECT_LT(nowMilliseconds() - started, BoundMilliseconds / 2);
+    unboundOutputWaits();
+    EXPECT_FALSE(outputCutShort());
+    ASSERT_EQ(tcflow(pty.slave, TCOON), 0);
+}
+
+// A pipe is no console: a printout piped to a slow reader comes out whole, bound or not.
+TEST(BoundedWrite, APipeIsWaitedForWhateverTheBound) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    constexpr std::size_t Bytes = 1 << 18;  // four times what a pipe holds
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * BoundMilliseconds));
+        std::string buffer(4096, '\0');
+        std::size_t total = 0;
+        while (total < Bytes) {
+            ssize_t n = read(fds[0], buffer.data(), buffer.size());
+            if (n <= 0) break;
+            total += static_cast<std::size_t>(n);
+        }
+    });
+    boundOutputWaits(BoundMilliseconds);
+    EXPECT_EQ(writeBounded(fds[1], std::string(Bytes, 'p')), WriteOutcome::Written);
+    EXPECT_FALSE(outputCutShort());
+    unboundOutputWaits();
+    reader.join();
+    close(fds[0]);
+    close(fds[1]);
 }
 
 TEST(LinuxSpeaker, BellAndTheToneLengthWhereNoConsoleMakesTones) {

@@ -170,6 +170,26 @@ platform::SetOutcome SimulatedPlatform::setTime(platform::TimeOfDay t) {
     return setJudged(judged - timeOfDayOf(judged) + millisecondsOf(t));
 }
 
+void SimulatedPlatform::boundOutputWaits(std::optional<int> milliseconds) {
+    if (!milliseconds) {
+        outputBound.reset();
+        outputCutShort_ = false;
+    } else if (!outputCutShort_) {
+        outputBound = steady_ + *milliseconds;
+    }
+}
+
+bool SimulatedPlatform::consoleTakes() {
+    if (!consoleStopped) return true;
+    if (!outputBound) {
+        ++writesThatWouldWaitForGood;
+    } else {
+        advance(std::max<std::int64_t>(*outputBound - steady_, 0));
+        outputCutShort_ = true;
+    }
+    return false;
+}
+
 void SimulatedPlatform::present(const platform::Frame& frame) {
     frame_ = frame;
     ++framesPresented;

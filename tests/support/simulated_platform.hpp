@@ -108,6 +108,12 @@ public:
     bool interruptKeys = false;
     int interruptsThatWouldEndTheProgram = 0;
     std::string terminalText;  // console text and control sequences written to the terminal itself
+    // The console takes no output (XOFF, a serial line with nobody on it): a write waits for the
+    // bound and is dropped there, the steady clock moved to it; with no bound it would wait for
+    // good, and is counted here instead.
+    bool consoleStopped = false;
+    int writesThatWouldWaitForGood = 0;
+    std::optional<std::int64_t> outputBound;  // steady-clock milliseconds, while one is set
     // Text of a row of the last presented frame (1-based), characters as stored.
     std::string rowText(int row) const;
     std::string textAt(int row, int column, int width) const;
@@ -123,7 +129,9 @@ public:
     platform::OsVersion osVersion() override { return version; }
     std::string commandTail() override { return tail; }
     std::string environment(std::string_view name) override;
-    void writeStandardOutput(std::string_view bytes) override { out.append(bytes); }
+    void writeStandardOutput(std::string_view bytes) override {
+        if (consoleTakes()) out.append(bytes);
+    }
     bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
     platform::ConsoleStyle standardOutputStyle() override {
         return stdoutIsTerminal ? stdoutTerminalStyle : platform::ConsoleStyle::Plain;
@@ -155,8 +163,14 @@ public:
     platform::InputEvent readInput(int timeoutMilliseconds) override;
     void setMouseEnabled(bool enabled) override { mouseReporting = enabled; }
     void setInterruptKeys(bool enabled) override { interruptKeys = enabled; }
-    void writeConsoleText(std::string_view text) override { terminalText.append(text); }
-    void writeConsoleControl(std::string_view sequence) override { terminalText.append(sequence); }
+    void writeConsoleText(std::string_view text) override {
+        if (consoleTakes()) terminalText.append(text);
+    }
+    void writeConsoleControl(std::string_view sequence) override {
+        if (consoleTakes()) terminalText.append(sequence);
+    }
+    void boundOutputWaits(std::optional<int> milliseconds) override;
+    bool outputCutShort() override { return outputCutShort_; }
     // --- Speaker ---
     void tone(int frequency, int hundredths) override;
     // --- History ---
@@ -165,6 +179,7 @@ public:
     std::string name() override { return "/var/lib/calward/last-good-date"; }
 
 private:
+    bool consoleTakes();
     std::int64_t systemMilliseconds() const;  // since 1970, local
     std::int64_t judgedMilliseconds() const;
     void setSystem(std::int64_t milliseconds);
@@ -175,6 +190,7 @@ private:
     std::optional<std::int64_t> hardwareAhead_;  // hardware minus system clock, when there is one
     std::int64_t steady_ = 1000000;
     std::deque<ScriptStep> script_;
+    bool outputCutShort_ = false;
     platform::Frame frame_{};
 };
 

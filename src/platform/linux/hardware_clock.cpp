@@ -22,29 +22,61 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
     return text;
 }
 
-// The device nodes of the first hardware clock, in the order udev and older systems name it.
-constexpr std::array<const char*, 2> Devices{"/dev/rtc0", "/dev/rtc"};
-
 struct OpenedClock {
     int fd = -1;
     HardwareClockAccess access = HardwareClockAccess::Absent;
     int error = ENOENT;
 };
 
-OpenedClock openHardwareClock() {
-    for (const char* device : Devices) {
-        int fd = ::open(device, O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) return {fd, HardwareClockAccess::Done, 0};
+// The rtc class, where sysfs can tell (an initramfs may not have it mounted).
+bool ofClockClass(const struct stat& device) {
+    std::array<char, 64> path{};
+    std::snprintf(path.data(), path.size(), "/sys/dev/char/%u:%u/subsystem", major(device.st_rdev),
+                  minor(device.st_rdev));
+    std::array<char, 256> target{};
+    ssize_t n = ::readlink(path.data(), target.data(), target.size() - 1);
+    if (n < 0) return errno == ENOENT && ::access("/sys/dev/char", F_OK) != 0;
+    std::string_view subsystem(target.data(), static_cast<std::size_t>(n));
+    return subsystem.substr(subsystem.find_last_of('/') + 1) == "rtc";
+}
+
+// Opened without waiting (a FIFO or a line in its place would block open for good), then
+// taken only when it is a character device of the rtc class: anything else cannot be read.
+OpenedClock openClockDevice(const char* device) {
+    int fd = ::open(device, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return {-1, HardwareClockAccess::Absent, errno};
+    struct stat node {};
+    if (::fstat(fd, &node) != 0 || !S_ISCHR(node.st_mode) || !ofClockClass(node)) {
+        ::close(fd);
+        return {-1, HardwareClockAccess::CannotOpen, ENODEV};
+    }
+    return {fd, HardwareClockAccess::Done, 0};
+}
+
+OpenedClock openHardwareClock(const std::array<std::string, 2>& devices) {
+    for (const std::string& device : devices) {
+        OpenedClock opened = openClockDevice(device.c_str());
+        if (opened.access != HardwareClockAccess::Absent) return opened;
         // Only a node that is not there (or has no driver behind it) means no hardware clock.
-        if (errno != ENOENT && errno != ENODEV && errno != ENXIO) return {-1, HardwareClockAccess::CannotOpen, errno};
+        if (opened.error != ENOENT && opened.error != ENODEV && opened.error != ENXIO) {
+            return {-1, HardwareClockAccess::CannotOpen, opened.error};
+        }
     }
     return {};
 }
 
-// At most `limit` bytes of a file; empty when it cannot be read.
+}  // namespace
+
+// Opened without waiting and read only when it is a regular file: a FIFO in its place would
+// hold the open (and the read) for good.
 std::string smallFile(const char* path, std::size_t limit) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return {};
+    struct stat file {};
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+        ::close(fd);
+        return {};
+    }
     std::string text;
     std::array<char, 512> buffer{};
     ssize_t n = 0;
@@ -54,8 +86,6 @@ std::string smallFile(const char* path, std::size_t limit) {
     ::close(fd);
     return text;
 }
-
-}  // namespace
 
 HardwareClockZone hardwareClockZone(std::string_view adjtime) {
     std::size_t start = 0;
@@ -106,10 +136,12 @@ void LinuxKernelClock::sleepUntil(const timespec& when) {
     }
 }
 
-std::string LinuxKernelClock::adjtime() { return smallFile("/etc/adjtime", 4096); }
+LinuxKernelClock::LinuxKernelClock(KernelClockPaths paths) : paths_(std::move(paths)) {}
+
+std::string LinuxKernelClock::adjtime() { return smallFile(paths_.adjtime.c_str(), AdjtimeLimit); }
 
 HardwareClockReading LinuxKernelClock::readHardwareClock() {
-    OpenedClock opened = openHardwareClock();
+    OpenedClock opened = openHardwareClock(paths_.devices);
     if (opened.fd < 0) return {opened.access, opened.error, {}};
     rtc_time rtc{};
     HardwareClockReading reading;
@@ -125,7 +157,7 @@ HardwareClockReading LinuxKernelClock::readHardwareClock() {
 }
 
 HardwareClockReading LinuxKernelClock::writeHardwareClock(const HardwareClockFields& fields) {
-    OpenedClock opened = openHardwareClock();
+    OpenedClock opened = openHardwareClock(paths_.devices);
     if (opened.fd < 0) return {opened.access, opened.error, {}};
     rtc_time rtc{};
     rtc.tm_year = fields.year - 1900;
@@ -142,7 +174,7 @@ HardwareClockReading LinuxKernelClock::writeHardwareClock(const HardwareClockFie
 
 // The name sysfs gives the device node opened, so that /dev/rtc finds the clock it stands for.
 std::string LinuxKernelClock::hardwareClockName() {
-    OpenedClock opened = openHardwareClock();
+    OpenedClock opened = openHardwareClock(paths_.devices);
     if (opened.fd < 0) return {};
     struct stat device {};
     const bool character = ::fstat(opened.fd, &device) == 0 && S_ISCHR(device.st_mode);

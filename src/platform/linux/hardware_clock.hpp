@@ -3,6 +3,7 @@
 // correction still holds at the next boot.
 #pragma once
 
+#include <array>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -55,9 +56,20 @@ public:
     virtual std::string hardwareClockName() = 0;  // its driver's name; empty when unknown
 };
 
+// Where the hardware clock and its zone setting are found; others only in tests.
+struct KernelClockPaths {
+    // The device nodes of the first hardware clock, in the order udev and older systems name it.
+    std::array<std::string, 2> devices{"/dev/rtc0", "/dev/rtc"};
+    std::string adjtime = "/etc/adjtime";
+};
+
+// At most `limit` bytes of a regular file; empty when it is none or cannot be read.
+std::string smallFile(const char* path, std::size_t limit);
+
 // clock_gettime and clock_settime, /dev/rtc0 (or /dev/rtc) with its name in sysfs, and /etc/adjtime.
 class LinuxKernelClock final : public KernelClock {
 public:
+    explicit LinuxKernelClock(KernelClockPaths paths = {});
     timespec now() override;
     int set(const timespec& when) override;
     void sleepUntil(const timespec& when) override;
@@ -65,6 +77,10 @@ public:
     HardwareClockReading readHardwareClock() override;
     HardwareClockReading writeHardwareClock(const HardwareClockFields& fields) override;
     std::string hardwareClockName() override;
+
+private:
+    static constexpr std::size_t AdjtimeLimit = 4096;  // three short lines, with room
+    KernelClockPaths paths_;
 };
 
 }  // namespace calward::platform

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/linux/bounded_write.hpp"
 #include "platform/linux/terminal_device.hpp"
 
 namespace calward::platform {
@@ -70,7 +71,7 @@ void LinuxSpeaker::tone(int frequency, int hundredths) {
                 ::ioctl(toneFd_, KDMKTONE, request);
             }
         } else if (terminalFd_ >= 0) {
-            [[maybe_unused]] ssize_t ignored = ::write(terminalFd_, "\a", 1);
+            writeBounded(terminalFd_, "\a");
         }
     }
     pause(milliseconds);

@@ -8,24 +8,15 @@
 #include <string>
 
 #include "platform/cp437.hpp"
+#include "platform/linux/bounded_write.hpp"
 #include "platform/linux/process_environment.hpp"
 #include "platform/terminal_profile.hpp"
 
 namespace calward::platform {
 namespace {
-// 0, or the errno of the write that failed.
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
+// 0, or the errno of the write that failed. Output dropped at the console's bound is no
+// failure of the stream: the bound ends the run and says so itself.
+int writeAll(int fd, std::string_view bytes) { return writeBounded(fd, bytes) == WriteOutcome::Failed ? errno : 0; }
 
 }  // namespace
 
@@ -42,7 +33,8 @@ OsVersion LinuxSystem::osVersion() {
     return {7, 10};
 }
 
-std::string LinuxSystem::commandTail() { return commandTail_; }
+// In the program's own code page, as every text it shows: "/L:éé" is told back as typed.
+std::string LinuxSystem::commandTail() { return localeTextToCp437(commandTail_, codeset_); }
 
 std::string LinuxSystem::environment(std::string_view name) {
     const char* value = std::getenv(std::string(name).c_str());

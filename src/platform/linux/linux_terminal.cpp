@@ -15,6 +15,7 @@
 
 #include "platform/cp437.hpp"
 #include "platform/key_codes.hpp"
+#include "platform/linux/bounded_write.hpp"
 #include "platform/linux/process_environment.hpp"
 #include "platform/linux/terminal_device.hpp"
 #include "platform/terminal_identity.hpp"
@@ -29,14 +30,7 @@ std::int64_t monotonicMilliseconds() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-void writeStandardErrorLine(std::string_view line) {
-    while (!line.empty()) {
-        ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        line.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
+void writeStandardErrorLine(std::string_view line) { writeBounded(STDERR_FILENO, line); }
 
 // Keys come in the character set console text is written in; any 8-bit set sends Latin-1.
 InputEncoding inputEncoding(Codeset codeset) {
@@ -65,6 +59,12 @@ LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options, std::string_vi
 
 LinuxTerminal::~LinuxTerminal() {
     if (fd_ < 0) return;
+    // What a stopped console still holds of ours would come out half a sequence at a time once
+    // it starts again: it goes, and the restoring bytes below get the room.
+    if (platform::outputCutShort()) {
+        ::tcflush(fd_, TCOFLUSH);
+        if (::isatty(STDOUT_FILENO) == 1) ::tcflush(STDOUT_FILENO, TCOFLUSH);
+    }
     leaveFullScreen();
     leaveRawMode();
     signals_.reset();
@@ -86,21 +86,18 @@ TerminalSize LinuxTerminal::querySize() const {
     return TerminalSize{size.ws_row, size.ws_col};
 }
 
-void LinuxTerminal::send(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            struct pollfd out {
-                fd_, POLLOUT, 0
-            };
-            ::poll(&out, 1, 1000);
-            continue;
-        }
-        if (n <= 0) return;  // hung up: nobody sees the screen any more
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+// A write that fails means a hang-up: nobody sees the screen any more.
+void LinuxTerminal::send(std::string_view bytes) { writeBounded(fd_, bytes); }
+
+void LinuxTerminal::boundOutputWaits(std::optional<int> milliseconds) {
+    if (milliseconds) {
+        platform::boundOutputWaits(*milliseconds);
+    } else {
+        unboundOutputWaits();
     }
 }
+
+bool LinuxTerminal::outputCutShort() { return platform::outputCutShort(); }
 
 struct termios LinuxTerminal::rawModesFrom(const struct termios& original) const {
     struct termios raw = original;
@@ -119,7 +116,15 @@ struct termios LinuxTerminal::rawModesFrom(const struct termios& original) const
 }
 
 void LinuxTerminal::enterRawMode() {
-    if (rawMode_ || fd_ < 0) return;
+    if (fd_ < 0) return;
+    if (rawMode_) {
+        // Someone else set the modes since ours (another program on this terminal gave back
+        // what it found): those are the ones to give back now, and ours are set again.
+        struct termios now {};
+        if (::tcgetattr(fd_, &now) != 0 || sameLineSettings(now, raw_)) return;
+        if (signals_) signals_->rawModeLeft();
+        rawMode_ = false;
+    }
     struct termios original {};
     if (::tcgetattr(fd_, &original) != 0) return;
     struct termios raw = rawModesFrom(original);
@@ -130,13 +135,20 @@ void LinuxTerminal::enterRawMode() {
         if (signals_) signals_->rawModeLeft();
         return;
     }
+    // As the terminal holds them, to know them again at the end.
+    if (::tcgetattr(fd_, &raw_) != 0) raw_ = raw;
+    if (signals_) signals_->rawModeEntered(original, raw_);
     rawMode_ = true;
 }
 
+// The modes found are given back only over our own: when another program on this terminal
+// has set modes since (a second run ending first gives back the modes it found), those are
+// newer than ours and stand.
 void LinuxTerminal::leaveRawMode() {
     if (!rawMode_) return;
     if (signals_) signals_->rawModeLeft();
-    ::tcsetattr(fd_, TCSANOW, &original_);
+    struct termios now {};
+    if (::tcgetattr(fd_, &now) == 0 && sameLineSettings(now, raw_)) ::tcsetattr(fd_, TCSANOW, &original_);
     rawMode_ = false;
 }
 

@@ -49,6 +49,8 @@ public:
     void setInterruptKeys(bool enabled) override;
     void writeConsoleText(std::string_view text) override;
     void writeConsoleControl(std::string_view sequence) override;
+    void boundOutputWaits(std::optional<int> milliseconds) override;
+    bool outputCutShort() override;
 
     const TerminalProfile& profile() const;
 
@@ -71,7 +73,8 @@ private:
     int fd_ = -1;
     bool controlling_ = false;         // its keys signal us (else Ctrl+C comes as a byte)
     Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
-    struct termios original_ {};
+    struct termios original_ {};       // the modes found, given back at the end
+    struct termios raw_ {};            // ours, as the terminal holds them
     std::optional<TerminalSignals> signals_;
     bool rawMode_ = false;
     bool fullScreen_ = false;

@@ -29,4 +29,12 @@ void ignoreBrokenPipes() {
     ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+void holdInterruptsToTheEnd() {
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGQUIT);
+    ::sigprocmask(SIG_BLOCK, &interrupts, nullptr);
+}
+
 }  // namespace calward::platform

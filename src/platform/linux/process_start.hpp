@@ -11,4 +11,9 @@ void openMissingStandardStreams();
 // SIGPIPE ignored: a closed standard output fails the write (EPIPE) and the run goes on.
 void ignoreBrokenPipes();
 
+// Ctrl+C and Ctrl+\ held from here to the end: one still on its way (typed ahead, or read by
+// the terminal only as its modes are given back) must not end the run after the terminal's
+// handlers have gone and take its exit code with it. The run ends on its own right after.
+void holdInterruptsToTheEnd();
+
 }  // namespace calward::platform

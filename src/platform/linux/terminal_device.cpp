@@ -11,11 +11,15 @@
 namespace calward::platform {
 namespace {
 
+// Opened without waiting: a serial line without carrier, or a FIFO in the device's place,
+// would hold open() for good. Once it is known to be a terminal it blocks as terminals do.
 int openTerminal(const char* path, int access) {
-    int fd = ::open(path, access | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0 && ::isatty(fd) != 1) {
+    int fd = ::open(path, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::isatty(fd) != 1 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
-        fd = -1;
+        return -1;
     }
     return fd;
 }
@@ -87,6 +91,16 @@ int serialLineBaud(int fd) {
     struct serial_struct serial {};
     if (::ioctl(fd, TIOCGSERIAL, &serial) == 0) return baud;
     return baud < 38400 ? baud : 0;
+}
+
+bool sameLineSettings(const struct termios& a, const struct termios& b) {
+    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag) {
+        return false;
+    }
+    for (std::size_t i = 0; i < NCCS; ++i) {
+        if (a.c_cc[i] != b.c_cc[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace calward::platform

@@ -2,6 +2,8 @@
 // terminal (started from an init script), the terminal on standard input, output or error.
 #pragma once
 
+#include <termios.h>
+
 #include <string>
 
 namespace calward::platform {
@@ -22,5 +24,9 @@ bool isControllingTerminal(int fd);
 // serial drivers answer for) or a terminal set below the 38400 that pseudo terminals and
 // consoles report, as getty sets a slow line; 0 for anything else.
 int serialLineBaud(int fd);
+
+// The same line settings (flags and control characters; the speeds are not ours to change).
+// Async-signal-safe.
+bool sameLineSettings(const struct termios& a, const struct termios& b);
 
 }  // namespace calward::platform

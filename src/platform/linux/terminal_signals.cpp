@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/linux/bounded_write.hpp"
+#include "platform/linux/terminal_device.hpp"
 #include "platform/linux/terminal_sequences.hpp"
 
 namespace calward::platform {
@@ -53,14 +55,8 @@ std::array<SavedAction, NSIG> savedActions;
 alignas(16) std::array<char, 65536> alternateStack;
 bool alternateStackInstalled = false;
 
-void writeRaw(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
+// Within the output bound, where one is set: a stopped console never holds a handler.
+void writeRaw(int fd, std::string_view bytes) { writeBounded(fd, bytes); }
 
 // Async-signal-safe: write() and tcsetattr() only.
 void giveTerminalBack() {
@@ -69,7 +65,11 @@ void giveTerminalBack() {
     if (shared.mouse || shared.fullScreen) writeRaw(fd, CancelSequence);
     if (shared.mouse) writeRaw(fd, MouseOffSequence);
     if (shared.fullScreen) writeRaw(fd, LeaveFullScreenSequence);
-    if (shared.rawMode) ::tcsetattr(fd, TCSANOW, &shared.original);
+    // Over our own modes only: another program may have set newer ones since.
+    struct termios now {};
+    if (shared.rawMode && ::tcgetattr(fd, &now) == 0 && sameLineSettings(now, shared.raw)) {
+        ::tcsetattr(fd, TCSANOW, &shared.original);
+    }
 }
 
 void takeTerminalAgain() {
@@ -91,6 +91,7 @@ void wake() {
 
 void onEndingSignal(int signal) {
     int savedErrno = errno;
+    restoreWriteFlags();
     giveTerminalBack();
     runEndingAction();
     shared.rawMode = 0;

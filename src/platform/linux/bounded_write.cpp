@@ -1,0 +1,129 @@
+#include "platform/linux/bounded_write.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace calward::platform {
+namespace {
+
+constexpr std::int64_t NoBound = -1;
+// Lock-free, so the signal handlers may read and write them.
+std::atomic<std::int64_t> deadline{NoBound};
+std::atomic<bool> cutShort{false};
+// The descriptor made non-blocking for the write in progress, and its flags before.
+std::atomic<int> toggledFd{-1};
+std::atomic<int> toggledFlags{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
+std::int64_t nowMilliseconds() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Non-blocking for as long as it lives, when it was not already.
+class NonBlocking {
+public:
+    explicit NonBlocking(int fd) : fd_(fd), flags_(::fcntl(fd, F_GETFL)) {
+        if (flags_ < 0 || (flags_ & O_NONBLOCK) != 0) return;
+        int none = -1;
+        // Noted where an ending signal finds it; a handler's own write inside ours is not.
+        noted_ = toggledFd.compare_exchange_strong(none, fd);
+        if (noted_) toggledFlags = flags_;
+        toggled_ = ::fcntl(fd, F_SETFL, flags_ | O_NONBLOCK) == 0;
+    }
+    ~NonBlocking() {
+        if (toggled_) ::fcntl(fd_, F_SETFL, flags_);
+        if (noted_) toggledFd = -1;
+    }
+    NonBlocking(const NonBlocking&) = delete;
+    NonBlocking& operator=(const NonBlocking&) = delete;
+
+private:
+    int fd_;
+    int flags_;
+    bool noted_ = false;
+    bool toggled_ = false;
+};
+
+// Waits for room, as long as it takes or until the bound; false when the bound has passed.
+bool waitForRoom(int fd, std::int64_t until) {
+    int wait = -1;
+    if (until != NoBound) {
+        const std::int64_t left = until - nowMilliseconds();
+        if (left <= 0) return false;
+        wait = static_cast<int>(left);
+    }
+    struct pollfd out {
+        fd, POLLOUT, 0
+    };
+    ::poll(&out, 1, wait);  // a signal or a hang-up: the write says what it is
+    return true;
+}
+
+WriteOutcome writeAll(int fd, std::string_view bytes, std::int64_t until) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (waitForRoom(fd, until)) continue;
+            cutShort = true;
+            return WriteOutcome::CutShort;
+        }
+        if (n == 0) errno = EIO;
+        return WriteOutcome::Failed;
+    }
+    return WriteOutcome::Written;
+}
+
+// Only a console stops taking output; a pipe or a file is waited for whatever the bound (a
+// printout piped to a slow reader must come out whole).
+bool isTerminal(int fd) {
+    struct termios modes {};
+    return ::tcgetattr(fd, &modes) == 0;
+}
+
+}  // namespace
+
+// A console found not taking output within a bound is waited for no more.
+void boundOutputWaits(int milliseconds) {
+    if (!cutShort) deadline = nowMilliseconds() + milliseconds;
+}
+
+void unboundOutputWaits() {
+    deadline = NoBound;
+    cutShort = false;
+}
+
+bool outputCutShort() { return cutShort; }
+
+WriteOutcome writeBounded(int fd, std::string_view bytes) {
+    const int savedErrno = errno;
+    const std::int64_t until = deadline;
+    WriteOutcome outcome = WriteOutcome::Written;
+    if (until == NoBound || !isTerminal(fd)) {
+        outcome = writeAll(fd, bytes, NoBound);
+    } else {
+        NonBlocking guard(fd);
+        outcome = writeAll(fd, bytes, until);
+    }
+    if (outcome != WriteOutcome::Failed) errno = savedErrno;
+    return outcome;
+}
+
+void restoreWriteFlags() {
+    const int fd = toggledFd;
+    if (fd >= 0) ::fcntl(fd, F_SETFL, toggledFlags.load());
+}
+
+}  // namespace calward::platform

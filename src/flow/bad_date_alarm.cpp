@@ -232,8 +232,10 @@ bool runConsoleAlarm(const Judgement& judged) {
         if (ProgramSettings.DemoMode == 1 || !dateIsGood()) return true;
         answer = AlarmAnswer::DateGoodMeanwhile;
     }
-    sayHowTheAlarmEnded(answer, judged);
+    // The alarm's rows are written again where they stand before anything else goes out: a
+    // line on standard error, often the same terminal, would move them one row.
     takeColourOffAlarm(output, lines);
+    sayHowTheAlarmEnded(answer, judged);
     if (answer == AlarmAnswer::DateGoodMeanwhile) {
         writeGoodDateBanner();
     } else {

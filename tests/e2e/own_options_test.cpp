@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,24 @@ TEST(OwnOptions, AnAlarmNobodyAnswersEndsAfterItsTimeoutAsEscapeDoes) {
     EXPECT_TRUE(s.screenContains("End of CALWARD Program Information")) << s.screenDump();
     EXPECT_EQ(s.standardError(),
               "calward: no key answered the date alarm within 1 second; ending as if Escape had been pressed\n");
+}
+
+// At boot standard error is the console itself: the timeout's line comes below the alarm, which
+// is there once, whole.
+TEST(OwnOptions, TheTimeoutsLineStaysBelowTheAlarmOnTheSameTerminal) {
+    Session s({"--simulate-date=1980-01-01T12:00", "--alarm-timeout", "1"});
+    ASSERT_TRUE(s.waitForText(AlarmPrompt));
+    EXPECT_EQ(s.waitForExit(), 1) << s.screenDump();
+    const std::string warning = "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980";
+    int warnings = 0;
+    for (int row = 1; row <= s.rows(); ++row) warnings += s.rowText(row).rfind(warning, 0) == 0 ? 1 : 0;
+    EXPECT_EQ(warnings, 1) << s.screenDump();
+    const std::optional<ScreenPosition> prompt = s.find(AlarmPrompt);
+    const std::optional<ScreenPosition> timeout = s.find("calward: no key answered the date alarm within 1 second");
+    const std::optional<ScreenPosition> box = s.find("End of CALWARD Program Information");
+    ASSERT_TRUE(prompt && timeout && box) << s.screenDump();
+    EXPECT_GT(timeout->row, prompt->row) << s.screenDump();
+    EXPECT_GT(box->row, timeout->row) << s.screenDump();
 }
 
 TEST(OwnOptions, MisuseEndsWithTwoAndOneLineBeforeAnythingIsShown) {

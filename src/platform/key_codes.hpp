@@ -34,6 +34,9 @@ constexpr KeyCode MouseClick = 0x0200;
 // Ctrl+C or Ctrl+\ (typed, or SIGINT/SIGQUIT while the screens take them as keys): a request
 // to leave, not a key of the table.
 constexpr KeyCode Interrupt = 0x0201;
+// Ctrl+L: the terminal paints the whole screen again, as every full-screen program does; the
+// screens never see it.
+constexpr KeyCode Redraw = 0x0202;
 }  // namespace Key
 
 }  // namespace calward

@@ -236,6 +236,7 @@ KeyParser::Step KeyParser::decode(std::string_view bytes) const {
         // They reach us as bytes only where the terminal sends us no signals for them.
         case 0x03:
         case 0x1C: return {Outcome::Event, 1, keyEvent(Key::Interrupt)};
+        case 0x0C: return {Outcome::Event, 1, keyEvent(Key::Redraw)};
         default: break;
     }
     if (b < 0x20) return {Outcome::Swallowed, 1};

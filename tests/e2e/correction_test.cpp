@@ -214,6 +214,25 @@ TEST(CorrectionScreen, OpensWithItsFrameWarningStatusDateFieldAndButtons) {
     EXPECT_TRUE(blinking(s, 17, 53, 24, false));
 }
 
+// A kernel message or another program writing over the screen does not stay: Ctrl+L paints it
+// whole again, and the program never sees the key.
+TEST(CorrectionScreen, CtrlLPaintsTheScreenWholeAgainAfterSomethingElseWroteOverIt) {
+    Session s({"--simulate-date=1980-01-01T12:00"});
+    ASSERT_TRUE(toCorrectionScreen(s));
+    std::vector<std::string> whole;
+    for (int row = 1; row <= 25; ++row) whole.push_back(s.rowText(row));
+
+    s.writeAsAnotherProgram("\x1b[17;1H[  OK  ] Finished calward.service - a line that was not ours\r\n");
+    ASSERT_TRUE(s.waitForText("a line that was not ours"));
+    s.sendKeys("\x0c");
+    ASSERT_TRUE(s.waitForTextGone("a line that was not ours"));
+    ASSERT_TRUE(dateFieldWaiting(s));
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.rowText(row), whole[static_cast<std::size_t>(row - 1)]) << row;
+    // Still in the date field, nothing typed.
+    s.sendKeys("01/03/2027");
+    EXPECT_TRUE(s.waitForTextAt(17, 26, "01/03/2027")) << s.screenDump();
+}
+
 TEST(CorrectionRoad, DateTypedSetAndLeftTheTerminalRestored) {
     Session s({"--simulate-date=1980-01-01T12:00"});
     ASSERT_TRUE(toCorrectionScreen(s));

@@ -808,6 +808,14 @@ bool Session::sendSignal(int signal) {
     return ::kill(pid_, signal) == 0;
 }
 
+void Session::writeAsAnotherProgram(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(slave_, bytes.data(), bytes.size());
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
 void Session::hangUp() {
     readAvailable(Milliseconds(0));
     for (int* fd : {&master_, &slave_}) {

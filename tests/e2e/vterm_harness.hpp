@@ -223,6 +223,9 @@ public:
     // Closes this end of the terminal, as a dropped line or a closed window does: the program's
     // terminal hangs up. Nothing more can be sent or read from the terminal afterwards.
     void hangUp();
+    // Bytes to the program's terminal from elsewhere, as a kernel message or another process
+    // writes over a full-screen program: they reach the screen, not the program.
+    void writeAsAnotherProgram(std::string_view bytes);
     // To the program's whole process group, as a terminal's Ctrl+C or a `kill -INT -pgid` does.
     bool sendSignalToGroup(int signal);
     // Gives the terminal a new size, as a window being resized does: the emulated screen takes

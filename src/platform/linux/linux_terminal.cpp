@@ -263,6 +263,17 @@ std::optional<InputEvent> LinuxTerminal::takeEvent() {
             ::raise(SIGINT);
             continue;
         }
+        if (event->kind == InputEvent::Kind::Key && event->key == Key::Redraw) {
+            // Whatever else wrote over the screen goes: it is painted whole again.
+            shown_.reset();
+            redraw();
+            continue;
+        }
+        if (event->kind == InputEvent::Kind::Key && fullScreen_ && onVirtualConsole()) {
+            // On the Linux console kernel messages and boot status lines land on the screen
+            // unasked; a whole paint costs nothing there, so each key leaves it whole again.
+            shown_.reset();
+        }
         if (event->kind != InputEvent::Kind::Click) return event;
         // A click counts only on a part of the screen the terminal shows.
         if (mouseEnabled_ && viewportFor(size_).shows(event->row, event->column)) return event;
@@ -306,6 +317,11 @@ std::string LinuxTerminal::awaitIdentityReplies() {
         if (scanIdentityReplies(replies).complete) break;
     }
     return replies;
+}
+
+bool LinuxTerminal::onVirtualConsole() const {
+    if (!virtualConsole_) virtualConsole_ = isVirtualConsole(fd_);
+    return *virtualConsole_;
 }
 
 const TerminalProfile& LinuxTerminal::profile() const {

@@ -53,6 +53,7 @@ public:
     bool outputCutShort() override;
 
     const TerminalProfile& profile() const;
+    bool onVirtualConsole() const;
 
 private:
     LinuxTerminal(const LinuxTerminalOptions& options, std::string_view locale);
@@ -86,6 +87,7 @@ private:
     bool interruptKeys_ = false;
     bool interrupted_ = false;                        // noted by the signal handler, not yet read
     mutable std::optional<TerminalProfile> profile_;  // detected on first use
+    mutable std::optional<bool> virtualConsole_;      // asked of the device on the first key
     bool profileGiven_ = false;                       // by the options: nothing to ask
     bool identityAsked_ = false;
     TerminalSize size_;

@@ -32,9 +32,13 @@ ProfileEnvironment currentProfileEnvironment(int terminalFd) {
     environment.xtermVersion = environmentValue("XTERM_VERSION");
     environment.insideTmux = !environmentValue("TMUX").empty();
     environment.insideGnuScreen = !environmentValue("STY").empty();
-    char keyboardType = 0;
-    environment.linuxConsole = terminalFd >= 0 && ::ioctl(terminalFd, KDGKBTYPE, &keyboardType) == 0;
+    environment.linuxConsole = isVirtualConsole(terminalFd);
     return environment;
+}
+
+bool isVirtualConsole(int terminalFd) {
+    char keyboardType = 0;
+    return terminalFd >= 0 && ::ioctl(terminalFd, KDGKBTYPE, &keyboardType) == 0;
 }
 
 }  // namespace calward::platform

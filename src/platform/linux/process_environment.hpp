@@ -14,4 +14,7 @@ std::string_view currentLocale();
 // The environment's say on the terminal, and the device's answer to whether it is a Linux console.
 ProfileEnvironment currentProfileEnvironment(int terminalFd);
 
+// The terminal is one of the Linux virtual consoles (it answers a keyboard question).
+bool isVirtualConsole(int terminalFd);
+
 }  // namespace calward::platform

@@ -246,6 +246,46 @@ TEST(BadDateAlarm, ADateThatBecameGoodWhileTheAlarmWaitedEndsAsAGoodDate) {
     }
 }
 
+// Somebody sets the system clock while the alarm waits (another console, date -s, a time
+// service): it is the clock judged from then on. Good, it ends the alarm as a good date, the
+// hardware clock written from it; still bad, or in a demonstration, the alarm waits on.
+TEST(BadDateAlarm, AClockSetWhileTheAlarmWaitsIsJudgedAndKeptWhenGood) {
+    struct Case {
+        const char* tail;
+        int year;           // set to
+        bool endsTheAlarm;  // else Escape answers it afterwards
+    };
+    const Case cases[] = {{"", 2030, true}, {"", 1990, false}, {"/D", 2030, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tail) + " " + std::to_string(c.year));
+        SimulatedPlatform machine;
+        start(machine, c.tail, 2030, 3, 4, 9, 30);
+        machine.setHardwareClock(1980, 1, 1, 9, 30);  // the flat battery; the system clock moved on
+        machine.pause(10);
+        machine.clockSetTo(c.year, 3, 4);
+        machine.pause(10);
+        machine.key(Key::Escape);
+        runProgram();
+        EXPECT_EQ(machine.framesPresented, 0);
+        ASSERT_FALSE(machine.log.empty());
+        const std::string& line = machine.log.back().text;
+        if (c.endsTheAlarm) {
+            EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+            EXPECT_EQ(machine.pendingSteps(), 2u) << "ended at the setting, before the Escape";
+            ASSERT_TRUE(machine.hardwareDate().has_value());
+            EXPECT_EQ(machine.hardwareDate()->year, c.year) << "the hardware clock follows the clock set";
+            EXPECT_NE(line.find("the system clock set to 2030-03-04 while the alarm waited, kept"), std::string::npos)
+                << line;
+            EXPECT_NE(machine.out.find("\xDA" + std::string(77, '\xC4') + "\xBF"), std::string::npos) << "the banner";
+        } else {
+            EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+            EXPECT_EQ(machine.pendingSteps(), 0u);
+            EXPECT_EQ(machine.hardwareDate()->year, 1980) << "nothing written for a clock still bad";
+            EXPECT_NE(line.find("left with Escape at the alarm"), std::string::npos) << line;
+        }
+    }
+}
+
 TEST(BadDateAlarm, TheExitCodeSaysWhetherTheDateIsGoodInTheEnd) {
     struct Case {
         const char* name;

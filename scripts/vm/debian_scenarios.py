@@ -249,6 +249,22 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
         report.check("1980: Escape lets the boot go on to the login prompt", ok, screen.text())
         journal_holds(report, g, f"1980-01-01 outside {limits}: left with Escape at the alarm", "1980")
 
+        # Somebody sets the clock by hand while the alarm waits: it is judged, kept, and the
+        # boot goes on with exit code 0.
+        g.reboot(timeout=BOOT_TIMEOUT)
+        ok, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
+        if report.check("1980, date -s: the alarm again", ok, screen.text()):
+            g.run(f"date -s '{CORRECT_DATE} 09:30:00' >/dev/null")
+            ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
+            unit = g.output("systemctl show -p ExecMainStatus --value calward.service")
+            rtc = g.rtc()
+            report.check("1980, date -s while the alarm waits: it ends with exit code 0, the RTC written from it",
+                         ok and unit == "0" and rtc.startswith(str(CORRECT_DATE)), f"exit {unit}, RTC {rtc}\n{screen.text()}")
+            journal_holds(report, g, f"the system clock set to {CORRECT_DATE} while the alarm waited, kept",
+                          "1980, date -s")
+        set_rtc(report, g, datetime.date(1980, 1, 1), "1980, after date -s")
+        limits = history_limits(g)  # the clock set by hand is the history now
+
         g.reboot(timeout=BOOT_TIMEOUT)
         ok, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
         report.check("1980, second boot: the alarm again (Escape left the RTC)", ok, screen.text())

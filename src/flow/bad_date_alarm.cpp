@@ -1,10 +1,13 @@
 #include "flow/bad_date_alarm.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/machine_history.hpp"
 #include "core/program_settings.hpp"
 #include "correction/date_correction.hpp"
 #include "correction/setting_refusal.hpp"
@@ -153,7 +156,15 @@ void endConsolePen(const AlarmOutput& output) {
     output.each([](const AlarmDestination& to) { to.control(PlainPen); });
 }
 
-enum class AlarmAnswer { AnyOtherKey, Escape, NoTerminal, TimedOut, NoScreens, DateGoodMeanwhile };
+enum class AlarmAnswer {
+    AnyOtherKey,
+    Escape,
+    NoTerminal,
+    TimedOut,
+    NoScreens,
+    DateGoodMeanwhile,  // answered, the clock good by then
+    ClockSetMeanwhile,  // not answered: somebody set the clock good while the alarm waited
+};
 
 constexpr int MillisecondsPerSecond = 1000;
 
@@ -171,7 +182,18 @@ AlarmAnswer waitForAlarmAnswer() {
     if (timeout && platform::terminal().outputCutShort()) return AlarmAnswer::TimedOut;
     // The bound starts again with the wait, as the wait itself does.
     platform::terminal().boundOutputWaits(timeout);
-    if (timeout && !waitForKeystroke(*timeout)) return AlarmAnswer::TimedOut;
+    const std::int64_t deadline = platform::clock().monotonicMilliseconds() + timeout.value_or(0);
+    for (;;) {
+        const int left = timeout ? static_cast<int>(std::max<std::int64_t>(
+                                       deadline - platform::clock().monotonicMilliseconds(), 0))
+                                 : -1;
+        const Wake wake = waitForKeystrokeOrClockSet(left);
+        if (wake == Wake::Timeout) return AlarmAnswer::TimedOut;
+        if (wake == Wake::Keystroke) break;
+        // Somebody set the clock (another console, date -s, a time service): it is judged now.
+        platform::clock().systemClockWasSet();
+        if (ProgramSettings.DemoMode != 1 && dateIsGood()) return AlarmAnswer::ClockSetMeanwhile;
+    }
     waitKey();
     if (lastKeyCode() != Key::Escape && lastKeyCode() != Key::Interrupt) {
         return platform::terminal().showsScreens() ? AlarmAnswer::AnyOtherKey : AlarmAnswer::NoScreens;
@@ -183,6 +205,8 @@ AlarmAnswer waitForAlarmAnswer() {
 void sayHowTheAlarmEnded(AlarmAnswer answer, const Judgement& judged) {
     if (answer == AlarmAnswer::DateGoodMeanwhile) {
         recordRun(RunEnd::DateGoodMeanwhile, judged);
+    } else if (answer == AlarmAnswer::ClockSetMeanwhile) {
+        recordRun(RunEnd::ClockSetMeanwhile, judged);
     } else if (answer == AlarmAnswer::Escape) {
         recordRun(RunEnd::Escape, judged);
     } else if (answer == AlarmAnswer::NoTerminal) {
@@ -232,18 +256,25 @@ bool runConsoleAlarm(const Judgement& judged) {
         if (ProgramSettings.DemoMode == 1 || !dateIsGood()) return true;
         answer = AlarmAnswer::DateGoodMeanwhile;
     }
+    if (answer == AlarmAnswer::ClockSetMeanwhile) {
+        // The clock set is kept as a correction is: the hardware clock follows it, so that the
+        // next boot finds it too.
+        platform::clock().setDate(platform::clock().readDate());
+    }
     // The alarm's rows are written again where they stand before anything else goes out: a
     // line on standard error, often the same terminal, would move them one row.
     takeColourOffAlarm(output, lines);
     sayHowTheAlarmEnded(answer, judged);
-    if (answer == AlarmAnswer::DateGoodMeanwhile) {
+    const bool goodInTheEnd = answer == AlarmAnswer::DateGoodMeanwhile || answer == AlarmAnswer::ClockSetMeanwhile;
+    if (goodInTheEnd) {
+        RecordInHistory(civilDateOf(platform::clock().readDate()), HistoryEvent::GoodJudgement);
         writeGoodDateBanner();
     } else {
         writeClosingBox();
     }
     endConsolePen(output);
     disableBlink();
-    platform::system().setExitCode(answer == AlarmAnswer::DateGoodMeanwhile ? 0 : 1);
+    platform::system().setExitCode(goodInTheEnd ? 0 : 1);
     return false;
 }
 

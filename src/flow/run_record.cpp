@@ -110,6 +110,11 @@ void recordRun(RunEnd end, const Judgement& judged) {
             line << "within the limits by the time the alarm was answered: ";
             line.date(platform::clock().readDate());
             break;
+        case RunEnd::ClockSetMeanwhile:
+            goodAtEnd = true;
+            line << "the system clock set to ";
+            line.date(platform::clock().readDate()) << " while the alarm waited, kept";
+            break;
         case RunEnd::CorrectionLeft: {
             const platform::CalendarDate now = platform::clock().readDate();
             goodAtEnd = yearWithinLimits(now.year);

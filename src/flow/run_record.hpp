@@ -15,6 +15,7 @@ enum class RunEnd {
     WindowsLeft,        // the Windows question answered Ok/Yes
     CorrectionLeft,     // the correction screen ended (by the user or by a terminal that went away)
     DateGoodMeanwhile,  // answered, with the clock moved into the limits while the alarm waited
+    ClockSetMeanwhile,  // not answered: somebody set the clock into the limits while it waited
 };
 
 // A good date at the date test, no alarm: one short line at a low priority.

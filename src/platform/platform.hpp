@@ -102,6 +102,9 @@ public:
     // Milliseconds on a clock that setting the date never moves.
     virtual std::int64_t monotonicMilliseconds() = 0;
     virtual JudgedClock judgedClock() { return JudgedClock::System; }
+    // The system clock was set while the program waited: somebody's deliberate act, not the
+    // boot's epoch, so it is the clock judged from now on.
+    virtual void systemClockWasSet() {}
     // Lines for standard error when the hardware clock could not be taken as it stands
     // (unreadable, no date, a malformed zone setting); empty when there is nothing to say.
     virtual std::string clockNotes() { return {}; }
@@ -144,6 +147,7 @@ struct InputEvent {
         Key,      // key holds a KeyCode
         Click,    // left button pressed at row, column (1-based)
         Closed,   // no terminal or end of input: nothing will ever arrive
+        ClockSet,  // somebody set the system clock (another console, date -s, a time service)
     };
     Kind kind = Kind::Timeout;
     std::uint16_t key = 0;

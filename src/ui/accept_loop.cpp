@@ -34,7 +34,8 @@ public:
                 case platform::InputEvent::Kind::Key: key(event.key); break;
                 case platform::InputEvent::Kind::Click: click(event.row, event.column); break;
                 case platform::InputEvent::Kind::Closed: escape(); break;
-                case platform::InputEvent::Kind::Timeout: break;
+                case platform::InputEvent::Kind::Timeout:
+                case platform::InputEvent::Kind::ClockSet: break;
             }
         }
         screen_.edit.reset();

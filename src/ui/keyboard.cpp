@@ -1,6 +1,9 @@
 // Keyboard and mouse input for the screens and the console: looking ahead, waiting, flushing.
 // The screens are shown before every wait, and a terminal that has gone away answers every
 // wait at once with Escape, so no wait can hang or spin.
+#include <algorithm>
+#include <cstdint>
+
 #include "ui/screen_state.hpp"
 
 namespace calward {
@@ -89,6 +92,26 @@ bool waitForKeystroke(int timeoutMilliseconds) {
             state.pending = event;
             return true;
         }
+    }
+}
+
+Wake waitForKeystrokeOrClockSet(int timeoutMilliseconds) {
+    LayerState& state = layer();
+    if (state.pending || state.inputClosed) return Wake::Keystroke;
+    const std::int64_t deadline = platform::clock().monotonicMilliseconds() + timeoutMilliseconds;
+    for (;;) {
+        int wait = -1;
+        if (timeoutMilliseconds >= 0) {
+            wait = static_cast<int>(std::max<std::int64_t>(deadline - platform::clock().monotonicMilliseconds(), 0));
+        }
+        platform::InputEvent event = read(wait);
+        if (event.kind == Kind::Closed) return Wake::Keystroke;  // answered at once, by Escape
+        if (event.kind == Kind::ClockSet) return Wake::ClockSet;
+        if (counts(event)) {
+            state.pending = event;
+            return Wake::Keystroke;
+        }
+        if (event.kind == Kind::Timeout && wait >= 0) return Wake::Timeout;
     }
 }
 

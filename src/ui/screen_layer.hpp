@@ -104,6 +104,10 @@ bool keyWaiting();
 // Waits at most that long for a keystroke without consuming it; true when one is waiting (and
 // at once when the input has gone away, so the wait is answered by Escape). For timed pauses.
 bool waitForKeystroke(int timeoutMilliseconds);
+// As waitForKeystroke (-1: for as long as it takes), and woken too when somebody sets the
+// system clock meanwhile: for a wait whose reason the clock may take away.
+enum class Wake { Keystroke, ClockSet, Timeout };
+Wake waitForKeystrokeOrClockSet(int timeoutMilliseconds);
 // A click (while the mouse is on) counts as a key: lastKeyCode is then Key::MouseClick.
 void waitKey();
 void FlushKeyboard();

@@ -57,7 +57,7 @@ void SimulatedPlatform::install() { platform::install(platform::Platform{this, t
 
 void SimulatedPlatform::setNow(int year, int month, int day, int hour, int minute, int second, int hundredths) {
     const std::optional<std::int64_t> hardware =
-        hardwareAhead_ ? std::optional<std::int64_t>(judgedMilliseconds()) : std::nullopt;
+        hardwareAhead_ ? std::optional<std::int64_t>(hardwareMilliseconds()) : std::nullopt;
     date_ = {year, month, day};
     timeOfDay_ = millisecondsOf({hour, minute, second, hundredths});
     if (hardware) hardwareAhead_ = *hardware - systemMilliseconds();
@@ -70,7 +70,11 @@ void SimulatedPlatform::setHardwareClock(int year, int month, int day, int hour,
 
 std::int64_t SimulatedPlatform::systemMilliseconds() const { return dayIndex(date_) * MillisecondsPerDay + timeOfDay_; }
 
-std::int64_t SimulatedPlatform::judgedMilliseconds() const { return systemMilliseconds() + hardwareAhead_.value_or(0); }
+std::int64_t SimulatedPlatform::hardwareMilliseconds() const { return systemMilliseconds() + hardwareAhead_.value_or(0); }
+
+std::int64_t SimulatedPlatform::judgedMilliseconds() const {
+    return judgingSystem_ ? systemMilliseconds() : hardwareMilliseconds();
+}
 
 void SimulatedPlatform::setSystem(std::int64_t milliseconds) {
     date_ = dateOf(milliseconds);
@@ -79,7 +83,7 @@ void SimulatedPlatform::setSystem(std::int64_t milliseconds) {
 
 // Both clocks, the system clock first; a hardware clock that refuses goes on from where it was.
 platform::SetOutcome SimulatedPlatform::setJudged(std::int64_t milliseconds) {
-    const std::int64_t hardware = judgedMilliseconds();
+    const std::int64_t hardware = hardwareMilliseconds();
     setSystem(milliseconds);
     if (!hardwareAhead_) return platform::SetOutcome::Done;
     if (refuseHardwareClockWrite) {
@@ -92,15 +96,17 @@ platform::SetOutcome SimulatedPlatform::setJudged(std::int64_t milliseconds) {
 
 std::optional<platform::CalendarDate> SimulatedPlatform::hardwareDate() const {
     if (!hardwareAhead_) return std::nullopt;
-    return dateOf(judgedMilliseconds());
+    return dateOf(hardwareMilliseconds());
 }
 
 std::optional<platform::TimeOfDay> SimulatedPlatform::hardwareTime() const {
     if (!hardwareAhead_) return std::nullopt;
-    return fieldsOf(timeOfDayOf(judgedMilliseconds()));
+    return fieldsOf(timeOfDayOf(hardwareMilliseconds()));
 }
 
-platform::CalendarDate SimulatedPlatform::readDate() { return hardwareAhead_ ? dateOf(judgedMilliseconds()) : date_; }
+platform::CalendarDate SimulatedPlatform::readDate() {
+    return hardwareAhead_ && !judgingSystem_ ? dateOf(judgedMilliseconds()) : date_;
+}
 
 platform::TimeOfDay SimulatedPlatform::readTime() {
     platform::TimeOfDay now = fieldsOf(timeOfDayOf(judgedMilliseconds()));
@@ -136,6 +142,11 @@ void SimulatedPlatform::pause(int milliseconds) {
 }
 
 void SimulatedPlatform::then(std::function<void()> action) { script_.emplace_back(std::move(action)); }
+
+void SimulatedPlatform::clockSetTo(int year, int month, int day) {
+    then([this, year, month, day] { setNow(year, month, day); });
+    script_.emplace_back(platform::InputEvent{platform::InputEvent::Kind::ClockSet, 0, 0, 0});
+}
 
 std::string SimulatedPlatform::rowText(int row) const { return textAt(row, 1, platform::ScreenColumns); }
 

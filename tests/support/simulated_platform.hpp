@@ -78,6 +78,9 @@ public:
     void click(int row, int column);
     void pause(int milliseconds);  // nothing arrives for that long
     void then(std::function<void()> action);
+    // Somebody sets the system clock (the hardware clock keeps its reading), and the program
+    // is told, as Linux tells a waiting process.
+    void clockSetTo(int year, int month, int day);
     std::size_t pendingSteps() const { return script_.size(); }
 
     // --- observation ---
@@ -151,8 +154,9 @@ public:
     int lastSettingError() override { return refusalError; }
     std::int64_t monotonicMilliseconds() override { return steady_; }
     platform::JudgedClock judgedClock() override {
-        return hardwareAhead_ ? platform::JudgedClock::Hardware : platform::JudgedClock::System;
+        return hardwareAhead_ && !judgingSystem_ ? platform::JudgedClock::Hardware : platform::JudgedClock::System;
     }
+    void systemClockWasSet() override { judgingSystem_ = true; }
     std::string clockNotes() override { return clockNotesText; }
     platform::CalendarDate systemClockDate() override { return date_; }
     // --- Terminal ---
@@ -181,6 +185,7 @@ public:
 private:
     bool consoleTakes();
     std::int64_t systemMilliseconds() const;  // since 1970, local
+    std::int64_t hardwareMilliseconds() const;
     std::int64_t judgedMilliseconds() const;
     void setSystem(std::int64_t milliseconds);
     platform::SetOutcome setJudged(std::int64_t milliseconds);
@@ -188,6 +193,7 @@ private:
     platform::CalendarDate date_{1999, 10, 5};
     std::int64_t timeOfDay_ = 12 * 3600000;      // milliseconds since midnight
     std::optional<std::int64_t> hardwareAhead_;  // hardware minus system clock, when there is one
+    bool judgingSystem_ = false;                 // somebody set the system clock: it is judged
     std::int64_t steady_ = 1000000;
     std::deque<ScriptStep> script_;
     bool outputCutShort_ = false;

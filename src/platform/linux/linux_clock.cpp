@@ -165,6 +165,15 @@ std::int64_t LinuxClock::monotonicMilliseconds() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+void LinuxClock::systemClockWasSet() {
+    start();
+    // The hardware clock still holds what the machine booted with; the system clock holds what
+    // somebody chose. It is still written after a setting of ours.
+    source_ = Source::System;
+    hardwareAhead_ = 0;
+    shownSecond_.reset();
+}
+
 JudgedClock LinuxClock::judgedClock() {
     start();
     return source_ == Source::System ? JudgedClock::System : JudgedClock::Hardware;

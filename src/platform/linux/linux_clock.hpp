@@ -26,6 +26,7 @@ public:
     int lastSettingError() override { return lastSettingError_; }
     std::int64_t monotonicMilliseconds() override;
     JudgedClock judgedClock() override;
+    void systemClockWasSet() override;
     std::string clockNotes() override;
     CalendarDate systemClockDate() override;
 

@@ -16,6 +16,7 @@
 #include "platform/cp437.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/linux/bounded_write.hpp"
+#include "platform/linux/clock_set_watch.hpp"
 #include "platform/linux/process_environment.hpp"
 #include "platform/linux/terminal_device.hpp"
 #include "platform/terminal_identity.hpp"
@@ -371,15 +372,17 @@ InputEvent LinuxTerminal::waitForInput(int timeoutMilliseconds) {
         }
         looked = true;
         const int wakeFd = signals_ ? signals_->wakeFd() : -1;
-        std::array<struct pollfd, 2> fds{{{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}}};
-        nfds_t count = wakeFd >= 0 ? 2 : 1;
-        int ready = ::poll(fds.data(), count, wait);
+        if (!clockWatch_) clockWatch_.emplace();
+        // Unused places have no descriptor (-1), which poll passes over.
+        std::array<struct pollfd, 3> fds{{{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}, {clockWatch_->fd(), POLLIN, 0}}};
+        int ready = ::poll(fds.data(), fds.size(), wait);
         if (ready < 0) {
             if (errno == EINTR) continue;
             closed_ = true;
             return {InputEvent::Kind::Closed};
         }
-        if (count == 2 && fds[1].revents != 0) {
+        if (fds[2].revents != 0 && clockWatch_->takeSetting()) return {InputEvent::Kind::ClockSet};
+        if (fds[1].revents != 0) {
             takeSignalNotes();
             redraw();
             if (std::optional<InputEvent> event = takeEvent()) return *event;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/key_parser.hpp"
+#include "platform/linux/clock_set_watch.hpp"
 #include "platform/linux/terminal_sequences.hpp"
 #include "platform/linux/terminal_signals.hpp"
 #include "platform/locale_codeset.hpp"
@@ -77,6 +78,7 @@ private:
     struct termios original_ {};       // the modes found, given back at the end
     struct termios raw_ {};            // ours, as the terminal holds them
     std::optional<TerminalSignals> signals_;
+    std::optional<ClockSetWatch> clockWatch_;  // made at the first wait: a good-date boot has none
     bool rawMode_ = false;
     bool fullScreen_ = false;
     bool mouseEnabled_ = false;    // clicks allowed (the screen layer says when)

@@ -1,4 +1,5 @@
 // The good-date banner and the closing box: the boxed texts a run leaves on the console.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -26,64 +27,88 @@ constexpr char DoubleVertical = '\xBA';
 
 std::string repeated(char c, std::size_t count) { return std::string(count, c); }
 
-// A row of the outer box: its border, the text, its border.
-std::string boxRow(std::string_view text) {
-    std::string row(1, SingleVertical);
-    row += text;
-    row += SingleVertical;
-    return row;
-}
+// The banner is made in one piece and written at once: it is on the road of every good boot,
+// and a piece a row would cost an allocation, a conversion and a write each.
+class Banner {
+public:
+    Banner() { text_.reserve(Size); }
 
-// A row of the inner double box, inside the outer one.
-std::string innerBoxRow(std::string_view text) {
-    std::string row{SingleVertical, ' ', DoubleVertical};
-    row += text;
-    row += {DoubleVertical, ' ', SingleVertical};
-    return row;
-}
+    // A row of the outer box: its border, the text, its border.
+    Banner& boxRow(std::initializer_list<std::string_view> pieces) {
+        text_ += SingleVertical;
+        for (std::string_view piece : pieces) text_ += piece;
+        return end(SingleVertical);
+    }
+    // A row of the inner double box, inside the outer one.
+    Banner& innerBoxRow(std::initializer_list<std::string_view> pieces) {
+        text_ += {SingleVertical, ' ', DoubleVertical};
+        for (std::string_view piece : pieces) text_ += piece;
+        text_ += {DoubleVertical, ' '};
+        return end(SingleVertical);
+    }
+    Banner& innerBoxEdge(char left, char right) {
+        text_ += {SingleVertical, ' ', left};
+        text_.append(73, DoubleHorizontal);
+        text_ += {right, ' '};
+        return end(SingleVertical);
+    }
+    Banner& outerEdge(char left, char right) {
+        text_ += left;
+        text_.append(77, SingleHorizontal);
+        return end(right);
+    }
+    // A blank first, then the text, blank-filled to 76: the notice rows at the foot.
+    Banner& noticeRow(std::string_view text) { return boxRow({" ", FixedText<76>(text).view()}); }
 
-std::string innerBoxEdge(char left, char right) {
-    return std::string{SingleVertical, ' ', left} + repeated(DoubleHorizontal, 73) +
-           std::string{right, ' ', SingleVertical};
-}
+    const std::string& text() const { return text_; }
 
-// A blank first, then the text, blank-filled to 76: the notice rows at the foot of the banner.
-std::string noticeRow(std::string_view text) { return boxRow(" " + FixedText<76>(text)); }
+private:
+    static constexpr std::size_t Size = 25 * 81;  // its lines, each with CR LF, and the first line end
+
+    Banner& end(char border) {
+        text_ += border;
+        text_ += "\r\n";
+        return *this;
+    }
+
+    std::string text_ = "\r\n";
+};
 
 }  // namespace
 
 void writeGoodDateBanner() {
     const ProgramSettingsRecord& s = ProgramSettings;
     const FixedText<58> releaseNotice{" by the CALWARD developers, released 1998-1999 as-is."};
+    const std::string blanks(77, ' ');
 
-    writeEmptyConsoleLines(1);
-    writeConsoleLine(SingleTopLeft + repeated(SingleHorizontal, 77) + SingleTopRight);
-    writeConsoleLine(boxRow(" CALWARD Check v" + s.Version + releaseNotice));
-    writeConsoleLine(innerBoxEdge(DoubleTopLeft, DoubleTopRight));
-    writeConsoleLine(innerBoxRow("  BIOS date within acceptable parameters: " + TodayText + std::string(13, ' ')));
-    writeConsoleLine(innerBoxRow("  ( Year is in the range " + s.LowerYearLimit + " to " + s.UpperYearLimit +
-                                 ", see program info for details. )   "));
-    writeConsoleLine(innerBoxEdge(DoubleBottomLeft, DoubleBottomRight));
-    writeConsoleLine(boxRow(" Command Line Options:" + std::string(55, ' ')));
-    writeConsoleLine(boxRow("    To run the program from AUTOEXEC.BAT (normal)...: CALWARD                "));
-    writeConsoleLine(boxRow("    To view program information, use command line...: CALWARD /?             "));
-    writeConsoleLine(boxRow("    To demonstrate program alert operation, type....: CALWARD /D             "));
-    writeConsoleLine(boxRow("    For a printout of the program information.......: CALWARD /P > LPT1      "));
-    writeConsoleLine(boxRow("       - or LPT2, etc. as appropriate                                        "));
-    writeConsoleLine(boxRow("    To \"print\" the information out to a text file...: CALWARD /P > filename  "));
-    writeConsoleLine(boxRow("       - where the \"filename\" might be CALWARD.TXT                           "));
-    // The defaults, whatever this run's overrides: they tell what /L: and /U: move away from.
-    writeConsoleLine(
-        boxRow("    Override Lower Year Limit from *" + s.CompileYear + " to YYYY....: CALWARD /L:YYYY        "));
-    writeConsoleLine(
-        boxRow("    Override Upper Year Limit from *" + s.DefaultUpperYear + " to YYYY....: CALWARD /U:YYYY        "));
-    writeConsoleLine(boxRow("       * Default value, see program information for reasons and usage.       "));
-    writeConsoleLine(boxRow(std::string(77, ' ')));
-    writeConsoleLine(noticeRow("This program is released as-is, without warranty of any kind."));
-    writeConsoleLine(noticeRow("The CALWARD developers accept no liability for any loss or damage."));
-    writeConsoleLine(noticeRow("It is free of charge, and may be copied and shared freely."));
-    writeConsoleLine(noticeRow("For warnings, notes and the release notice see program info: CALWARD /?"));
-    writeConsoleLine(SingleBottomLeft + repeated(SingleHorizontal, 77) + SingleBottomRight);
+    Banner banner;
+    banner.outerEdge(SingleTopLeft, SingleTopRight)
+        .boxRow({" CALWARD Check v", s.Version.view(), releaseNotice.view()})
+        .innerBoxEdge(DoubleTopLeft, DoubleTopRight)
+        .innerBoxRow({"  BIOS date within acceptable parameters: ", TodayText.view(), std::string_view(blanks).substr(0, 13)})
+        .innerBoxRow({"  ( Year is in the range ", s.LowerYearLimit.view(), " to ", s.UpperYearLimit.view(),
+                      ", see program info for details. )   "})
+        .innerBoxEdge(DoubleBottomLeft, DoubleBottomRight)
+        .boxRow({" Command Line Options:", std::string_view(blanks).substr(0, 55)})
+        .boxRow({"    To run the program from AUTOEXEC.BAT (normal)...: CALWARD                "})
+        .boxRow({"    To view program information, use command line...: CALWARD /?             "})
+        .boxRow({"    To demonstrate program alert operation, type....: CALWARD /D             "})
+        .boxRow({"    For a printout of the program information.......: CALWARD /P > LPT1      "})
+        .boxRow({"       - or LPT2, etc. as appropriate                                        "})
+        .boxRow({"    To \"print\" the information out to a text file...: CALWARD /P > filename  "})
+        .boxRow({"       - where the \"filename\" might be CALWARD.TXT                           "})
+        // The defaults, whatever this run's overrides: they tell what /L: and /U: move away from.
+        .boxRow({"    Override Lower Year Limit from *", s.CompileYear.view(), " to YYYY....: CALWARD /L:YYYY        "})
+        .boxRow({"    Override Upper Year Limit from *", s.DefaultUpperYear.view(),
+                 " to YYYY....: CALWARD /U:YYYY        "})
+        .boxRow({"       * Default value, see program information for reasons and usage.       "})
+        .boxRow({blanks})
+        .noticeRow("This program is released as-is, without warranty of any kind.")
+        .noticeRow("The CALWARD developers accept no liability for any loss or damage.")
+        .noticeRow("It is free of charge, and may be copied and shared freely.")
+        .noticeRow("For warnings, notes and the release notice see program info: CALWARD /?")
+        .outerEdge(SingleBottomLeft, SingleBottomRight);
+    writeConsole(banner.text());
 }
 
 void writeClosingBox() {

@@ -29,9 +29,9 @@ constexpr std::array<char16_t, 256> Glyphs = {
 
 // The UTF-8 form of every glyph, made once at compile time: console text is converted at
 // every boot, so a byte costs a table look-up and a copy.
-struct Utf8Form {
+struct alignas(8) Utf8Form {
     std::array<char, 4> bytes{};  // a fourth byte so that every form is copied as one word
-    std::uint8_t length = 0;
+    std::uint32_t length = 0;     // a word too: a form is one aligned 8-byte load away
 };
 
 constexpr Utf8Form encode(char32_t c) {
@@ -67,13 +67,13 @@ constexpr std::array<Utf8Form, 256> ConsoleForms = makeForms(true);
 std::string convert(std::string_view bytes, const std::array<Utf8Form, 256>& forms) {
     // At most three bytes a glyph, and room for the fourth of the last word.
     std::string out(bytes.size() * 3 + 1, '\0');
-    std::size_t used = 0;
+    char* to = out.data();
     for (char c : bytes) {
         const Utf8Form& form = forms[static_cast<unsigned char>(c)];
-        std::memcpy(out.data() + used, form.bytes.data(), form.bytes.size());
-        used += form.length;
+        std::memcpy(to, form.bytes.data(), form.bytes.size());
+        to += form.length;
     }
-    out.resize(used);
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

@@ -1,0 +1,91 @@
+"""A Debian 12 guest that boots with sysvinit (sysvinit-core) instead of systemd: calward's package
+installed with dpkg, its init script enabled as README.Debian says, the RTC at 1980. The alarm on
+tty1 must hold the boot in the scripts of runlevel S; Escape lets it go on to the login prompt,
+a correction writes the RTC and the next boot shows the banner."""
+
+import debian_package
+import guest
+from calward_roads import CORRECT_DATE, PROMPT, correct_through_keyboard, long_date
+
+APPEND = "console=ttyS0 console=tty1 calward_vm_root=/dev/vda nomodeset loglevel=4"
+BOOT_TIMEOUT = 240
+LOGIN = "debian-guest login:"
+LINKS = "ls /etc/rcS.d /etc/rc2.d | grep calward || true"
+
+
+def install(report, g, version):
+    """dpkg -i: the script in /etc/init.d, registered but not enabled, and calward not run."""
+    rc, out = g.run(f"dpkg -i {debian_package.FIRST}", timeout=180)
+    status = g.output("dpkg-query -W -f='${Version} ${db:Status-Abbrev}' calward")
+    if not report.check(f"sysvinit: dpkg -i installs {version}", rc == 0 and status.split() == [version, "ii"],
+                        f"exit {rc}: {out}; status {status!r}"):
+        return False
+    script = g.output("head -20 /etc/init.d/calward; test -x /etc/init.d/calward && echo executable")
+    report.check("sysvinit: /etc/init.d/calward with its LSB headers, run in runlevel S after the local file systems",
+                 "executable" in script and "# Default-Start:     S" in script
+                 and "# Required-Start:    $local_fs" in script, script)
+    links = g.output(LINKS)
+    runs = g.output("pgrep -c calward || true")
+    report.check("sysvinit: installing enables nothing and runs no calward",
+                 not any(link.startswith("S") for link in links.split()) and runs == "0", f"links {links!r}, runs {runs}")
+    return True
+
+
+def machine_with_sysvinit(report, out, kernel, initrd, disk, first):
+    g = guest.Guest("sysvinit-1980", out, kernel, initrd, APPEND, "1980-01-01T09:00:00", disk=disk,
+                    snapshot=True, smp="2")
+    try:
+        g.wait_for_shell(timeout=BOOT_TIMEOUT)
+        init = g.output("cat /proc/1/comm")
+        report.check("sysvinit: the guest's first process is sysvinit's init", init == "init", init)
+        if not install(report, g, first):
+            return
+        rc, out = g.run("update-rc.d calward enable 2>&1")
+        links = g.output(LINKS)
+        if not report.check("sysvinit: update-rc.d calward enable puts it in runlevel S",
+                            rc == 0 and any(link.startswith("S") for link in links.split()), f"{out}; {links}"):
+            return
+
+        g.reboot(timeout=BOOT_TIMEOUT)
+        ok, screen = g.wait_for_screen((PROMPT, LOGIN), timeout=BOOT_TIMEOUT, asleep=False)
+        ok = PROMPT in screen and g.asleep()
+        gettys = g.output("pgrep -c getty || true")
+        report.check("sysvinit, 1980: the alarm on tty1 holds the boot (no login prompt yet)",
+                     ok and gettys == "0", f"gettys {gettys}\n{screen.text()}")
+        if not ok:
+            return
+        g.screendump("alarm")
+        g.press("esc")
+        ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
+        report.check("sysvinit, 1980: Escape lets the boot go on to the login prompt", ok, screen.text())
+
+        g.reboot(timeout=BOOT_TIMEOUT)
+        ok, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
+        report.check("sysvinit, 1980, second boot: the alarm again", ok, screen.text())
+        if not (ok and correct_through_keyboard(report, g, CORRECT_DATE, "sysvinit, 1980, second boot")):
+            return
+        ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
+        report.check("sysvinit, second boot: after the correction the boot goes on to the login prompt", ok,
+                     screen.text())
+        rtc = g.rtc()
+        report.check(f"sysvinit, second boot: the RTC reads {CORRECT_DATE}", rtc.startswith(str(CORRECT_DATE)), rtc)
+
+        g.reboot(timeout=BOOT_TIMEOUT)
+        g.run("i=0; while [ ! -e /run/vm-tty1.done ] && [ $i -lt 300 ]; do sleep 0.2; i=$((i+1)); done",
+              timeout=BOOT_TIMEOUT)
+        screen = g.screen("/run/vm-tty1.vcsa", "/run/vm-tty1.vcsu")
+        wanted = f"BIOS date within acceptable parameters: {long_date(CORRECT_DATE)}"
+        report.check("sysvinit, third boot: the banner on tty1", wanted in screen, screen.text())
+    finally:
+        g.stop()
+
+
+def scenarios(kernel, initrd, disk, out, first):
+    """first: the version of the first package in the image."""
+    report = guest.Report("sysvinit")
+    guest.guarded(report, machine_with_sysvinit, out, kernel, initrd, disk, first)
+    return report.exit_code()
+
+
+if __name__ == "__main__":
+    guest.main_of(scenarios)

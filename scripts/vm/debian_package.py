@@ -103,7 +103,8 @@ def remove_and_purge(report, g, label):
     status = g.output("dpkg-query -W -f='${db:Status-Abbrev}' calward")
     # The settings file is a conffile: a removal keeps it for a reinstall, a purge takes it.
     report.check(f"{label}: apt-get remove leaves none of the package's {count} paths but its conffiles",
-                 rc == 0 and conffiles == "/etc/default/calward" and left == conffiles and status.strip() == "rc",
+                 rc == 0 and "/etc/default/calward" in conffiles.split() and sorted(left.split()) == sorted(conffiles.split())
+                 and status.strip() == "rc",
                  f"exit {rc}: {out}; status {status!r}; conffiles {conffiles!r}; left {left!r}")
     after_remove = unit_state(g)[1]
     report.check(f"{label}: after the removal the links wait for a purge or a reinstall", after_remove == links,

@@ -48,10 +48,13 @@ def machine_with_sysvinit(report, out, kernel, initrd, disk, first):
 
         g.reboot(timeout=BOOT_TIMEOUT)
         ok, screen = g.wait_for_screen((PROMPT, LOGIN), timeout=BOOT_TIMEOUT, asleep=False)
-        ok = PROMPT in screen and g.asleep()
+        if PROMPT in screen:
+            ok, screen = g.wait_for_screen(PROMPT, timeout=30)  # and calward waiting for its key
+        ok = ok and PROMPT in screen
         gettys = g.output("pgrep -c getty || true")
+        runs = g.output("for p in $(pidof calward); do cat /proc/$p/stat; echo; done")
         report.check("sysvinit, 1980: the alarm on tty1 holds the boot (no login prompt yet)",
-                     ok and gettys == "0", f"gettys {gettys}\n{screen.text()}")
+                     ok and gettys == "0", f"gettys {gettys}; calward {runs!r}\n{screen.text()}")
         if not ok:
             return
         g.screendump("alarm")

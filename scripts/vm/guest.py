@@ -244,7 +244,7 @@ class Guest:
             if self.process.poll() is not None:
                 raise RuntimeError(f"{self.name}: qemu ended: {self.qemu_log()}")
             try:
-                if self.output("echo ready", timeout=2).endswith("ready"):
+                if self.output("echo ready", timeout=5).endswith("ready"):
                     return True
             except TimeoutError:
                 pass

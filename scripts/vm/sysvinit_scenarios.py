@@ -53,7 +53,7 @@ def machine_with_sysvinit(report, out, kernel, initrd, disk, first):
         ok = ok and PROMPT in screen
         gettys = g.output("pgrep -c getty || true")
         runs = g.output("for p in $(pidof calward); do cat /proc/$p/stat; echo; done")
-        report.check("sysvinit, 1980: the alarm on tty1 holds the boot (no login prompt yet)",
+        report.check("sysvinit, 1980: the alarm on tty1 holds the boot, calward waiting for its key (no login prompt yet)",
                      ok and gettys == "0", f"gettys {gettys}; calward {runs!r}\n{screen.text()}")
         if not ok:
             return

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -502,6 +501,17 @@ TEST(Terminals, WithoutATerminalEveryRoadEndsAtOnceWithoutHanging) {
 
 // xterm is known by its own answer to XTVERSION, asked only where XTERM_VERSION and TERM say it
 // may be there: it alone gets a box line repeated (REP) and the single lines from the DEC set.
+
+// REP (CSI digits b) anywhere in the output.
+bool holdsRepeat(std::string_view out) {
+    for (std::size_t at = out.find("\x1b["); at != std::string_view::npos; at = out.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < out.size() && out[end] >= '0' && out[end] <= '9') ++end;
+        if (end < out.size() && out[end] == 'b') return true;
+    }
+    return false;
+}
+
 TEST(Terminals, OnlyXtermItselfByItsOwnAnswerGetsRepeatsAndTheLineDrawingSet) {
     struct Case {
         const char* name;
@@ -528,7 +538,7 @@ TEST(Terminals, OnlyXtermItselfByItsOwnAnswerGetsRepeatsAndTheLineDrawingSet) {
         const std::string& out = s.output();
         EXPECT_EQ(out.find("\x1b[>0q") != std::string::npos, c.asked);
         EXPECT_EQ(out.find("\x1b(0") != std::string::npos, c.xterm);
-        EXPECT_EQ(std::regex_search(out, std::regex("\x1b\\[[0-9]*b")), c.xterm) << "REP";
+        EXPECT_EQ(holdsRepeat(out), c.xterm) << "REP";
         EXPECT_EQ(s.text(10, 26, 10), " 1/01/1980");
         EXPECT_EQ(s.cell(3, 3).glyph, U'╔');
         EXPECT_EQ(s.cell(9, 4).glyph, U'┌');

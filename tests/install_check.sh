@@ -64,9 +64,12 @@ for file in "$unit" "$template"; do
 done
 grep -qx "TTYPath=/dev/tty1" "$unit" || { echo "calward.service is not on tty1"; exit 1; }
 grep -qx "TTYPath=/dev/%I" "$template" || { echo "calward@.service does not take its console from the instance"; exit 1; }
+for line in "BindsTo=dev-%i.device" "After=dev-%i.device"; do
+  grep -qx "$line" "$template" || { echo "calward@.service does not wait for its console's device ($line)"; exit 1; }
+done
 # The two units differ only where the console is named, so hardening cannot drift between them.
 differences="$(diff <(grep -v '^#' "$unit" | sed 's|tty1|%i|g') <(grep -v '^#' "$template" | sed 's|%I|%i|g') \
-  | grep '^[<>]' | grep -vE '^[<>] (Description|Before)=' || true)"
+  | grep '^[<>]' | grep -vE '^[<>] (Description|Before|BindsTo)=|^> After=dev-%i.device$' || true)"
 [ -z "$differences" ] || { echo "calward.service and calward@.service differ beyond the console: $differences"; exit 1; }
 
 if command -v systemd-analyze >/dev/null; then

@@ -164,7 +164,16 @@ enum class AlarmAnswer {
     NoScreens,
     DateGoodMeanwhile,  // answered, the clock good by then
     ClockSetMeanwhile,  // not answered: somebody set the clock good while the alarm waited
+    AnsweredElsewhere,  // another console of the boot's round answered first
 };
+
+// How often a console of the boot's round looks at what the others have done.
+constexpr int RoundLookMilliseconds = 250;
+
+// A member of the boot's round, whose other consoles may answer first.
+bool inRound() { return !platform::round().console().empty(); }
+
+bool answeredElsewhere() { return platform::round().news().state != platform::RoundNews::State::Waiting; }
 
 constexpr int MillisecondsPerSecond = 1000;
 
@@ -183,16 +192,20 @@ AlarmAnswer waitForAlarmAnswer() {
     // The bound starts again with the wait, as the wait itself does.
     platform::terminal().boundOutputWaits(timeout);
     const std::int64_t deadline = platform::clock().monotonicMilliseconds() + timeout.value_or(0);
+    const bool round = inRound();
     for (;;) {
         const int left = timeout ? static_cast<int>(std::max<std::int64_t>(
                                        deadline - platform::clock().monotonicMilliseconds(), 0))
                                  : -1;
-        const Wake wake = waitForKeystrokeOrClockSet(left);
-        if (wake == Wake::Timeout) return AlarmAnswer::TimedOut;
+        const int wait = round && (left < 0 || left > RoundLookMilliseconds) ? RoundLookMilliseconds : left;
+        const Wake wake = waitForKeystrokeOrClockSet(wait);
+        if (round && answeredElsewhere()) return AlarmAnswer::AnsweredElsewhere;
+        if (wake == Wake::Timeout && wait == left) return AlarmAnswer::TimedOut;
         if (wake == Wake::Keystroke) break;
-        // Somebody set the clock (another console, date -s, a time service): it is judged now.
-        platform::clock().systemClockWasSet();
-        if (ProgramSettings.DemoMode != 1 && dateIsGood()) return AlarmAnswer::ClockSetMeanwhile;
+        // Somebody set the clock (another console, date -s, a time service): judged now.
+        if (wake == Wake::ClockSet && ProgramSettings.DemoMode != 1 && dateIsGood()) {
+            return AlarmAnswer::ClockSetMeanwhile;
+        }
     }
     waitKey();
     if (lastKeyCode() != Key::Escape && lastKeyCode() != Key::Interrupt) {
@@ -226,11 +239,107 @@ void sayHowTheAlarmEnded(AlarmAnswer answer, const Judgement& judged) {
     }
 }
 
+// The good-date road's closing: today as the clock now holds it, not as it was judged at the start.
+void writeGoodDateBannerNow() {
+    TodayText = substring(formatDate(readClockDate(), "D4"), 1, 18);
+    writeGoodDateBanner();
+}
+
+// The round's answer as this console took it.
+platform::AnswerKind answerKindOf(AlarmAnswer answer) {
+    switch (answer) {
+        case AlarmAnswer::AnyOtherKey: return platform::AnswerKind::Correcting;
+        case AlarmAnswer::TimedOut: return platform::AnswerKind::TimedOut;
+        case AlarmAnswer::DateGoodMeanwhile:
+        case AlarmAnswer::ClockSetMeanwhile: return platform::AnswerKind::ClockGood;
+        default: return platform::AnswerKind::Escaped;
+    }
+}
+
+// What a console of the round says once another one has answered.
+std::string roundWords(const platform::RoundNews& news) {
+    switch (news.how) {
+        case platform::AnswerKind::Correcting:
+            return "  --[ The date is being corrected on " + news.console + "; this console waits until it is done...";
+        case platform::AnswerKind::Escaped:
+            return "  --[ The date alarm was answered on " + news.console + " with [ESC]: the date stays as it is.";
+        case platform::AnswerKind::TimedOut:
+            return "  --[ No key answered the date alarm on any console in time: the date stays as it is.";
+        case platform::AnswerKind::ClockGood: break;
+    }
+    return "  --[ The clock was set meanwhile (seen on " + news.console + "): its year is within the limits.";
+}
+
+// The alarm shown on this console, for the words that replace it.
+struct ShownAlarm {
+    AlarmOutput output;
+    std::array<std::string, 5> lines;
+};
+
+// The alarm's rows give way to one line in the console's colours; where the console cannot
+// move its cursor the line follows the alarm.
+void replaceAlarm(const ShownAlarm& shown, const std::string& words) {
+    setConsoleColour(0x07);
+    paintArea(0, 0, 0, 0);
+    shown.output.each([&](const AlarmDestination& to) {
+        if (to.style == ConsoleStyle::Plain) {
+            to.text(words + "\r\n");
+            return;
+        }
+        to.control(BackToFirstAlarmLine);
+        to.control(to.consolePen());
+        for (std::size_t i = 0; i < shown.lines.size(); ++i) {
+            to.control(WholeLine);
+            to.text((i == 0 ? words : std::string()) + "\r\n");
+        }
+    });
+}
+
+// Another console answered for the round: this one tells where, and ends as the clock stands
+// once that console is done. It logs nothing and writes neither clock nor history: the
+// console that answered does.
+void followRound(const std::optional<ShownAlarm>& shown) {
+    platform::RoundNews news = platform::round().news();
+    bool told = false;
+    for (;;) {
+        if (shown && !told && news.state != platform::RoundNews::State::Waiting) {
+            replaceAlarm(*shown, roundWords(news));
+            told = true;
+        }
+        if (news.state == platform::RoundNews::State::Ended) break;
+        waitForKeystrokeOrClockSet(RoundLookMilliseconds);
+        if (inputClosed()) {  // this console went away: its part ends, the round goes on
+            platform::system().setExitCode(1);
+            return;
+        }
+        FlushKeyboard();  // the correction is the other console's
+        news = platform::round().news();
+    }
+    if (news.clockSet) platform::clock().systemClockWasSet();
+    const bool good = ProgramSettings.DemoMode != 1 && dateIsGood();
+    if (shown) {
+        if (good) {
+            writeGoodDateBannerNow();
+        } else {
+            writeClosingBox();
+        }
+        endConsolePen(shown->output);
+    }
+    disableBlink();
+    platform::system().setExitCode(good ? 0 : 1);
+}
+
 // True when the alarm was answered by a key other than Escape and the correction can be shown.
 bool runConsoleAlarm(const Judgement& judged) {
-    const AlarmOutput output = alarmOutput();
-    const std::array<std::string, 5> lines = alarmLines();
+    // Another process of the round may show the alarm here already: this one only follows.
+    const bool shownHere = platform::round().join();
     platform::system().takeConsole();  // nothing else may cover the alarm or the screens
+    if (!shownHere) {
+        followRound(std::nullopt);
+        return false;
+    }
+    const ShownAlarm shown{alarmOutput(), alarmLines()};
+    const AlarmOutput& output = shown.output;
     takeInterruptsAsKeys();
     // A bounded wait is bounded whatever the console does: writing the alarm waits no longer.
     platform::terminal().boundOutputWaits(alarmTimeoutMilliseconds());
@@ -243,11 +352,21 @@ bool runConsoleAlarm(const Judgement& judged) {
     setConsoleColour(0x0C);
     paintArea(21, 1, 4, 80);
     setCursor(20, 1);
-    writeAlarmLines(output, lines);
+    writeAlarmLines(output, shown.lines);
 
     FlushKeyboard();  // a key pressed before the alarm showed must not answer it
     if (!platform::terminal().outputCutShort()) alarmTones();  // else the time is up already
     AlarmAnswer answer = waitForAlarmAnswer();
+    // A console gone from a round ends its own part: the others still wait for an answer.
+    if (answer == AlarmAnswer::NoTerminal && platform::round().shared()) {
+        platform::system().setExitCode(1);
+        return false;
+    }
+    if (answer == AlarmAnswer::AnsweredElsewhere || !platform::round().claimAnswer(answerKindOf(answer))) {
+        platform::terminal().boundOutputWaits(std::nullopt);
+        followRound(shown);
+        return false;
+    }
     if (answer == AlarmAnswer::AnyOtherKey) {
         // Someone is there: the screens wait for the console as it goes.
         platform::terminal().boundOutputWaits(std::nullopt);
@@ -261,14 +380,15 @@ bool runConsoleAlarm(const Judgement& judged) {
         // next boot finds it too.
         platform::clock().setDate(platform::clock().readDate());
     }
+    platform::round().tellOutcome(answer == AlarmAnswer::ClockSetMeanwhile);
     // The alarm's rows are written again where they stand before anything else goes out: a
     // line on standard error, often the same terminal, would move them one row.
-    takeColourOffAlarm(output, lines);
+    takeColourOffAlarm(output, shown.lines);
     sayHowTheAlarmEnded(answer, judged);
     const bool goodInTheEnd = answer == AlarmAnswer::DateGoodMeanwhile || answer == AlarmAnswer::ClockSetMeanwhile;
     if (goodInTheEnd) {
         RecordInHistory(civilDateOf(platform::clock().readDate()), HistoryEvent::GoodJudgement);
-        writeGoodDateBanner();
+        writeGoodDateBannerNow();
     } else {
         writeClosingBox();
     }
@@ -366,6 +486,8 @@ void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
     recordRun(correct ? RunEnd::CorrectionLeft : RunEnd::WindowsLeft, judged);
     // Now that no screen is up that standard error could write over.
     for (const std::string& reason : settingRefusals()) platform::system().writeStandardError("calward: " + reason + "\n");
+    // The round's other consoles end now, as the clocks stand.
+    platform::round().tellOutcome(clockSetThisRun());
     // A boot script acts on this: success only when the date is good in the end.
     platform::system().setExitCode(dateIsGood() ? 0 : 1);
 }

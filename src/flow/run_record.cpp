@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/program_settings.hpp"
@@ -94,6 +95,11 @@ void recordRun(RunEnd end, const Judgement& judged) {
     describeJudgedDate(line, judged);
     if (ProgramSettings.DemoMode == 1) line << ", demonstration";
     line << ": ";
+    // With other consoles in the round: where it was answered (no key anywhere: every one).
+    if (platform::round().shared()) {
+        const std::string console = end == RunEnd::TimedOut ? "every console" : platform::round().console();
+        line << "on " << console << ", ";
+    }
 
     bool goodAtEnd = goodAtStart;
     switch (end) {

@@ -13,6 +13,7 @@ public:
     std::string name() override { return {}; }
 };
 NoHistory noHistory;
+ConsoleRound alone;
 
 template <typename T>
 T& require(T* part) {
@@ -28,5 +29,6 @@ Clock& clock() { return require(installed.clock); }
 Terminal& terminal() { return require(installed.terminal); }
 Speaker& speaker() { return require(installed.speaker); }
 History& history() { return installed.history != nullptr ? *installed.history : noHistory; }
+ConsoleRound& round() { return installed.round != nullptr ? *installed.round : alone; }
 
 }  // namespace calward::platform

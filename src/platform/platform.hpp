@@ -222,12 +222,58 @@ public:
     virtual std::string name() = 0;
 };
 
+// How the console that answered for the round answered.
+enum class AnswerKind {
+    Correcting,  // a key: the correction screen is up there
+    Escaped,     // Escape, or a terminal that cannot show the screens: nothing is corrected
+    TimedOut,    // no key within --alarm-timeout
+    ClockGood,   // the clock became good while the alarm waited (set by somebody, or the year turned)
+};
+
+// What the other consoles of this boot's round have done, as this console last saw it.
+struct RoundNews {
+    enum class State {
+        Waiting,   // nobody else has answered
+        Answered,  // another console answered: `how`, on `console`
+        Ended,     // and has finished (or is gone): the clocks are as they will stay
+    };
+    State state = State::Waiting;
+    AnswerKind how = AnswerKind::Correcting;
+    std::string console;    // where it was answered ("ttyS0")
+    bool clockSet = false;  // the answering console set the system clock
+};
+
+// At boot a bad date is shown on every console at once, one process a console: the first
+// console answered answers for all. Outside the boot, or on one console, this console is the
+// whole round.
+class ConsoleRound {
+public:
+    virtual ~ConsoleRound() = default;
+    // Just before the alarm: this console joins the boot's round (the others are asked to
+    // show it too). False when another process of the round shows it on this console already.
+    virtual bool join() { return true; }
+    // This console's name, for the words on the others and the log ("tty1"); empty alone.
+    virtual std::string console() { return {}; }
+    // Other consoles take part: the log names the one that answered.
+    virtual bool shared() { return false; }
+    // Takes the answer for the round: true when this console is the first to answer.
+    virtual bool claimAnswer(AnswerKind how) {
+        (void)how;
+        return true;
+    }
+    // Never waits.
+    virtual RoundNews news() { return {}; }
+    // The console that answered tells the others that it has finished.
+    virtual void tellOutcome(bool clockSet) { (void)clockSet; }
+};
+
 struct Platform {
     System* system = nullptr;
     Clock* clock = nullptr;
     Terminal* terminal = nullptr;
     Speaker* speaker = nullptr;
     History* history = nullptr;  // none: no history is kept
+    ConsoleRound* round = nullptr;  // none: this console alone
 };
 
 // Installed once by main.cpp, or by a test before start-up.
@@ -238,5 +284,7 @@ Terminal& terminal();
 Speaker& speaker();
 // The installed history, or one that is off.
 History& history();
+// The installed round, or this console alone.
+ConsoleRound& round();
 
 }  // namespace calward::platform

@@ -17,6 +17,9 @@ platform::InputEvent read(int timeoutMilliseconds) {
     prepareForWait();
     platform::InputEvent event = platform::terminal().readInput(timeoutMilliseconds);
     if (event.kind == Kind::Closed) state.inputClosed = true;
+    // Somebody set the clock while we waited: somebody's deliberate act, not the boot's epoch,
+    // so it is the clock judged and shown from now on, whatever is waiting.
+    if (event.kind == Kind::ClockSet) platform::clock().systemClockWasSet();
     return event;
 }
 

@@ -3,6 +3,21 @@
 #include "platform/platform.hpp"
 
 namespace calward {
+namespace {
+
+bool systemClockSet = false;
+
+// The system clock holds what was asked, whatever the hardware clock took.
+platform::SetOutcome noted(platform::SetOutcome outcome) {
+    if (outcome == platform::SetOutcome::Done || outcome == platform::SetOutcome::HardwareClockNotWritten) {
+        systemClockSet = true;
+    }
+    return outcome;
+}
+
+}  // namespace
+
+bool clockSetThisRun() { return systemClockSet; }
 
 DayNumber readSystemDate() { return dayNumberOf(readClockDate()); }
 
@@ -19,7 +34,7 @@ CivilDate readClockDate() { return civilDateOf(platform::clock().readDate()); }
 platform::SetOutcome setSystemDate(DayNumber day) {
     CivilDate date = splitDate(day);
     // A day that does not split sends zeros, which the clock refuses.
-    return platform::clock().setDate(platform::CalendarDate{date.year, date.month, date.day});
+    return noted(platform::clock().setDate(platform::CalendarDate{date.year, date.month, date.day}));
 }
 
 ClockTime readSystemTime() {
@@ -30,7 +45,7 @@ ClockTime readSystemTime() {
 platform::SetOutcome setSystemTime(ClockTime time) {
     if (time < 1 || time > LastTime) return platform::SetOutcome::Refused;
     TimeParts parts = splitTime(time);
-    return platform::clock().setTime(platform::TimeOfDay{parts.hour, parts.minute, parts.second, parts.hundredths});
+    return noted(platform::clock().setTime(platform::TimeOfDay{parts.hour, parts.minute, parts.second, parts.hundredths}));
 }
 
 }  // namespace calward

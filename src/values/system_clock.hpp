@@ -17,5 +17,7 @@ CivilDate civilDateOf(platform::CalendarDate date);
 platform::SetOutcome setSystemDate(DayNumber day);
 ClockTime readSystemTime();  // exactly midnight reads as 0
 platform::SetOutcome setSystemTime(ClockTime time);
+// A setting of this run went to the system clock (what other consoles then judge).
+bool clockSetThisRun();
 
 }  // namespace calward

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/linux/child_process.hpp"
+#include "platform/linux/console_round.hpp"
 #include "platform/linux/kernel_command_line.hpp"
 #include "platform/linux/terminal_signals.hpp"
 
@@ -51,27 +52,39 @@ void quitSplash() {
     runChild(plymouth, {"--wait", "quit"}, SplashQuitBound);
 }
 
+// Back afterwards only where the user wants status lines: a splash switches them on while it
+// shows, which is not the user's choice. In a round the word is noted before the lines are
+// held, so that a member that finds them held already reads what the first one found.
+bool holdStatusOutput(LinuxConsoleRound* round) {
+    if (!statusOutputShownNow()) return round != nullptr && round->statusToGiveBack().value_or(false);
+    bool giveBack = statusOutputWanted(kernelCommandLine());
+    if (round != nullptr) giveBack = round->noteStatusToGiveBack(giveBack);
+    ::kill(1, statusOffSignal());
+    return giveBack;
+}
+
 }  // namespace
 
-void BootConsole::take() {
+void BootConsole::take(LinuxConsoleRound* round) {
     if (!enabled_ || taken_) return;
     taken_ = true;
-    if (bootedWithSystemd() && statusOutputShownNow()) {
-        // Back afterwards only where the user wants status lines: a splash switches them on
-        // while it shows, which is not the user's choice.
-        statusToGiveBack = statusOutputWanted(kernelCommandLine()) ? 1 : 0;
+    if (bootedWithSystemd() && holdStatusOutput(round)) {
+        statusToGiveBack = 1;
         setEndingAction(giveBootConsoleBackFromSignal);
-        ::kill(1, statusOffSignal());
     }
     quitSplash();
 }
 
-void BootConsole::giveBack() { giveBootConsoleBackFromSignal(); }
+void BootConsole::giveBack(bool lastOfRound) {
+    if (statusToGiveBack == 0) return;
+    statusToGiveBack = 0;
+    if (lastOfRound) ::kill(1, statusOnSignal());
+}
 
 void giveBootConsoleBackFromSignal() {
     if (statusToGiveBack == 0) return;
     statusToGiveBack = 0;
-    ::kill(1, statusOnSignal());
+    if (lastOfRoundFromSignal()) ::kill(1, statusOnSignal());
 }
 
 }  // namespace calward::platform

@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/clock_fields.hpp"
 #include "platform/linux/linux_clock.hpp"
@@ -40,10 +41,24 @@ bool ofClockClass(const struct stat& device) {
     return subsystem.substr(subsystem.find_last_of('/') + 1) == "rtc";
 }
 
+// The rtc device opens for one process at a time (EBUSY meanwhile): another calward writing
+// the clock it has just set, or hwclock, holds it for a moment. Waited for, within a bound.
+constexpr int BusyTries = 100;
+constexpr long BusyPauseNanoseconds = 10'000'000;  // 10 ms: a second in all
+
+int openWhenFree(const char* device) {
+    for (int tries = 1;; ++tries) {
+        const int fd = ::open(device, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd >= 0 || errno != EBUSY || tries == BusyTries) return fd;
+        const struct timespec pause {0, BusyPauseNanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 // Opened without waiting (a FIFO or a line in its place would block open for good), then
 // taken only when it is a character device of the rtc class: anything else cannot be read.
 OpenedClock openClockDevice(const char* device) {
-    int fd = ::open(device, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int fd = openWhenFree(device);
     if (fd < 0) return {-1, HardwareClockAccess::Absent, errno};
     struct stat node {};
     if (::fstat(fd, &node) != 0 || !S_ISCHR(node.st_mode) || !ofClockClass(node)) {

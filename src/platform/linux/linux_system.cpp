@@ -71,6 +71,8 @@ void LinuxSystem::writeSystemLog(LogPriority priority, std::string_view text) {
     sendSystemLogLine(logSocket_.c_str(), priority, text);
 }
 
+void LinuxSystem::giveConsoleBack() { bootConsole_.giveBack(round_ == nullptr || round_->leave()); }
+
 int LinuxSystem::finishRun() {
     if (standardOutputError_ == 0) return exitCode_;
     std::string line = "calward: standard output could not be written (";

@@ -22,6 +22,11 @@ bool takeBoot(std::string_view, ProgramArguments& result) {
     return true;
 }
 
+bool takeEveryConsole(std::string_view, ProgramArguments& result) {
+    result.everyConsole = true;
+    return true;
+}
+
 bool takeSimulatedDate(std::string_view value, ProgramArguments& result) {
     result.simulated = parseSimulatedStart(value);
     return result.simulated.has_value();
@@ -62,6 +67,7 @@ constexpr std::array OwnOptions{
     OwnOption{"--alarm-timeout", "whole seconds, 0 to 999999", takeAlarmTimeout},
     OwnOption{"--simulate-rtc-date", "YYYY-MM-DD or YYYY-MM-DDTHH:MM", takeSimulatedHardwareClock},
     OwnOption{"--boot", "", takeBoot},
+    OwnOption{"--every-console", "", takeEveryConsole},
     OwnOption{"--history", "the path of a file", takeHistoryPath},
 };
 
@@ -76,7 +82,7 @@ const OwnOption* findOwnOption(std::string_view name) {
 
 std::string usageText() {
     return "Usage: calward [--simulate-date=YYYY-MM-DD[THH:MM]] [--simulate-rtc-date=YYYY-MM-DD[THH:MM]]\n"
-           "               [--alarm-timeout=SECONDS] [--history=FILE] [--boot]\n"
+           "               [--alarm-timeout=SECONDS] [--history=FILE] [--boot [--every-console]]\n"
            "               [/? | /P | /D] [/L:YYYY] [/U:YYYY]\n"
            "Checks that the year of the clock lies within the Lower and Upper Year Limits\n"
            "(1999 and 2030 unless moved) and offers to correct the date when it does not.\n"
@@ -100,6 +106,10 @@ std::string usageText() {
            "           bad date a boot splash is told to quit and systemd's status lines are\n"
            "           held until calward ends; a fault in calward's own options is told in one\n"
            "           line and the clock judged all the same\n"
+           "  --every-console\n"
+           "           with --boot: a bad date raises the alarm on every console the kernel\n"
+           "           writes to (a server's screen and its serial line); the first console\n"
+           "           answered takes the correction, the others tell where it is\n"
            "  --history=FILE\n"
            "           keep the machine's history in FILE: the last date found good or set.\n"
            "           The Lower Year Limit becomes at least its year, the Upper at least its\n"

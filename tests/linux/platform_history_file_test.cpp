@@ -17,40 +17,15 @@
 
 #include "flow/startup.hpp"
 #include "platform/linux/history_file.hpp"
+#include "support/temporary_folder.hpp"
 #include "support/simulated_platform.hpp"
 
 namespace calward::platform {
 namespace {
 
+using testing::TemporaryFolder;
+
 using State = HistoryReading::State;
-
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string name = "/tmp/calward-history-XXXXXX";
-        if (::mkdtemp(name.data()) != nullptr) path_ = name;
-    }
-    ~TemporaryFolder() {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        DIR* directory = ::opendir(path_.c_str());
-        while (dirent* entry = directory ? ::readdir(directory) : nullptr) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") out.push_back(name);
-        }
-        if (directory) ::closedir(directory);
-        return out;
-    }
-
-private:
-    std::string path_;
-};
 
 void writeFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;

@@ -53,7 +53,7 @@ void nextDay(platform::CalendarDate& d) {
 
 SimulatedPlatform::SimulatedPlatform() = default;
 
-void SimulatedPlatform::install() { platform::install(platform::Platform{this, this, this, this, this}); }
+void SimulatedPlatform::install() { platform::install(platform::Platform{this, this, this, this, this, round}); }
 
 void SimulatedPlatform::setNow(int year, int month, int day, int hour, int minute, int second, int hundredths) {
     const std::optional<std::int64_t> hardware =
@@ -147,6 +147,8 @@ void SimulatedPlatform::clockSetTo(int year, int month, int day) {
     then([this, year, month, day] { setNow(year, month, day); });
     script_.emplace_back(platform::InputEvent{platform::InputEvent::Kind::ClockSet, 0, 0, 0});
 }
+
+void SimulatedPlatform::hangUp() { script_.emplace_back(platform::InputEvent{platform::InputEvent::Kind::Closed, 0, 0, 0}); }
 
 std::string SimulatedPlatform::rowText(int row) const { return textAt(row, 1, platform::ScreenColumns); }
 

@@ -69,6 +69,8 @@ public:
     std::optional<std::string> historyFile;
     std::string historyUnreadable;
     std::string historyWriteFault;
+    // The boot's round of consoles this run takes part in; none: this console alone.
+    platform::ConsoleRound* round = nullptr;
     // Moves the wall and steady clocks forward together.
     void advance(std::int64_t milliseconds);
 
@@ -81,6 +83,8 @@ public:
     // Somebody sets the system clock (the hardware clock keeps its reading), and the program
     // is told, as Linux tells a waiting process.
     void clockSetTo(int year, int month, int day);
+    // The terminal goes away (a hang-up): every wait from then on finds it closed.
+    void hangUp();
     std::size_t pendingSteps() const { return script_.size(); }
 
     // --- observation ---

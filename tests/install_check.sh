@@ -20,7 +20,7 @@ heading_version="$(sed -n 's/^\.TH CALWARD 1 "[^"]*" "\([^"]*\)".*/\1/p' "$page"
   || { echo "man page names '$heading_version', not what --version says"; exit 1; }
 warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
-for word in /P /D /L: /U: --simulate-date --alarm-timeout --history --boot /etc/default/calward "EXIT STATUS" systemctl \
+for word in /P /D /L: /U: --simulate-date --alarm-timeout --history --boot --every-console /etc/default/calward "EXIT STATUS" systemctl \
             calward@ttyS0.service; do
   MANWIDTH=200 man -l "$page" 2>/dev/null | grep -qF -- "$word" || { echo "man page lacks $word"; exit 1; }
 done
@@ -40,10 +40,18 @@ grep -qx 'CALWARD_OPTIONS="--history=/var/lib/calward/last-good-date"' "$default
   { echo "the settings file does not keep the history in /var/lib/calward"; exit 1; }
 
 # What the units must hold: calward alone, once per boot, on the console for output only (a
-# login there is never waited for or hung up), with the settings file's options.
+# login there is never waited for or hung up), with the settings file's options; the unit on
+# tty1 raises a bad date's alarm on every console, the template on its own.
+grep -qxF "ExecStart=$prefix/bin/calward --boot --every-console \$CALWARD_OPTIONS" "$unit" ||
+  { echo "calward.service does not start calward for every console"; exit 1; }
+grep -qxF "ExecStart=$prefix/bin/calward --boot \$CALWARD_OPTIONS" "$template" ||
+  { echo "calward@.service does not start calward for its console"; exit 1; }
+for line in "DeviceAllow=char-tty rw" "DeviceAllow=char-ttyS rw"; do
+  grep -qxF -- "$line" "$unit" || { echo "calward.service cannot open the other consoles ($line)"; exit 1; }
+done
 for file in "$unit" "$template"; do
   name="$(basename "$file")"
-  for line in "ExecStart=$prefix/bin/calward --boot \$CALWARD_OPTIONS" \
+  for line in RuntimeDirectory=calward RuntimeDirectoryPreserve=yes \
               "EnvironmentFile=-${defaults#"$stage"}" Type=oneshot RemainAfterExit=yes StandardOutput=tty \
               StandardError=tty StateDirectory=calward DefaultDependencies=no Wants=time-set.target \
               CapabilityBoundingSet=CAP_SYS_TIME DevicePolicy=closed "DeviceAllow=char-rtc rw"; do
@@ -69,7 +77,7 @@ for line in "BindsTo=dev-%i.device" "After=dev-%i.device"; do
 done
 # The two units differ only where the console is named, so hardening cannot drift between them.
 differences="$(diff <(grep -v '^#' "$unit" | sed 's|tty1|%i|g') <(grep -v '^#' "$template" | sed 's|%I|%i|g') \
-  | grep '^[<>]' | grep -vE '^[<>] (Description|Before|BindsTo)=|^> After=dev-%i.device$' || true)"
+  | grep '^[<>]' | grep -vE '^[<>] (Description|Before|BindsTo|ExecStart)=|^> After=dev-%i.device$|^< DeviceAllow=char-ttyS? rw$' || true)"
 [ -z "$differences" ] || { echo "calward.service and calward@.service differ beyond the console: $differences"; exit 1; }
 
 if command -v systemd-analyze >/dev/null; then

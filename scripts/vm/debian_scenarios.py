@@ -247,7 +247,9 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
         g.press("esc")
         ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
         report.check("1980: Escape lets the boot go on to the login prompt", ok, screen.text())
-        journal_holds(report, g, f"1980-01-01 outside {limits}: left with Escape at the alarm", "1980")
+        # The kernel writes to ttyS0 too (a file here): the alarm went there as well, and the
+        # journal names the console that answered.
+        journal_holds(report, g, f"1980-01-01 outside {limits}: on tty1, left with Escape at the alarm", "1980")
 
         # Somebody sets the clock by hand while the alarm waits: it is judged, kept, and the
         # boot goes on with exit code 0.
@@ -275,7 +277,7 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
                      screen.text())
         rtc = g.rtc()
         report.check(f"1980, second boot: the RTC reads {day}", rtc.startswith(str(day)), rtc)
-        journal_holds(report, g, f"1980-01-01 outside {limits}: corrected to {day}", "1980, second boot")
+        journal_holds(report, g, f"1980-01-01 outside {limits}: on tty1, corrected to {day}", "1980, second boot")
         history = g.output(f"cat {HISTORY}")
         report.check(f"1980, second boot: the correction is the history ({day})", history == str(day), history)
 

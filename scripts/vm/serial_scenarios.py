@@ -1,9 +1,16 @@
-"""The Debian 12 guest with calward on a serial console: calward's package installed, the unit
-calward@ttyS0.service enabled, the RTC at 1980. The first serial line is read through a terminal
-emulator (pyte) as the VT220 that systemd says it is (TERM=vt220): the alarm and the correction
-screen must be readable there, without colour, and the focused button must show without colour
-and without blinking (underlined), moving with Tab."""
+"""The Debian 12 guests with calward on a serial console: calward's package installed, the RTC
+at 1980. The first serial line is read through a terminal emulator (pyte) as the VT220 that
+systemd says it is (TERM=vt220).
+With calward@ttyS0.service enabled: the alarm and the correction screen must be readable there,
+without colour, and the focused button must show without colour and without blinking
+(underlined), moving with Tab.
+A server's two consoles (console=tty0 console=ttyS0,115200) with calward.service alone: the
+alarm on both; answered and corrected on ttyS0, tty1 says where and ends with 0; answered on
+tty1, the correction screen there is whole again after the next key when the kernel has written
+over it; Escape on tty1 ends both and the boot goes on; a date set by hand while the alarm waits
+ends both with 0; one journal line each time."""
 
+import datetime
 import os
 import threading
 import time
@@ -12,7 +19,8 @@ import pyte
 
 import debian_package
 import guest
-from calward_roads import PROMPT
+from calward_roads import CORRECT_DATE, PROMPT, long_date, shown_date, typed_date
+from debian_scenarios import set_rtc
 
 # No console= for ttyS0: the kernel's messages stay on tty1 and the line carries calward alone.
 APPEND = "console=tty1 calward_vm_root=/dev/vda nomodeset loglevel=4 systemd.getty_auto=0"
@@ -171,10 +179,179 @@ def machine_on_serial_console(report, out, kernel, initrd, disk, first):
         g.stop()
 
 
+# The kernel writes to both; /dev/console (and so the last word of the boot) is ttyS0.
+APPEND_TWO_CONSOLES = ("console=tty0 console=ttyS0,115200 calward_vm_root=/dev/vda nomodeset loglevel=4 "
+                       "systemd.getty_auto=0")
+RECTIFYING = "The date is being corrected on {}; this console waits until it is done..."
+ESCAPED = "The date alarm was answered on {} with [ESC]: the date stays as it is."
+BANNER = f"BIOS date within acceptable parameters: {long_date(CORRECT_DATE)}"
+CLOSING = "End of CALWARD Program Information"
+
+
+def calward_lines(g):
+    """calward's lines in the journal of this boot."""
+    return [line for line in g.output("journalctl -b -o cat SYSLOG_IDENTIFIER=calward").split("\n") if line]
+
+
+def round_ended(report, g, exit_code, logged, label):
+    """The boot went on, no calward is left, the unit's exit code, and one journal line."""
+    g.run("systemctl is-system-running --wait >/dev/null", timeout=BOOT_TIMEOUT)
+    left = g.output("pidof calward || true")
+    unit = g.output("systemctl show -p ExecMainStatus --value calward.service")
+    report.check(f"{label}: the boot goes on, no calward left, calward.service exit code {exit_code}",
+                 left == "" and unit == str(exit_code), f"left {left!r}, exit {unit}")
+    lines = calward_lines(g)
+    report.check(f"{label}: one journal line for the round, \"{logged}\"",
+                 len(lines) == 1 and logged in lines[0], lines)
+    status = g.output("systemctl show -p ShowStatus")
+    report.check(f"{label}: status output back once the last console is done", status == "ShowStatus=yes", status)
+
+
+def alarm_on_both(report, g, term, label):
+    """After a boot: the alarm waits on tty1 and on ttyS0, one calward on each."""
+    ok_serial = term.wait_for(PROMPT, timeout=BOOT_TIMEOUT)
+    ok_screen, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
+    consoles = g.output("for p in $(pidof calward); do readlink /proc/$p/fd/1; done | sort | tr '\\n' ' '")
+    return report.check(f"{label}: the alarm on tty1 and on ttyS0, one calward on each",
+                        ok_serial and ok_screen and consoles.split() == ["/dev/tty1", "/dev/ttyS0"],
+                        f"{consoles!r}\ntty1:\n{screen.text()}\nttyS0:\n{term.text()}")
+
+
+def serial_to_correction_screen(report, term, label):
+    term.send(b"\r")
+    for title in ("Date Error:", "Navigation Note:"):
+        if not report.check(f"{label}: \"{title}\" on ttyS0", term.wait_for(title), term.text()):
+            return False
+        term.send(b"\r")
+        term.wait_for(title, gone=True)
+    if not report.check(f"{label}: the information question on ttyS0",
+                        term.wait_for("View Program Information Now?"), term.text()):
+        return False
+    term.send(b"\x1b")
+    return report.check(f"{label}: the correction screen on ttyS0", term.wait_for("Enter correct date:"), term.text())
+
+
+def serial_correction(report, term, label):
+    """At the correction screen on ttyS0: the date typed, set, and out without a time change."""
+    term.send(typed_date(CORRECT_DATE).encode() + b"\r")
+    for title in ("Set Date?", "Date Set..."):
+        if not report.check(f"{label}: \"{title}\" on ttyS0", term.wait_for(title), term.text()):
+            return False
+        if title == "Date Set...":
+            wanted = f"Date has been set to: {shown_date(CORRECT_DATE)}"
+            report.check(f"{label}: \"{wanted}\"", term.find(wanted) is not None, term.text())
+        term.send(b"\r")
+        term.wait_for(title, gone=True)
+    term.send(b"\x1bx")  # Alt+X as a VT220 sends it
+    for title, key in (("Change System Time?", b"\x1b"), ("Quit Program?", b"\r")):
+        if not report.check(f"{label}: \"{title}\" on ttyS0", term.wait_for(title), term.text()):
+            return False
+        term.send(key)
+    return True
+
+
+def screen_to_correction_screen(report, g, label):
+    g.press("ret")
+    for title in ("Date Error:", "Navigation Note:"):
+        ok, screen = g.wait_for_screen(title)
+        if not report.check(f"{label}: \"{title}\" on tty1", ok, screen.text()):
+            return False
+        g.press("ret")
+        g.wait_for_screen(title, gone=True, asleep=False)
+    ok, screen = g.wait_for_screen("View Program Information Now?")
+    if not report.check(f"{label}: the information question on tty1", ok, screen.text()):
+        return False
+    g.press("esc")
+    ok, screen = g.wait_for_screen("Enter correct date:")
+    return report.check(f"{label}: the correction screen on tty1", ok, screen.text())
+
+
+def kernel_lines_over_the_screen(report, g, label):
+    """Lines the kernel writes over the correction screen on tty1 are gone after the next key."""
+    _, before = g.wait_for_screen("Enter correct date:")
+    g.run("for i in 1 2 3; do echo \"<3>calward-vm: a kernel line over the screen $i\" >/dev/kmsg; done")
+    ok, over = g.wait_for_screen("calward-vm: a kernel line")
+    report.check(f"{label}: the kernel's lines land on tty1 over the screen", ok, over.text())
+    g.press("home")  # the empty date field: nothing of the screen changes
+    ok, after = g.wait_for_screen("calward-vm: a kernel line", gone=True)
+    report.check(f"{label}: after the next key the correction screen is whole again, as it was",
+                 ok and after.text() == before.text(), f"before:\n{before.text()}\nafter:\n{after.text()}")
+
+
+def machine_with_two_consoles(report, out, kernel, initrd, disk, first):
+    g = guest.Guest("two-consoles-1980", out, kernel, initrd, APPEND_TWO_CONSOLES, "1980-01-01T09:00:00",
+                    disk=disk, snapshot=True, smp="2", serial_console=True)
+    try:
+        term = SerialTerminal(g.console, os.path.join(out, "ttyS0.bytes"))
+        g.wait_for_shell(timeout=BOOT_TIMEOUT)
+        if not debian_package.fresh_install(report, g, first, "two consoles, installing"):
+            return
+        rc, text = g.run("systemctl enable calward.service 2>&1")
+        if not report.check("two consoles: systemctl enable calward.service", rc == 0, text):
+            return
+        limits = "1999-2030"
+        g.run("rm -f /var/lib/calward/last-good-date")  # the defaults' limits, whatever the install's date
+
+        label = "two consoles, answered on ttyS0"
+        g.reboot(timeout=BOOT_TIMEOUT)
+        if alarm_on_both(report, g, term, label) and serial_to_correction_screen(report, term, label):
+            ok, screen = g.wait_for_screen(RECTIFYING.format("ttyS0"))
+            report.check(f"{label}: tty1 says where the date is being corrected", ok, screen.text())
+            if serial_correction(report, term, label):
+                ok, screen = g.wait_for_screen(BANNER, timeout=BOOT_TIMEOUT, asleep=False)
+                report.check(f"{label}: tty1 ends with the good date's banner", ok, screen.text())
+                round_ended(report, g, 0, f"1980-01-01 outside {limits}: on ttyS0, corrected to {CORRECT_DATE}",
+                            label)
+                rtc = g.rtc()
+                report.check(f"{label}: the RTC reads {CORRECT_DATE}", rtc.startswith(str(CORRECT_DATE)), rtc)
+
+        label = "two consoles, answered on tty1"
+        g.run("rm -f /var/lib/calward/last-good-date")
+        if set_rtc(report, g, datetime.date(1980, 1, 1), label):
+            g.reboot(timeout=BOOT_TIMEOUT)
+            if alarm_on_both(report, g, term, label) and screen_to_correction_screen(report, g, label):
+                report.check(f"{label}: ttyS0 says where the date is being corrected",
+                             term.wait_for(RECTIFYING.format("tty1")), term.text())
+                kernel_lines_over_the_screen(report, g, label)
+                g.press("tab")
+                g.press("ret")  # Exit, and through the two warnings of a date still bad
+                for title in ("WARNING! INVALID DATE!", "FINAL WARNING! INVALID DATE!"):
+                    ok, screen = g.wait_for_screen(title)
+                    if not report.check(f"{label}: \"{title}\" on tty1", ok, screen.text()):
+                        return
+                    g.press("alt", "o")
+                    g.wait_for_screen(title, gone=True, asleep=False)
+                report.check(f"{label}: ttyS0 ends with the closing box", term.wait_for(CLOSING), term.text())
+                round_ended(report, g, 1, f"1980-01-01 outside {limits}: on tty1, left with the date outside the limits",
+                            label)
+
+        label = "two consoles, Escape on tty1"
+        g.run("rm -f /var/lib/calward/last-good-date")
+        g.reboot(timeout=BOOT_TIMEOUT)
+        if alarm_on_both(report, g, term, label):
+            g.press("esc")
+            report.check(f"{label}: ttyS0 says the alarm was answered there",
+                         term.wait_for(ESCAPED.format("tty1")) and term.wait_for(CLOSING), term.text())
+            round_ended(report, g, 1, f"1980-01-01 outside {limits}: on tty1, left with Escape at the alarm", label)
+
+        label = "two consoles, date -s"
+        g.run("rm -f /var/lib/calward/last-good-date")
+        g.reboot(timeout=BOOT_TIMEOUT)
+        if alarm_on_both(report, g, term, label):
+            g.run(f"date -s '{CORRECT_DATE} 09:30:00' >/dev/null")
+            ok, screen = g.wait_for_screen(BANNER, timeout=60, asleep=False)
+            report.check(f"{label}: both consoles end with the good date's banner",
+                         ok and term.wait_for(BANNER), f"tty1:\n{screen.text()}\nttyS0:\n{term.text()}")
+            round_ended(report, g, 0, f"the system clock set to {CORRECT_DATE} while the alarm waited, kept", label)
+    finally:
+        g.stop()
+
+
 def scenarios(kernel, initrd, disk, out, first):
     """first: the version of the first package in the image."""
     report = guest.Report("serial")
-    guest.guarded(report, machine_on_serial_console, out, kernel, initrd, disk, first)
+    guest.guarded_in_parallel(report, [machine_on_serial_console, machine_with_two_consoles], out, kernel, initrd,
+                              disk, first)
     return report.exit_code()
 
 

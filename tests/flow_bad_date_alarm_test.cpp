@@ -286,6 +286,48 @@ TEST(BadDateAlarm, AClockSetWhileTheAlarmWaitsIsJudgedAndKeptWhenGood) {
     }
 }
 
+// The same while the correction screen waits: a clock set good ends the screens at once, kept
+// as a correction is; still bad, or in a demonstration, the screen waits on.
+TEST(BadDateAlarm, AClockSetGoodWhileTheCorrectionScreenWaitsEndsTheScreens) {
+    struct Case {
+        const char* tail;
+        int year;  // set to
+        bool endsTheScreens;
+    };
+    const Case cases[] = {{"", 2030, true}, {"", 1990, false}, {"/D", 2030, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tail) + " " + std::to_string(c.year));
+        SimulatedPlatform machine;
+        start(machine, c.tail, 2026, 4, 27, 9, 30);
+        machine.setHardwareClock(1980, 1, 1, 9, 30);
+        machine.historyKept = true;
+        Script script(machine);
+        script.toCorrectionScreen(0, c.tail[0] != '\0' ? 1 : 0).note();
+        machine.clockSetTo(c.year, 3, 4);
+        script.note();  // the correction screen still waits, or nothing does
+        runProgram();
+
+        ASSERT_FALSE(machine.log.empty());
+        const std::string& line = machine.log.back().text;
+        if (c.endsTheScreens) {
+            EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+            EXPECT_EQ(script.seen().back().kind, View::Kind::CorrectionScreen) << "seen before the setting only";
+            EXPECT_EQ(machine.pendingSteps(), 2u) << "nothing waited after the setting";
+            ASSERT_TRUE(machine.hardwareDate().has_value());
+            EXPECT_EQ(machine.hardwareDate()->year, 2030) << "the hardware clock follows the clock set";
+            EXPECT_NE(line.find("the system clock set to 2030-03-04 while the correction screen waited, kept"),
+                      std::string::npos)
+                << line;
+            EXPECT_EQ(machine.historyFile, std::optional<std::string>("2030-03-04\n"));
+            EXPECT_NE(machine.out.find("BIOS date within acceptable parameters: March  4, 2030"), std::string::npos);
+        } else {
+            EXPECT_EQ(script.seen().back().kind, View::Kind::CorrectionScreen) << "the screen waits on";
+            EXPECT_EQ(machine.hardwareDate()->year, 1980) << "nothing written for a clock still bad";
+            EXPECT_EQ(line.find("while the correction screen waited"), std::string::npos) << line;
+        }
+    }
+}
+
 TEST(BadDateAlarm, TheExitCodeSaysWhetherTheDateIsGoodInTheEnd) {
     struct Case {
         const char* name;

@@ -443,6 +443,17 @@ bool windowsUserLeaves(MainLocals& locals) {
     return false;
 }
 
+// Kept as a correction is, the hardware clock written from it, and the run ends as a good date.
+void endWithClockSetAtScreens(const Judgement& judged) {
+    platform::clock().setDate(platform::clock().readDate());
+    recordRun(RunEnd::ClockSetAtScreens, judged);
+    RecordInHistory(civilDateOf(platform::clock().readDate()), HistoryEvent::GoodJudgement);
+    platform::round().tellOutcome(true);
+    writeGoodDateBannerNow();
+    disableBlink();
+    platform::system().setExitCode(0);
+}
+
 }  // namespace
 
 void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
@@ -453,6 +464,8 @@ void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
     if (!runConsoleAlarm(judged)) return;
 
     ProgramSettings.NoticePause.clear();  // from now on in-effect notices wait for their Ok button
+    // Somebody sets the clock good meanwhile (date -s, a time service): nothing is left to correct.
+    endScreensOnClockSet([] { return ProgramSettings.DemoMode != 1 && dateIsGood(); });
     openScreen(mainScreen);
     setConsoleColour(std::nullopt);
     enableBlink();
@@ -483,6 +496,10 @@ void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
     }
     writeConsole("\r\n\r");
     if (styled) platform::system().writeStandardOutputControl(PlainPen);
+    if (screensEndedByClockSet()) {
+        endWithClockSetAtScreens(judged);
+        return;
+    }
     recordRun(correct ? RunEnd::CorrectionLeft : RunEnd::WindowsLeft, judged);
     // Now that no screen is up that standard error could write over.
     for (const std::string& reason : settingRefusals()) platform::system().writeStandardError("calward: " + reason + "\n");

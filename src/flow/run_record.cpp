@@ -121,6 +121,11 @@ void recordRun(RunEnd end, const Judgement& judged) {
             line << "the system clock set to ";
             line.date(platform::clock().readDate()) << " while the alarm waited, kept";
             break;
+        case RunEnd::ClockSetAtScreens:
+            goodAtEnd = true;
+            line << "the system clock set to ";
+            line.date(platform::clock().readDate()) << " while the correction screen waited, kept";
+            break;
         case RunEnd::CorrectionLeft: {
             const platform::CalendarDate now = platform::clock().readDate();
             goodAtEnd = yearWithinLimits(now.year);

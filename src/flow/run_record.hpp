@@ -16,6 +16,7 @@ enum class RunEnd {
     CorrectionLeft,     // the correction screen ended (by the user or by a terminal that went away)
     DateGoodMeanwhile,  // answered, with the clock moved into the limits while the alarm waited
     ClockSetMeanwhile,  // not answered: somebody set the clock into the limits while it waited
+    ClockSetAtScreens,  // somebody set the clock into the limits while a screen of the correction waited
 };
 
 // A good date at the date test, no alarm: one short line at a low priority.

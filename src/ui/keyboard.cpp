@@ -3,6 +3,8 @@
 // wait at once with Escape, so no wait can hang or spin.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "ui/screen_state.hpp"
 
@@ -19,7 +21,14 @@ platform::InputEvent read(int timeoutMilliseconds) {
     if (event.kind == Kind::Closed) state.inputClosed = true;
     // Somebody set the clock while we waited: somebody's deliberate act, not the boot's epoch,
     // so it is the clock judged and shown from now on, whatever is waiting.
-    if (event.kind == Kind::ClockSet) platform::clock().systemClockWasSet();
+    if (event.kind == Kind::ClockSet) {
+        platform::clock().systemClockWasSet();
+        if (state.clockSetEnds && state.clockSetEnds()) {
+            state.inputClosed = true;
+            state.endedByClockSet = true;
+            return {Kind::Closed};
+        }
+    }
     return event;
 }
 
@@ -133,6 +142,10 @@ void FlushKeyboard() {
 }
 
 bool inputClosed() { return layer().inputClosed; }
+
+void endScreensOnClockSet(std::function<bool()> ends) { layer().clockSetEnds = std::move(ends); }
+
+bool screensEndedByClockSet() { return layer().endedByClockSet; }
 
 void takeInterruptsAsKeys() { platform::terminal().setInterruptKeys(true); }
 

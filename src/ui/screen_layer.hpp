@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -113,6 +114,10 @@ void waitKey();
 void FlushKeyboard();
 // No terminal or end of input: every later wait ends at once with Escape.
 bool inputClosed();
+// From now on, a clock set by somebody else while a screen waits ends the screens when `ends`
+// says so: every later wait ends at once with Escape, as with no terminal.
+void endScreensOnClockSet(std::function<bool()> ends);
+bool screensEndedByClockSet();
 // From here on Ctrl+C and Ctrl+\ are read as Key::Interrupt (waitKey's lastKeyCode) instead of
 // ending the program. In accept they end the step as Escape does and leave a request to leave
 // pending; while it is pending every accept ends at once as Escape, so the screens give way

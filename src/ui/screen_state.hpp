@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +101,9 @@ struct LayerState {
     KeyCode lastKey = Key::None;
     std::optional<platform::InputEvent> pending;  // looked at by keyWaiting, not yet consumed
     bool inputClosed = false;
+    // Asked when somebody sets the clock while a screen waits: true ends every wait at once.
+    std::function<bool()> clockSetEnds;
+    bool endedByClockSet = false;
     bool interruptPending = false;  // Ctrl+C read in accept, not yet answered
     bool mouseEnabled = false;      // mouseOn: clicks count as keys
     bool mouseReporting = false;    // what settleMouseReporting last told the terminal

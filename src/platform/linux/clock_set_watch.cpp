@@ -11,15 +11,24 @@ namespace calward::platform {
 namespace {
 // Far enough that it never expires while anybody waits, near enough for any time_t.
 constexpr std::time_t TenYears = 10L * 366 * 24 * 60 * 60;
+
+ClockSetWatch* current = nullptr;  // the one watch of the program's terminal
 }  // namespace
 
 ClockSetWatch::ClockSetWatch() {
     fd_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     arm();
+    current = this;
 }
 
 ClockSetWatch::~ClockSetWatch() {
+    if (current == this) current = nullptr;
     if (fd_ >= 0) ::close(fd_);
+}
+
+// The kernel cancels the timer within the setting itself, so the word is there to take at once.
+void ClockSetWatch::forgetOwnSetting() {
+    if (current != nullptr) current->takeSetting();
 }
 
 void ClockSetWatch::arm() {

@@ -15,6 +15,8 @@ public:
     int fd() const { return fd_; }
     // True, once, when the clock was set since the last look; the watch goes on.
     bool takeSetting();
+    // This process has just set the clock itself: that is no news to the watch (if any).
+    static void forgetOwnSetting();
 
 private:
     void arm();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/clock_fields.hpp"
+#include "platform/linux/clock_set_watch.hpp"
 #include "platform/linux/local_time.hpp"
 
 namespace calward::platform {
@@ -103,6 +104,7 @@ SetOutcome LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
     const int refusal = kernel_.set(timespec{seconds, nanoseconds});
     lastSettingError_ = refusal;
     if (refusal != 0) return refusal == EPERM ? SetOutcome::NoPrivilege : SetOutcome::SystemRefused;
+    ClockSetWatch::forgetOwnSetting();  // what the program waits for is somebody else's setting
     if (!hardwarePresent_) return SetOutcome::Done;
 
     // Written so that its first tick falls on a whole second of the system clock, with the

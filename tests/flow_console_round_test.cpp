@@ -68,13 +68,13 @@ TEST(ConsoleRound, AnotherConsoleAnswersFirstAndThisOneEndsAsTheClocksStand) {
     };
     const Case cases[] = {
         {AnswerKind::Correcting, true,
-         "  --[ The date is being corrected on ttyS0; this console waits until it is done...", GoodBannerDate, 0},
+         "  --[ The date is being corrected on ttyS0: this console waits for it...", GoodBannerDate, 0},
         {AnswerKind::Correcting, false,
-         "  --[ The date is being corrected on ttyS0; this console waits until it is done...", ClosingBox, 1},
-        {AnswerKind::Escaped, false, "  --[ The date alarm was answered on ttyS0 with [ESC]: the date stays as it is.",
+         "  --[ The date is being corrected on ttyS0: this console waits for it...", ClosingBox, 1},
+        {AnswerKind::Escaped, false, "  --[ Answered on ttyS0 with [ESC]: the date stays as it is.",
          ClosingBox, 1},
         {AnswerKind::TimedOut, false,
-         "  --[ No key answered the date alarm on any console in time: the date stays as it is.", ClosingBox, 1},
+         "  --[ No key answered the alarm on any console in time.", ClosingBox, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words + (c.clockSet ? " (clock set)" : ""));
@@ -95,6 +95,7 @@ TEST(ConsoleRound, AnotherConsoleAnswersFirstAndThisOneEndsAsTheClocksStand) {
         });
         runProgram();
 
+        EXPECT_LE(c.words.size(), 80u) << "one line of the console";
         EXPECT_NE(machine.out.find(c.closing), std::string::npos);
         EXPECT_EQ(machine.exitCode, std::optional<int>(c.exitCode));
         EXPECT_EQ(machine.framesPresented, 0) << "no screen here";

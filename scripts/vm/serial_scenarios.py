@@ -49,6 +49,7 @@ class SerialTerminal:
         self.stream = Vt220Stream(self.screen)
         self.lock = threading.Lock()
         self.last_byte = time.monotonic()
+        self.received = bytearray()
         self.transcript = open(transcript, "wb")
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -63,6 +64,7 @@ class SerialTerminal:
             with self.lock:
                 self.transcript.write(chunk)
                 self.transcript.flush()
+                self.received += chunk
                 self.stream.feed(chunk)
                 self.last_byte = time.monotonic()
 
@@ -96,6 +98,22 @@ class SerialTerminal:
             shown = self.find(wanted) is not None
             if shown != gone and time.monotonic() - self.last_byte >= quiet:
                 return True
+            time.sleep(0.1)
+        return False
+
+    def mark(self):
+        """Where the line's bytes stand now, for came()."""
+        with self.lock:
+            return len(self.received)
+
+    def came(self, wanted, since, timeout=60):
+        """The text came down the line after the mark: what scrolls away at once (the boot's
+        status lines follow calward's last ones) is still seen."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with self.lock:
+                if wanted.encode() in self.received[since:]:
+                    return True
             time.sleep(0.1)
         return False
 
@@ -182,8 +200,8 @@ def machine_on_serial_console(report, out, kernel, initrd, disk, first):
 # The kernel writes to both; /dev/console (and so the last word of the boot) is ttyS0.
 APPEND_TWO_CONSOLES = ("console=tty0 console=ttyS0,115200 calward_vm_root=/dev/vda nomodeset loglevel=4 "
                        "systemd.getty_auto=0")
-RECTIFYING = "The date is being corrected on {}; this console waits until it is done..."
-ESCAPED = "The date alarm was answered on {} with [ESC]: the date stays as it is."
+RECTIFYING = "The date is being corrected on {}: this console waits for it..."
+ESCAPED = "Answered on {} with [ESC]: the date stays as it is."
 BANNER = f"BIOS date within acceptable parameters: {long_date(CORRECT_DATE)}"
 CLOSING = "End of CALWARD Program Information"
 
@@ -313,6 +331,7 @@ def machine_with_two_consoles(report, out, kernel, initrd, disk, first):
                 report.check(f"{label}: ttyS0 says where the date is being corrected",
                              term.wait_for(RECTIFYING.format("tty1")), term.text())
                 kernel_lines_over_the_screen(report, g, label)
+                since = term.mark()
                 g.press("tab")
                 g.press("ret")  # Exit, and through the two warnings of a date still bad
                 for title in ("WARNING! INVALID DATE!", "FINAL WARNING! INVALID DATE!"):
@@ -321,7 +340,7 @@ def machine_with_two_consoles(report, out, kernel, initrd, disk, first):
                         return
                     g.press("alt", "o")
                     g.wait_for_screen(title, gone=True, asleep=False)
-                report.check(f"{label}: ttyS0 ends with the closing box", term.wait_for(CLOSING), term.text())
+                report.check(f"{label}: ttyS0 ends with the closing box", term.came(CLOSING, since), term.text())
                 round_ended(report, g, 1, f"1980-01-01 outside {limits}: on tty1, left with the date outside the limits",
                             label)
 
@@ -329,19 +348,21 @@ def machine_with_two_consoles(report, out, kernel, initrd, disk, first):
         g.run("rm -f /var/lib/calward/last-good-date")
         g.reboot(timeout=BOOT_TIMEOUT)
         if alarm_on_both(report, g, term, label):
+            since = term.mark()
             g.press("esc")
-            report.check(f"{label}: ttyS0 says the alarm was answered there",
-                         term.wait_for(ESCAPED.format("tty1")) and term.wait_for(CLOSING), term.text())
+            report.check(f"{label}: ttyS0 says the alarm was answered there, and ends with the closing box",
+                         term.came(ESCAPED.format("tty1"), since) and term.came(CLOSING, since), term.text())
             round_ended(report, g, 1, f"1980-01-01 outside {limits}: on tty1, left with Escape at the alarm", label)
 
         label = "two consoles, date -s"
         g.run("rm -f /var/lib/calward/last-good-date")
         g.reboot(timeout=BOOT_TIMEOUT)
         if alarm_on_both(report, g, term, label):
+            since = term.mark()
             g.run(f"date -s '{CORRECT_DATE} 09:30:00' >/dev/null")
             ok, screen = g.wait_for_screen(BANNER, timeout=60, asleep=False)
             report.check(f"{label}: both consoles end with the good date's banner",
-                         ok and term.wait_for(BANNER), f"tty1:\n{screen.text()}\nttyS0:\n{term.text()}")
+                         ok and term.came(BANNER, since), f"tty1:\n{screen.text()}\nttyS0:\n{term.text()}")
             round_ended(report, g, 0, f"the system clock set to {CORRECT_DATE} while the alarm waited, kept", label)
     finally:
         g.stop()

@@ -256,18 +256,19 @@ platform::AnswerKind answerKindOf(AlarmAnswer answer) {
     }
 }
 
-// What a console of the round says once another one has answered.
+// What a console of the round says once another one has answered: one line, within 80
+// columns for any console's name.
 std::string roundWords(const platform::RoundNews& news) {
     switch (news.how) {
         case platform::AnswerKind::Correcting:
-            return "  --[ The date is being corrected on " + news.console + "; this console waits until it is done...";
+            return "  --[ The date is being corrected on " + news.console + ": this console waits for it...";
         case platform::AnswerKind::Escaped:
-            return "  --[ The date alarm was answered on " + news.console + " with [ESC]: the date stays as it is.";
+            return "  --[ Answered on " + news.console + " with [ESC]: the date stays as it is.";
         case platform::AnswerKind::TimedOut:
-            return "  --[ No key answered the date alarm on any console in time: the date stays as it is.";
+            return "  --[ No key answered the alarm on any console in time.";
         case platform::AnswerKind::ClockGood: break;
     }
-    return "  --[ The clock was set meanwhile (seen on " + news.console + "): its year is within the limits.";
+    return "  --[ The clock was set meanwhile (seen on " + news.console + "): its date is good.";
 }
 
 // The alarm shown on this console, for the words that replace it.

@@ -322,6 +322,13 @@ TEST(BadDateAlarm, AClockSetGoodWhileTheCorrectionScreenWaitsEndsTheScreens) {
             EXPECT_NE(machine.out.find("BIOS date within acceptable parameters: March  4, 2030"), std::string::npos);
         } else {
             EXPECT_EQ(script.seen().back().kind, View::Kind::CorrectionScreen) << "the screen waits on";
+            // The date on view is the one the clock holds now (the system clock, set by somebody).
+            std::string screen;
+            for (const platform::Cell& cell : script.seen().back().frame.cells) screen += static_cast<char>(cell.character);
+            const std::size_t prompt = screen.find("Current BIOS date:");
+            ASSERT_NE(prompt, std::string::npos);
+            const std::string shown = screen.substr(prompt, 40);
+            EXPECT_NE(shown.find(std::to_string(c.year)), std::string::npos) << shown;
             EXPECT_EQ(machine.hardwareDate()->year, 1980) << "nothing written for a clock still bad";
             EXPECT_EQ(line.find("while the correction screen waited"), std::string::npos) << line;
         }

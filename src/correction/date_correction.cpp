@@ -79,6 +79,12 @@ void DateCorrection() {
         alarmTones();
     }
     bound.CurrentBiosDate = readClockDate();
+    // Somebody sets the clock to another date meanwhile: the screen shows what the clock holds.
+    onClockSet([&bound, &screen] {
+        bound.CurrentBiosDate = readClockDate();
+        const int field = fieldNumber(Field::CurrentBiosDate);
+        if (isCurrentScreen(screen)) displayFields(field, field);
+    });
     enableBlink();
     if (s.DemoMode == 1) showDemonstrationNotice();
     offerInformationPages();
@@ -138,6 +144,7 @@ void DateCorrection() {
         if (outcome == CorrectionOutcome::SelectDateField) selectField(Field::EnteredDate);
     }
 
+    onClockSet({});
     closeScreen(screen);
     releaseScreen(screen);
 }

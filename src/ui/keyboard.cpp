@@ -28,6 +28,7 @@ platform::InputEvent read(int timeoutMilliseconds) {
             state.endedByClockSet = true;
             return {Kind::Closed};
         }
+        if (state.clockSetRefresh) state.clockSetRefresh();
     }
     return event;
 }
@@ -146,6 +147,8 @@ bool inputClosed() { return layer().inputClosed; }
 void endScreensOnClockSet(std::function<bool()> ends) { layer().clockSetEnds = std::move(ends); }
 
 bool screensEndedByClockSet() { return layer().endedByClockSet; }
+
+void onClockSet(std::function<void()> refresh) { layer().clockSetRefresh = std::move(refresh); }
 
 void takeInterruptsAsKeys() { platform::terminal().setInterruptKeys(true); }
 

@@ -310,6 +310,8 @@ void closeScreen(ScreenHandle& screen) {
 
 void releaseScreen(ScreenHandle& screen) { screen.reset(); }
 
+bool isCurrentScreen(const ScreenHandle& screen) { return screen && currentScreen() == screen.get(); }
+
 void displayFields(int first, int last) {
     ScreenInstance* screen = currentScreen();
     if (screen == nullptr || !fieldRange(*screen, first, last)) return;

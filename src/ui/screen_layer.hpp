@@ -50,6 +50,8 @@ void showInDisplayField(ScreenHandle& screen, int number, std::string_view text)
 void closeScreen(ScreenHandle& screen);    // a closed screen: nothing happens
 void releaseScreen(ScreenHandle& screen);  // frees the working copy
 
+// The screen is open and nothing covers it.
+bool isCurrentScreen(const ScreenHandle& screen);
 // These act on the current screen: the most recently opened one still open.
 void selectField(int number);             // a field that cannot take the focus passes it on
 void displayFields(int first, int last);  // 0, 0: all
@@ -118,6 +120,9 @@ bool inputClosed();
 // says so: every later wait ends at once with Escape, as with no terminal.
 void endScreensOnClockSet(std::function<bool()> ends);
 bool screensEndedByClockSet();
+// Run when somebody sets the clock while a screen waits and the screens go on, so that a date
+// on view is always one that a clock holds. Empty: nothing is run.
+void onClockSet(std::function<void()> refresh);
 // From here on Ctrl+C and Ctrl+\ are read as Key::Interrupt (waitKey's lastKeyCode) instead of
 // ending the program. In accept they end the step as Escape does and leave a request to leave
 // pending; while it is pending every accept ends at once as Escape, so the screens give way

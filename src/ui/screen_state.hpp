@@ -104,6 +104,7 @@ struct LayerState {
     // Asked when somebody sets the clock while a screen waits: true ends every wait at once.
     std::function<bool()> clockSetEnds;
     bool endedByClockSet = false;
+    std::function<void()> clockSetRefresh;
     bool interruptPending = false;  // Ctrl+C read in accept, not yet answered
     bool mouseEnabled = false;      // mouseOn: clicks count as keys
     bool mouseReporting = false;    // what settleMouseReporting last told the terminal

@@ -89,7 +89,7 @@ TEST(LinuxConsoleRound, WhatADeadRoundLeftIsClearedByTheNext) {
     TemporaryFolder folder;
     std::ofstream(folder.file("answer")) << "ttyS0 correcting\n";
     std::ofstream(folder.file("outcome")) << "clock-set\n";
-    std::ofstream(folder.file("status")) << "keep\n";
+    std::ofstream(folder.file("status")) << "leave-off\n";
     LinuxConsoleRound screen(folder.path(), "tty1");
     ASSERT_TRUE(screen.join());
     EXPECT_EQ(screen.news().state, State::Waiting);

@@ -206,7 +206,7 @@ bool LinuxConsoleRound::finished() {
 std::optional<bool> LinuxConsoleRound::statusToGiveBack() {
     const std::string text = readSmallFile(path("status"));
     if (text == "give-back\n") return true;
-    if (text == "keep\n") return false;
+    if (text == "leave-off\n") return false;
     return std::nullopt;
 }
 
@@ -214,7 +214,7 @@ bool LinuxConsoleRound::noteStatusToGiveBack(bool giveBack) {
     if (!joined()) return giveBack;
     const int fd = openRoundFile(path("status"), O_WRONLY | O_CREAT | O_EXCL);
     if (fd < 0) return statusToGiveBack().value_or(giveBack);  // an earlier member's word stands
-    const std::string_view text = giveBack ? "give-back\n" : "keep\n";
+    const std::string_view text = giveBack ? "give-back\n" : "leave-off\n";
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
     return written ? giveBack : statusToGiveBack().value_or(giveBack);

@@ -122,10 +122,11 @@ NOT_TRACED VTermScreenCell cellAt(VTerm* vt, int row, int column) {
     return cell;
 }
 
-NOT_TRACED char32_t shownAt(VTerm* vt, int row, int column) {
-    VTermScreenCell cell = cellAt(vt, row, column);
+NOT_TRACED char32_t glyphOf(const VTermScreenCell& cell) {
     return cell.chars[0] == 0 ? U' ' : cell.chars[0];  // an erased cell holds nothing
 }
+
+NOT_TRACED char32_t shownAt(VTerm* vt, int row, int column) { return glyphOf(cellAt(vt, row, column)); }
 
 // What a colour terminal should hold for a PC attribute: palette indices (or VGA RGB values) and
 // the blink and bold flags, written out from the colour rules rather than taken from the renderer.
@@ -141,9 +142,9 @@ constexpr std::array<std::uint32_t, 16> Vga = {0x000000, 0x0000AA, 0x00AA00, 0x0
                                                0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // PC colours count blue-green-red, ANSI red-green-blue; the bright bit stays.
-int ansi(int pc) { return (pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+NOT_TRACED int ansi(int pc) { return (pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
-ExpectedPen expectedPen(std::uint8_t attribute, bool blinkMode, ColourModel model) {
+NOT_TRACED ExpectedPen expectedPen(std::uint8_t attribute, bool blinkMode, ColourModel model) {
     const int foreground = attribute & 0x0F;
     int background = (attribute >> 4) & 0x07;
     const bool high = (attribute & 0x80) != 0;
@@ -186,7 +187,7 @@ const std::array<char32_t, 128>& decGlyphs() {
     return glyphs;
 }
 
-char32_t expectedGlyph(std::uint8_t character, bool utf8) {
+NOT_TRACED char32_t expectedGlyph(std::uint8_t character, bool utf8) {
     if (utf8) return cp437ToUnicode(character);
     NarrowGlyph narrow = narrowGlyph(character);
     auto ascii = static_cast<unsigned char>(narrow.character);
@@ -204,7 +205,7 @@ void fillFrame(Frame& frame, FuzzedDataProvider& provider) {
 NOT_TRACED bool sameCell(VTerm* a, VTerm* b, int row, int column) {
     const VTermScreenCell x = cellAt(a, row, column);
     const VTermScreenCell y = cellAt(b, row, column);
-    return shownAt(a, row, column) == shownAt(b, row, column) && colourOf(x.fg, true) == colourOf(y.fg, true) &&
+    return glyphOf(x) == glyphOf(y) && colourOf(x.fg, true) == colourOf(y.fg, true) &&
            colourOf(x.bg, false) == colourOf(y.bg, false) && x.attrs.bold == y.attrs.bold &&
            x.attrs.underline == y.attrs.underline && x.attrs.blink == y.attrs.blink &&
            x.attrs.reverse == y.attrs.reverse;
@@ -237,6 +238,7 @@ NOT_TRACED void checkReplay(const std::string& first, const std::string& update,
     const std::string_view note = viewport.columns >= static_cast<int>(SizeNote.size()) ? SizeNote : ShortSizeNote;
     for (int row = 1; row <= real.rows; ++row) {
         for (int column = 1; column <= real.columns; ++column) {
+            const VTermScreenCell cell = cellAt(vt, row, column);
             char32_t expected = U' ';
             if (row <= viewport.rows && column <= viewport.columns) {
                 expected = viewport.shows(row, column)
@@ -245,7 +247,6 @@ NOT_TRACED void checkReplay(const std::string& first, const std::string& update,
             }
             if (profile.colours != ColourModel::Vt100) {
                 // Never the terminal's own colours, not even outside the screen.
-                const VTermScreenCell cell = cellAt(vt, row, column);
                 const int foreground = colourOf(cell.fg, true);
                 const int background = colourOf(cell.bg, false);
                 FUZZ_CHECK(foreground != -1 && background != -1, "row %d column %d in a default colour", row, column);
@@ -261,7 +262,7 @@ NOT_TRACED void checkReplay(const std::string& first, const std::string& update,
                                pen.bold);
                 }
             }
-            char32_t shown = shownAt(vt, row, column);
+            const char32_t shown = glyphOf(cell);
             FUZZ_CHECK(shown == expected, "profile %d utf8 %d size %dx%d: row %d column %d shows U+%04X, wanted U+%04X",
                        static_cast<int>(profile.colours), profile.utf8, real.rows, real.columns, row, column,
                        static_cast<unsigned>(shown), static_cast<unsigned>(expected));

@@ -8,8 +8,9 @@
 
 namespace {
 
-// Every branch of the search is reached within three paints or so a start.
-constexpr int MostTrials = 2;
+// Enough for every road of the search: a pen tried and not kept, a pen already left for later
+// skipped, two pens left for later passes, the budget running out.
+constexpr int MostTrials = 3;
 constexpr int MostLaterPasses = 2;
 
 calward::platform::SearchBudget smallBudget(std::uint8_t byte) {

@@ -110,17 +110,12 @@ public:
         return *this;
     }
     Output& operator+=(char c) { return *this += std::string_view(&c, 1); }
-    void append(std::size_t count, char c) {
-        size_ += count;
-        if (keepsBytes_) bytes_.append(count, c);
-    }
     // Bytes whose length is known beforehand, made only where they are kept.
     template <typename Make>
     void add(std::size_t size, const Make& make) {
         size_ += size;
         if (keepsBytes_) bytes_ += make();
     }
-    bool keepsBytes() const { return keepsBytes_; }
     std::size_t size() const { return size_; }
     std::string takeBytes() { return std::move(bytes_); }
 

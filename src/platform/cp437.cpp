@@ -220,9 +220,9 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
     return std::nullopt;
 }
 
-void appendUtf8(std::string& out, std::uint8_t byte) {
+std::string_view utf8Glyph(std::uint8_t byte) {
     const Utf8Form& form = GlyphForms[byte];
-    out.append(form.bytes.data(), form.length);
+    return {form.bytes.data(), form.length};
 }
 
 NarrowGlyph narrowGlyph(std::uint8_t byte) { return NarrowTable[byte]; }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <array>
 #include <optional>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -99,61 +98,96 @@ Pen penFor(std::uint8_t attribute, bool blinkMode, ColourModel model) {
     return pen;
 }
 
-// An SGR sequence, built where it is asked for many times a draw without the heap. The longest:
-// ESC [ 0;38;2;r;g;b;48;2;r;g;b;22;24;25;27 m.
+// What a render sends, or only how long that would be: the search for an order judges its trial
+// paints by their sizes, and only the order chosen is painted with its bytes.
+class Output {
+public:
+    explicit Output(bool keepsBytes) : keepsBytes_(keepsBytes) {}
+
+    Output& operator+=(std::string_view text) {
+        size_ += text.size();
+        if (keepsBytes_) bytes_ += text;
+        return *this;
+    }
+    Output& operator+=(char c) { return *this += std::string_view(&c, 1); }
+    // Bytes whose length is known beforehand, made only where they are kept.
+    template <typename Make>
+    void add(std::size_t size, const Make& make) {
+        size_ += size;
+        if (keepsBytes_) bytes_ += make();
+    }
+    std::size_t size() const { return size_; }
+    std::string takeBytes() { return std::move(bytes_); }
+
+    // What was sent so far taken away, for a trial that starts from here to carry none of it.
+    Output split() {
+        Output done = std::move(*this);
+        *this = Output(done.keepsBytes_);
+        return done;
+    }
+    // What was taken away put back before what was sent since.
+    void join(Output done) {
+        done += bytes_;
+        done.size_ += size_ - bytes_.size();
+        *this = std::move(done);
+    }
+
+private:
+    bool keepsBytes_;
+    std::size_t size_ = 0;
+    std::string bytes_;
+};
+
+// An SGR sequence, asked for many times a draw: its fields are texts that stay (digits made
+// once), so that neither the heap nor a formatting of numbers is needed to weigh it. The
+// longest: ESC [ 0;38;2;r;g;b;48;2;r;g;b;22;24;25;27 m.
 class SgrSequence {
 public:
     void field(std::string_view text) {
-        separate();
-        for (char c : text) put(c);
+        if (count_ == fields_.size()) return;
+        if (count_ > 0) ++size_;  // the separator
+        fields_[count_++] = text;
+        size_ += text.size();
     }
-    void number(int value) {
-        std::array<char, 4> digits{};
-        std::size_t count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value > 0 && count < digits.size());
-        while (count > 0) put(digits[--count]);
-    }
-    // A field of its own for the next number.
-    void separate() {
-        if (size_ > 0) put(';');
-    }
-    bool empty() const { return size_ == 0; }
-    std::size_t length() const { return size_ == 0 ? 0 : size_ + 3; }  // with ESC [ and m
-    void appendTo(std::string& out) const {
-        if (size_ == 0) return;
+    bool empty() const { return count_ == 0; }
+    std::size_t length() const { return count_ == 0 ? 0 : size_ + 3; }  // with ESC [ and m
+    void appendTo(Output& out) const {
+        if (count_ == 0) return;
         out += "\x1b[";
-        out.append(fields_.data(), size_);
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (i > 0) out += ';';
+            out += fields_[i];
+        }
         out += 'm';
     }
 
 private:
-    void put(char c) {
-        if (size_ < fields_.size()) fields_[size_++] = c;
-    }
-    std::array<char, 64> fields_{};
+    static constexpr std::size_t MostFields = 7;  // a reset, two colours, four attributes
+    std::array<std::string_view, MostFields> fields_{};
+    std::size_t count_ = 0;
     std::size_t size_ = 0;
 };
 
-void appendColour(SgrSequence& out, bool foreground, int colour, ColourModel model) {
-    out.separate();
-    if (model == ColourModel::Truecolor) {
-        const Rgb& c = VgaPalette[static_cast<std::size_t>(colour)];
-        out.number(foreground ? 38 : 48);
-        out.field("2");
-        out.separate();
-        out.number(c.red);
-        out.separate();
-        out.number(c.green);
-        out.separate();
-        out.number(c.blue);
-        return;
-    }
-    int base = foreground ? 30 : 40;
-    if (colour >= 8) base += 60;  // only the 16-colour profile has bright codes
-    out.number(base + ansiColour(colour & 7));
+// The field that sets a colour: an ANSI code (bright ones only in the 16-colour profile), or the
+// VGA colour as RGB.
+std::string_view colourField(bool foreground, int colour, ColourModel model) {
+    constexpr std::size_t Colours = VgaPalette.size();
+    // By RGB or not, foreground or background, colour.
+    auto slot = [](bool rgb, bool fore, std::size_t pc) { return ((rgb ? 2u : 0u) + (fore ? 0u : 1u)) * Colours + pc; };
+    static const std::array<std::string, 4 * Colours> fields = [&] {
+        std::array<std::string, 4 * Colours> all;
+        for (bool fore : {true, false}) {
+            for (std::size_t pc = 0; pc < Colours; ++pc) {
+                const Rgb& c = VgaPalette[pc];
+                all[slot(true, fore, pc)] = (fore ? "38;2;" : "48;2;") + std::to_string(c.red) + ';' +
+                                            std::to_string(c.green) + ';' + std::to_string(c.blue);
+                const int base = (fore ? 30 : 40) + (pc >= 8 ? 60 : 0);
+                all[slot(false, fore, pc)] = std::to_string(base + ansiColour(static_cast<int>(pc & 7)));
+            }
+        }
+        return all;
+    }();
+    return fields[slot(model == ColourModel::Truecolor, foreground, static_cast<std::size_t>(colour))];
 }
 
 // SGR fields that take the terminal from `current` (unknown: anything) to `target`, from a reset
@@ -163,8 +197,8 @@ SgrSequence penChange(const std::optional<Pen>& current, const Pen& target, bool
     const Pen from = reset ? Pen{} : *current;
     if (reset) fields.field("0");
     if (model != ColourModel::Vt100) {
-        if (reset || from.foreground != target.foreground) appendColour(fields, true, target.foreground, model);
-        if (reset || from.background != target.background) appendColour(fields, false, target.background, model);
+        if (reset || from.foreground != target.foreground) fields.field(colourField(true, target.foreground, model));
+        if (reset || from.background != target.background) fields.field(colourField(false, target.background, model));
     }
     // After a reset everything is off; the Pen{} defaults say so for the flags.
     if (target.bold != from.bold) fields.field(target.bold ? "1" : "22");
@@ -176,7 +210,7 @@ SgrSequence penChange(const std::optional<Pen>& current, const Pen& target, bool
 
 // The shorter of the two roads; a terminal without the VT220's controls cannot switch a single
 // attribute off, and an unknown pen needs the reset.
-void appendPenChange(std::string& out, const std::optional<Pen>& current, const Pen& target,
+void appendPenChange(Output& out, const std::optional<Pen>& current, const Pen& target,
                      const TerminalProfile& profile) {
     SgrSequence chosen = penChange(current, target, true, profile.colours);
     if (current) {
@@ -202,9 +236,11 @@ int digits(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 // Builds the output of one render, tracking what the terminal is known to hold.
 class Writer {
 public:
-    Writer(const TerminalProfile& profile, TerminalSize size) : profile_(&profile), size_(size) {}
+    // A writer for a trial paint keeps no bytes, only their count.
+    Writer(const TerminalProfile& profile, TerminalSize size, bool keepsBytes)
+        : out(keepsBytes), profile_(&profile), size_(size) {}
 
-    std::string out;
+    Output out;
     std::optional<Pen> pen;
     bool cursorKnown = false;
     int cursorRow = 0;
@@ -219,9 +255,7 @@ public:
     std::size_t glyphCost(const ShownCell& cell) const {
         if (profile_->utf8) {
             if (decSet_ && lineGlyph(cell.character) != 0) return 1;
-            std::string bytes;
-            appendUtf8(bytes, cell.character);
-            return bytes.size() + (fitsCharset(cell.character) ? 0 : 3);
+            return utf8Glyph(cell.character).size() + (fitsCharset(cell.character) ? 0 : 3);
         }
         return fitsCharset(cell.character) ? 1 : 4;
     }
@@ -315,22 +349,20 @@ public:
 
     // Takes away the bytes written so far, so that a copy of the writer for a trial carries
     // none of them; resume() puts them back before what was written since.
-    std::string suspend() {
-        std::string done = std::move(out);
-        out.clear();
+    Output suspend() {
+        Output done = out.split();
         utf8TextEnd_ = utf8TextEnd_ == done.size() ? 0 : std::string::npos;
         return done;
     }
-    void resume(std::string done) {
+    void resume(Output done) {
         if (utf8TextEnd_ != std::string::npos) utf8TextEnd_ += done.size();
-        done += out;
-        out = std::move(done);
+        out.join(std::move(done));
     }
 
     // `shown` holds what the terminal shows between the cursor and the target on that row.
     void moveTo(int row, int column, const std::vector<ShownCell>& shown, int shownColumns) {
         if (cursorKnown && cursorRow == row && cursorColumn == column) return;
-        std::string best = move(row, column);
+        const std::size_t moveSize = planMove(row, column).size;
         // Writing the unchanged cells again can be shorter than any move.
         if (cursorKnown && row == cursorRow && column > cursorColumn && column - cursorColumn <= 8 && pen) {
             std::size_t cost = 0;
@@ -340,7 +372,7 @@ public:
                 usable = cell.pen == *pen && fitsCharset(cell.character);
                 cost += glyphCost(cell);
             }
-            if (usable && cost < best.size()) {
+            if (usable && cost < moveSize) {
                 for (int c = cursorColumn; c < column; ++c) {
                     glyph(shown[static_cast<std::size_t>((row - 1) * shownColumns + (c - 1))].character);
                 }
@@ -348,7 +380,7 @@ public:
                 return;
             }
         }
-        out += best;
+        out.add(moveSize, [&] { return move(row, column); });
         cursorKnown = true;
         cursorRow = row;
         cursorColumn = column;
@@ -429,9 +461,10 @@ private:
                 out += "\x1b(B";
                 decSet_ = false;
             }
-            const std::size_t before = out.size();
-            appendUtf8(out, character);
-            if (utf8TextEnd_ == before || out.size() - before > 1) utf8TextEnd_ = out.size();
+            const std::string_view form = utf8Glyph(character);
+            const bool textGoesOn = utf8TextEnd_ == out.size();
+            out += form;
+            if (textGoesOn || form.size() > 1) utf8TextEnd_ = out.size();
             return;
         }
         NarrowGlyph narrow = narrowGlyph(character);
@@ -704,7 +737,7 @@ void drawPass(Writer& writer, std::vector<ShownCell>& shown, const std::vector<S
         const auto rowBegin = shown.begin() + static_cast<std::ptrdiff_t>(rowStart);
         const auto rowEnd = rowBegin + columns;
         const std::vector<ShownCell> before(rowBegin, rowEnd);
-        std::string done = writer.suspend();
+        Output done = writer.suspend();
         Writer plain = writer;
         drawSpan(plain, shown, now, profile, size, viewport, outsidePen, wanted, row, 1, columns);
         const std::vector<ShownCell> afterPlain(rowBegin, rowEnd);
@@ -797,7 +830,7 @@ void drawPieces(Writer& writer, std::vector<ShownCell>& shown, const std::vector
         const std::size_t near = std::min<std::size_t>(4, nearest.size());
         std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(near), nearest.end());
         for (std::size_t k = 0; k < near; ++k) firsts.push_back(nearest[k].second);
-        std::string done = writer.suspend();
+        Output done = writer.suspend();
         Writer bestWriter = writer;
         std::vector<ShownCell> bestShown = shown;
         draw(bestWriter, bestShown, std::nullopt);
@@ -832,7 +865,7 @@ void drawChanges(Writer& writer, std::vector<ShownCell>& shown, const std::vecto
 }  // namespace
 
 std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile, TerminalSize size,
-                        PenState* pen) {
+                        PenState* pen, const SearchBudget& budget) {
     if (size.rows <= 0 || size.columns <= 0) size = TerminalSize{};
     const Viewport viewport = viewportFor(size);
     const std::vector<ShownCell> now = shownCells(next, profile, viewport);
@@ -845,8 +878,8 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
     if (pen != nullptr && pen->known && previous != nullptr) {
         penBefore = Pen{pen->foreground, pen->background, pen->bold, pen->blink, pen->reverse, pen->underline};
     }
-    auto paint = [&](std::vector<ShownCell> shown, const std::vector<Pen>& deferred, bool thorough = false) {
-        Writer writer(profile, size);
+    auto paint = [&](std::vector<ShownCell> shown, const std::vector<Pen>& deferred, bool thorough, bool keepsBytes) {
+        Writer writer(profile, size, keepsBytes);
         writer.pen = penBefore;
         if (cursorWasShown) {
             writer.cursorKnown = true;
@@ -877,83 +910,78 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
         writer.finish();
         return std::make_pair(std::move(writer.out), writer.pen);
     };
+    auto keep = [&](std::pair<Output, std::optional<Pen>> painted) {
+        if (pen != nullptr) {
+            *pen = PenState{};
+            if (const std::optional<Pen>& after = painted.second) {
+                *pen = {true, after->foreground, after->background, after->bold, after->blink, after->reverse,
+                        after->underline};
+            }
+        }
+        return painted.first.takeBytes();
+    };
     // The cheapest of a few orders: row by row, or with some pens left for later passes; from
-    // the frame before, or from a clear.
+    // the frame before, or from a clear. Trials count their bytes; the order found is painted.
     std::vector<std::vector<ShownCell>> starts;  // an empty start is a clear
     if (previous != nullptr) starts.push_back(shownCells(*previous, profile, viewport));
     // Over a frame, a clear without background-colour erase would not be black.
     if (previous == nullptr || profile.erasesInBackground) starts.emplace_back();
-    std::string best;
-    std::optional<Pen> bestPen;
-    std::tie(best, bestPen) = paint(starts.front(), {});
-    auto keep = [&]() {
-        if (pen != nullptr) {
-            *pen = PenState{};
-            if (bestPen) {
-                *pen = {true,           bestPen->foreground, bestPen->background, bestPen->bold,
-                        bestPen->blink, bestPen->reverse,    bestPen->underline};
-            }
-        }
-        return std::move(best);
-    };
+    auto rowByRow = paint(starts.front(), {}, false, true);
     // A few changed cells (a key's echo) have no cheaper order worth the search.
-    if (previous != nullptr && best.size() < 200) return keep();
+    if (previous != nullptr && rowByRow.first.size() < 200) return keep(std::move(rowByRow));
+    struct Order {
+        const std::vector<ShownCell>* start;
+        std::vector<Pen> deferred;
+        bool thorough = false;
+    };
+    Order bestOrder{&starts.front(), {}};
+    std::size_t best = rowByRow.first.size();
+    auto trial = [&](const Order& order) {
+        const std::size_t length = paint(*order.start, order.deferred, order.thorough, false).first.size();
+        if (length < best) {
+            best = length;
+            bestOrder = order;
+        }
+        return length;
+    };
     // Pens are left for later one at a time, each time the one that shortens the draw most,
     // while one does.
-    const std::vector<ShownCell>* bestStart = &starts.front();
-    std::vector<Pen> bestDeferred;
     for (const std::vector<ShownCell>& start : starts) {
-        std::size_t startBest = best.size();
-        if (&start != &starts.front()) {
-            auto [out, outPen] = paint(start, {});
-            startBest = out.size();
-            if (out.size() < best.size()) {
-                std::tie(best, bestPen) = std::tie(out, outPen);
-                bestStart = &start;
-                bestDeferred.clear();
-            }
-        }
+        std::size_t startBest = &start == &starts.front() ? best : trial({&start, {}});
         std::vector<Pen> deferred;
         // A screen has a dozen pens or so, and a budget of draws is enough for them; a frame of
         // many more pens is no screen of the program's, and draws in row order only.
         std::vector<Pen> candidates = commonestPens(now, start, 17);
-        int budget = candidates.size() > 16 ? 0 : 48;
+        int trialsLeft = candidates.size() > 16 ? 0 : budget.trialsPerStart;
         if (candidates.size() > 12) candidates.resize(12);
-        for (std::size_t round = 0; round < 6 && budget > 0; ++round) {
+        for (int round = 0; round < budget.laterPasses && trialsLeft > 0; ++round) {
             std::optional<Pen> chosen;
             for (const Pen& candidate : candidates) {
                 if (std::find(deferred.begin(), deferred.end(), candidate) != deferred.end()) continue;
-                if (budget-- <= 0) break;
-                std::vector<Pen> trial = deferred;
-                trial.push_back(candidate);
-                auto [out, outPen] = paint(start, trial);
-                if (out.size() < startBest) {
-                    startBest = out.size();
+                if (trialsLeft-- <= 0) break;
+                Order order{&start, deferred};
+                order.deferred.push_back(candidate);
+                const std::size_t length = trial(order);
+                if (length < startBest) {
+                    startBest = length;
                     chosen = candidate;
-                    if (out.size() < best.size()) {
-                        std::tie(best, bestPen) = std::tie(out, outPen);
-                        bestStart = &start;
-                        bestDeferred = trial;
-                    }
                 }
             }
             if (!chosen) break;
             deferred.push_back(*chosen);
         }
     }
-    // The order found, drawn again with the fuller search for the way through each later pass.
-    if (!bestDeferred.empty()) {
-        auto [out, outPen] = paint(*bestStart, bestDeferred, true);
-        if (out.size() < best.size()) std::tie(best, bestPen) = std::tie(out, outPen);
-    }
-    return keep();
+    // The order found, tried again with the fuller search for the way through each later pass.
+    if (!bestOrder.deferred.empty() && budget.firstPiecesTried) trial({bestOrder.start, bestOrder.deferred, true});
+    if (bestOrder.start == &starts.front() && bestOrder.deferred.empty()) return keep(std::move(rowByRow));
+    return keep(paint(*bestOrder.start, bestOrder.deferred, bestOrder.thorough, true));
 }
 
 std::string renderEveryCell(const Frame& next, const TerminalProfile& profile, TerminalSize size) {
     if (size.rows <= 0 || size.columns <= 0) size = TerminalSize{};
     const Viewport viewport = viewportFor(size);
     const std::vector<ShownCell> now = shownCells(next, profile, viewport);
-    Writer writer(profile, size);
+    Writer writer(profile, size, true);
     writer.out += "\x1b[?7l\x1b[?25l";
     writer.setPen(Pen{7, 0, false, false, false});
     writer.out += "\x1b[2J";
@@ -970,7 +998,7 @@ std::string renderEveryCell(const Frame& next, const TerminalProfile& profile, T
         writer.out += "\x1b[?25h";
     }
     writer.finish();
-    return std::move(writer.out);
+    return writer.out.takeBytes();
 }
 
 }  // namespace calward::platform

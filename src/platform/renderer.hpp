@@ -47,12 +47,21 @@ struct PenState {
     friend bool operator==(const PenState&, const PenState&) = default;
 };
 
+// How far a render looks for an order cheaper than row by row: each trial is a whole paint of
+// the frame, some fifty for a screen. The default finds what the program's screens want; less
+// makes a render of the same kind of bytes quicker (a fuzz target explores the paints so).
+struct SearchBudget {
+    int trialsPerStart = 48;  // paints trying pens for later passes, over the frame before and over a clear
+    int laterPasses = 6;      // pens left for later passes, at most
+    bool firstPiecesTried = true;  // the order found drawn again, trying other first pieces in each later pass
+};
+
 // Bytes that take the terminal from showing `previous` to showing `next`. With no previous
 // frame (first draw, new size, after a stop) the whole terminal is cleared and drawn.
 // `previous` must have been rendered with the same profile and size.
 // `pen`, when given, is the terminal's pen before (used with a previous frame) and after.
 std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile, TerminalSize size,
-                        PenState* pen = nullptr);
+                        PenState* pen = nullptr, const SearchBudget& budget = {});
 
 // The plain whole draw that the economical one must equal on the terminal: cleared to black,
 // then every cell of the screen written.

@@ -28,29 +28,16 @@
 namespace calward {
 namespace {
 
+using platform::ConsoleMove;
 using platform::ConsoleStyle;
 
-// The alarm's colours as a terminal shows them (PC 0x8C blinking light red, 0x0C light red,
-// both on black); a monochrome one keeps the blink and shows the bright red as bold. Each
-// line's remainder is erased in its colour, as the painted rows are.
-struct AlarmColours {
-    std::string_view blinking, steady;
-};
-constexpr AlarmColours LightRedOnBlack{"\x1b[0;5;91;40m", "\x1b[0;91;40m"};
-constexpr AlarmColours BoldWithoutColour{"\x1b[0;1;5m", "\x1b[0;1m"};
-constexpr std::string_view LineRestInColour = "\x1b[K\x1b[0m";
-// The console's own colours, PC 0x07 light grey on black, never the terminal's defaults (black
-// on white on many an xterm); without colour, plain text.
-constexpr std::string_view LightGreyOnBlack = "\x1b[0;37;40m";
-constexpr std::string_view PlainPen = "\x1b[0m";
-constexpr std::string_view WholeLine = "\x1b[2K";
-constexpr std::string_view BackToFirstAlarmLine = "\r\x1b[5A";
-// Row 20 of 25: five rows above the bottom, whatever the terminal's height.
-constexpr std::string_view FiveRowsAboveTheBottom = "\x1b[999;1H\x1b[5A";
-// The correction ends on a console cleared in its colours.
-constexpr std::string_view ClearedConsole = "\x1b[H\x1b[2J";
-
-std::string_view consolePen(ConsoleStyle style) { return style == ConsoleStyle::Colour ? LightGreyOnBlack : PlainPen; }
+// The alarm's colours: blinking light red on black for its first line, light red for the rest;
+// given back, the console's own light grey on black, never the terminal's defaults (black on
+// white on many an xterm). Each console shows as much of them as it can.
+constexpr std::uint8_t BlinkingLightRed = 0x8C;
+constexpr std::uint8_t LightRed = 0x0C;
+constexpr std::uint8_t LightGrey = 0x07;
+constexpr int AlarmRows = 5;  // row 20 of 25: five rows above the bottom, whatever the height
 
 void alarmTones() {
     sound(800, 50);
@@ -85,12 +72,18 @@ struct AlarmDestination {
     bool terminal = false;  // the terminal, not standard output
     ConsoleStyle style = ConsoleStyle::Plain;
 
-    void control(std::string_view sequence) const {
-        if (style == ConsoleStyle::Plain) return;
+    void pen(std::optional<std::uint8_t> attribute) const {
         if (terminal) {
-            platform::terminal().writeConsoleControl(sequence);
+            platform::terminal().writeConsolePen(attribute);
         } else {
-            platform::system().writeStandardOutputControl(sequence);
+            platform::system().writeStandardOutputPen(attribute);
+        }
+    }
+    void move(ConsoleMove where, int count = 1) const {
+        if (terminal) {
+            platform::terminal().moveConsoleCursor(where, count);
+        } else {
+            platform::system().moveStandardOutputCursor(where, count);
         }
     }
     void text(std::string_view line) const {
@@ -100,8 +93,6 @@ struct AlarmDestination {
             writeConsole(line);
         }
     }
-    const AlarmColours& colours() const { return style == ConsoleStyle::Colour ? LightRedOnBlack : BoldWithoutColour; }
-    std::string_view consolePen() const { return calward::consolePen(style); }
 };
 
 struct AlarmOutput {
@@ -124,13 +115,15 @@ AlarmOutput alarmOutput() {
     return output;
 }
 
+// Each line's rest is erased in its colour, as the painted rows are.
 void writeAlarmLines(const AlarmOutput& output, const std::array<std::string, 5>& lines) {
     output.each([&](const AlarmDestination& to) {
-        to.control(FiveRowsAboveTheBottom);
+        to.move(ConsoleMove::RowsAboveBottom, AlarmRows);
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            to.control(i == 0 ? to.colours().blinking : to.colours().steady);
+            to.pen(i == 0 ? BlinkingLightRed : LightRed);
             to.text(lines[i]);
-            to.control(LineRestInColour);
+            to.move(ConsoleMove::EraseRowRest);
+            to.pen(std::nullopt);
             to.text("\r\n");
         }
     });
@@ -142,10 +135,10 @@ void takeColourOffAlarm(const AlarmOutput& output, const std::array<std::string,
     paintArea(0, 0, 0, 0);
     output.each([&](const AlarmDestination& to) {
         if (to.style == ConsoleStyle::Plain) return;  // it holds the plain text already
-        to.control(BackToFirstAlarmLine);
-        to.control(to.consolePen());
+        to.move(ConsoleMove::RowsUp, AlarmRows);
+        to.pen(LightGrey);
         for (const std::string& line : lines) {
-            to.control(WholeLine);
+            to.move(ConsoleMove::EraseRow);
             to.text(line + "\r\n");
         }
     });
@@ -153,7 +146,7 @@ void takeColourOffAlarm(const AlarmOutput& output, const std::array<std::string,
 
 // What follows the program's last line is the shell's, in the terminal's own colours.
 void endConsolePen(const AlarmOutput& output) {
-    output.each([](const AlarmDestination& to) { to.control(PlainPen); });
+    output.each([](const AlarmDestination& to) { to.pen(std::nullopt); });
 }
 
 enum class AlarmAnswer {
@@ -287,10 +280,10 @@ void replaceAlarm(const ShownAlarm& shown, const std::string& words) {
             to.text(words + "\r\n");
             return;
         }
-        to.control(BackToFirstAlarmLine);
-        to.control(to.consolePen());
+        to.move(ConsoleMove::RowsUp, AlarmRows);
+        to.pen(LightGrey);
         for (std::size_t i = 0; i < shown.lines.size(); ++i) {
-            to.control(WholeLine);
+            to.move(ConsoleMove::EraseRow);
             to.text((i == 0 ? words : std::string()) + "\r\n");
         }
     });
@@ -488,15 +481,14 @@ void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
 
     closeScreen(mainScreen);
     releaseScreen(mainScreen);
-    // After the screens are gone, so that it lands on the console and not on the full screen.
-    const ConsoleStyle style = platform::system().standardOutputStyle();
-    const bool styled = correct && style != ConsoleStyle::Plain;
-    if (styled) {
-        platform::system().writeStandardOutputControl(consolePen(style));
-        platform::system().writeStandardOutputControl(ClearedConsole);
+    // After the screens are gone, so that it lands on the console and not on the full screen: the
+    // correction ends on a console cleared in its colours.
+    if (correct) {
+        platform::system().writeStandardOutputPen(LightGrey);
+        platform::system().moveStandardOutputCursor(ConsoleMove::ClearScreen);
     }
     writeConsole("\r\n\r");
-    if (styled) platform::system().writeStandardOutputControl(PlainPen);
+    if (correct) platform::system().writeStandardOutputPen(std::nullopt);
     if (screensEndedByClockSet()) {
         endWithClockSetAtScreens(judged);
         return;

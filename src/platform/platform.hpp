@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console_controls.hpp"
+
 namespace calward::platform {
 
 struct OsVersion {
@@ -32,13 +34,6 @@ struct TimeOfDay {
 // Severities of the system log, numbered as syslog numbers them.
 enum class LogPriority { Error = 3, Warning = 4, Notice = 5, Info = 6 };
 
-// What standard output takes of the console alarm's control sequences.
-enum class ConsoleStyle {
-    Plain,       // a file, a pipe, or a terminal that cannot move its cursor (TERM=dumb)
-    Monochrome,  // cursor moves, bold and blink, no colour
-    Colour,
-};
-
 // Operating-system services other than the clock.
 class System {
 public:
@@ -54,9 +49,16 @@ public:
     virtual ConsoleStyle standardOutputStyle() {
         return standardOutputIsTerminal() ? ConsoleStyle::Colour : ConsoleStyle::Plain;
     }
-    // Terminal control sequences (the console alarm's colours) to standard output, byte for byte,
-    // never converted like console text. Callers send them only as far as standardOutputStyle allows.
+    // Terminal control sequences to standard output, byte for byte, never converted like console text.
     virtual void writeStandardOutputControl(std::string_view sequence) { writeStandardOutput(sequence); }
+    // Console text's pen (a PC attribute; none: the terminal's own colours) and cursor moves, as
+    // far as standard output shows them: a file takes none.
+    void writeStandardOutputPen(std::optional<std::uint8_t> attribute) {
+        writeStandardOutputControlIfAny(consolePen(standardOutputStyle(), attribute));
+    }
+    void moveStandardOutputCursor(ConsoleMove move, int count = 1) {
+        writeStandardOutputControlIfAny(consoleMove(standardOutputStyle(), move, count));
+    }
     // Standard error, for our own usage messages and notes (UTF-8/ASCII).
     virtual void writeStandardError(std::string_view text) = 0;
     virtual void setExitCode(int code) = 0;
@@ -68,6 +70,11 @@ public:
     // The alarm is about to show: at boot, what else holds the console (a splash, the init
     // system's status lines) is put out of its way until the run ends.
     virtual void takeConsole() {}
+
+private:
+    void writeStandardOutputControlIfAny(const std::string& sequence) {
+        if (!sequence.empty()) writeStandardOutputControl(sequence);
+    }
 };
 
 // What became of a setting of the clock.
@@ -182,6 +189,11 @@ public:
     // straight to the terminal: for what must be seen there while standard output goes elsewhere.
     virtual void writeConsoleText(std::string_view text) = 0;
     virtual void writeConsoleControl(std::string_view sequence) = 0;
+    // As for standard output, as far as this terminal shows them.
+    void writeConsolePen(std::optional<std::uint8_t> attribute) { writeConsoleControlIfAny(consolePen(consoleStyle(), attribute)); }
+    void moveConsoleCursor(ConsoleMove move, int count = 1) {
+        writeConsoleControlIfAny(consoleMove(consoleStyle(), move, count));
+    }
     // A bounded wait (the date alarm's timeout): from now on no write to the console (this
     // terminal, standard output and error) waits longer than `milliseconds` for a console that
     // has stopped taking output, and what cannot be written by then is dropped. None: writes
@@ -189,6 +201,11 @@ public:
     virtual void boundOutputWaits(std::optional<int> milliseconds) { (void)milliseconds; }
     // Output was dropped since the bound was set: the console does not take it.
     virtual bool outputCutShort() { return false; }
+
+private:
+    void writeConsoleControlIfAny(const std::string& sequence) {
+        if (!sequence.empty()) writeConsoleControl(sequence);
+    }
 };
 
 // The PC speaker. Returns after the tone and its length have passed.

@@ -54,11 +54,14 @@ void LinuxSystem::writeStandardOutput(std::string_view bytes) {
 
 bool LinuxSystem::standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
+// Settled at the first ask: standard output stays what it was opened on.
 ConsoleStyle LinuxSystem::standardOutputStyle() {
-    if (!standardOutputIsTerminal()) return ConsoleStyle::Plain;
-    const TerminalProfile profile = detectProfile(currentProfileEnvironment(STDOUT_FILENO));
-    if (!profile.cursorAddressing) return ConsoleStyle::Plain;
-    return profile.colours == ColourModel::Vt100 ? ConsoleStyle::Monochrome : ConsoleStyle::Colour;
+    if (!standardOutputStyle_) {
+        standardOutputStyle_ = standardOutputIsTerminal()
+                                   ? consoleStyleOf(detectProfile(currentProfileEnvironment(STDOUT_FILENO)))
+                                   : ConsoleStyle::Plain;
+    }
+    return *standardOutputStyle_;
 }
 
 void LinuxSystem::writeStandardOutputControl(std::string_view sequence) { writeStandardOutputBytes(sequence); }

@@ -1,6 +1,7 @@
 // The Linux machine's operating-system services: version, command tail, environment, output.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/linux/boot_console.hpp"
@@ -49,6 +50,7 @@ private:
     int exitCode_ = 0;
     int standardOutputError_ = 0;      // errno of the first failed write; later writes are dropped
     Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
+    std::optional<ConsoleStyle> standardOutputStyle_;
     BootConsole bootConsole_;
     LinuxConsoleRound* round_ = nullptr;
 };

@@ -76,10 +76,7 @@ bool LinuxTerminal::available() { return fd_ >= 0; }
 
 bool LinuxTerminal::showsScreens() { return fd_ >= 0 && profile().cursorAddressing; }
 
-ConsoleStyle LinuxTerminal::consoleStyle() {
-    if (!showsScreens()) return ConsoleStyle::Plain;
-    return profile().colours == ColourModel::Vt100 ? ConsoleStyle::Monochrome : ConsoleStyle::Colour;
-}
+ConsoleStyle LinuxTerminal::consoleStyle() { return fd_ < 0 ? ConsoleStyle::Plain : consoleStyleOf(profile()); }
 
 TerminalSize LinuxTerminal::querySize() const {
     struct winsize size {};

@@ -7,7 +7,23 @@
 #include <string>
 #include <vector>
 
+#include <spawn.h>
+
 namespace calward::platform {
+
+// What a program we start begins with: the default dispositions and an empty signal mask,
+// whatever ours are, and `flags` besides (POSIX_SPAWN_SETSID).
+class SpawnAttributes {
+public:
+    explicit SpawnAttributes(short flags = 0);
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
 
 struct ChildResult {
     int exitCode = -1;   // -1: it could not start, was killed at the bound, or died by a signal

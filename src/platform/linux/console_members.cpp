@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/linux/child_process.hpp"
 #include "platform/linux/terminal_device.hpp"
 
 extern char** environ;
@@ -142,22 +143,14 @@ bool ConsoleMembers::startOn(const std::string& console) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, fd, stream);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+    const SpawnAttributes attributes(POSIX_SPAWN_SETSID);
     std::vector<std::string> arguments = arguments_;
     std::vector<std::string> environment = environmentFor(console);
     std::vector<char*> argv = pointersTo(arguments);
     std::vector<char*> envp = pointersTo(environment);
     pid_t member = -1;
-    const int failed = ::posix_spawn(&member, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    const int failed = ::posix_spawn(&member, program.c_str(), &actions, attributes.get(), argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     ::close(fd);
     if (failed != 0) {
         log_("the alarm is not shown on " + console + ": " + std::strerror(failed));

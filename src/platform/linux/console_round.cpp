@@ -132,15 +132,17 @@ bool LinuxConsoleRound::join() {
         lockFd_ = -1;
         return true;
     }
+    roundLockFd = lockFd_;
     consoleFd_ = openRoundFile(path(std::string(ConsolePrefix) + fileNameOf(console_)), O_RDWR | O_CREAT);
+    bool ownConsoleFree = true;
     if (consoleFd_ >= 0 && ::flock(consoleFd_, LOCK_EX | LOCK_NB) != 0) {
         ::close(consoleFd_);
         consoleFd_ = -1;
-        return false;  // another member of the round shows the alarm here
+        ownConsoleFree = false;  // another member of the round shows the alarm here
     }
-    roundLockFd = lockFd_;
+    // The other consoles are asked all the same: this one may be served, they may not.
     if (startOthers_) othersStarted_ = startOthers_();
-    return true;
+    return ownConsoleFree;
 }
 
 bool LinuxConsoleRound::shared() {

@@ -564,7 +564,7 @@ TEST(LinuxTerminal, InterruptsAreAKeyWhenAskedForElseTheyEndTheProgramRestored) 
         const char* name;
         bool ownTerminal;
         std::optional<bool> interruptKeys;  // empty: never asked, as the terminal starts
-        std::string_view typed;  // empty: the signal goes to the process group
+        std::string_view typed;             // empty: the signal goes to the process group
         int groupSignal;
         int endedBy;  // 0: read as Key::Interrupt
     };

@@ -145,23 +145,6 @@ TEST_F(DateEntry, TypedDateIsConvertedOnEnterAndShownInThePicturesForm) {
     EXPECT_EQ(v.current, makeDate(1, 1, 1980));
 }
 
-TEST_F(DateEntry, EnterOnAnUntouchedFieldKeepsTheVariable) {
-    v.entered = makeDate(2, 29, 2000);
-    displayFields(0, 0);
-    machine.key(Key::Enter);
-    accept();
-    EXPECT_EQ(completedField(), DateEntryField);
-    EXPECT_EQ(v.entered, makeDate(2, 29, 2000));
-}
-
-TEST_F(DateEntry, AnImpossibleDateIsStoredAsThePictureReadsIt) {
-    machine.keys("2/30/2000");
-    machine.key(Key::Enter);
-    accept();
-    EXPECT_EQ(completedField(), DateEntryField);
-    EXPECT_EQ(v.entered, parseDate("2/30/2000", "d2"));
-}
-
 TEST_F(DateEntry, TabKeepsTheTypedDateWithoutCompletingTheStep) {
     machine.keys("12/25/1999");
     machine.key(Key::Tab);
@@ -182,23 +165,42 @@ TEST_F(DateEntry, TabKeepsTheTypedDateWithoutCompletingTheStep) {
     EXPECT_EQ(v.entered, makeDate(3, 1, 2001));
 }
 
-TEST_F(DateEntry, EscapeDropsWhatWasTypedAndEndsOnTheField) {
-    machine.keys("1/1/2000");
-    machine.key(Key::Escape);
-    accept();
-    EXPECT_EQ(completedField(), DateEntryField);
-    EXPECT_EQ(lastKeyCode(), Key::Escape);
-    EXPECT_EQ(v.entered, 0);
-    EXPECT_EQ(modelText(17, 26, 10), "  /  /    ");
-}
-
-TEST_F(DateEntry, AlertKeyWhileTypingKeepsTheTextAndReportsTheField) {
-    machine.keys("3/4/2001");
-    machine.key(Key::F1);
-    accept();
-    EXPECT_EQ(lastKeyCode(), Key::F1);
-    EXPECT_EQ(completedField(), DateEntryField);
-    EXPECT_EQ(v.entered, makeDate(3, 4, 2001));
+// One accept on the entry, ended by its last key: the step it reports, what the variable holds
+// and what the field shows.
+TEST_F(DateEntry, AnAcceptEndsOnTheFieldWithWhatItsKeysLeave) {
+    struct Case {
+        const char* what;
+        DayNumber before;
+        std::vector<KeyCode> keys;  // the last one ends the accept
+        DayNumber after;
+        const char* shown;  // the field afterwards; nullptr: an interrupted edit, judged below
+    };
+    using K = std::vector<KeyCode>;
+    const Case cases[] = {
+        {"Enter on an untouched field keeps the variable", makeDate(2, 29, 2000), K{Key::Enter}, makeDate(2, 29, 2000),
+         " 2/29/2000"},
+        {"an impossible date is stored as the picture reads it", 0, typed("2/30/2000") + K{Key::Enter},
+         parseDate("2/30/2000", "d2"), "  /  /    "},
+        {"Escape drops what was typed", 0, typed("1/1/2000") + K{Key::Escape}, 0, "  /  /    "},
+        {"an alert key while typing keeps the text", 0, typed("3/4/2001") + K{Key::F1}, makeDate(3, 4, 2001), nullptr},
+        // "10/05/1999": End, two Backspaces, then "85" in insert mode gives 10/05/1985.
+        {"editing keys work on the shown date", makeDate(10, 5, 1999),
+         K{Key::End, Key::Backspace, Key::Backspace} + typed("85") + K{Key::Enter}, makeDate(10, 5, 1985),
+         "10/05/1985"},
+    };
+    for (const Case& c : cases) {
+        open();
+        v.entered = c.before;
+        displayFields(0, 0);
+        for (KeyCode key : c.keys) machine.key(key);
+        accept();
+        EXPECT_EQ(completedField(), DateEntryField) << c.what;
+        EXPECT_EQ(lastKeyCode(), c.keys.back()) << c.what;
+        EXPECT_EQ(v.entered, c.after) << c.what;
+        if (c.shown) {
+            EXPECT_EQ(modelText(17, 26, 10), c.shown) << c.what;
+        }
+    }
 }
 
 // The step an alert key ended is an interruption: the next accept on the field goes on with
@@ -257,19 +259,6 @@ TEST_F(DateEntry, EscapeAfterAnInterruptedEditGivesBackTheDateFromBeforeIt) {
     EXPECT_EQ(lastKeyCode(), Key::Escape);
     EXPECT_EQ(v.entered, makeDate(10, 5, 1999));
     EXPECT_EQ(modelText(17, 26, 10), "10/05/1999");
-}
-
-TEST_F(DateEntry, EditingKeysWorkOnTheShownDate) {
-    v.entered = makeDate(10, 5, 1999);
-    displayFields(0, 0);
-    // "10/05/1999": End, two Backspaces, then "85" in insert mode gives 10/05/1985.
-    machine.key(Key::End);
-    machine.key(Key::Backspace);
-    machine.key(Key::Backspace);
-    machine.keys("85");
-    machine.key(Key::Enter);
-    accept();
-    EXPECT_EQ(v.entered, makeDate(10, 5, 1985));
 }
 
 // A field that opens full (the date in demonstration mode) takes a date typed after an

@@ -33,6 +33,14 @@ std::array<std::string, 3> wrapped(std::string_view message, int width) {
     return rows;
 }
 
+// The question with this title was seen, with these buttons and the text in its 51 columns.
+void expectQuestionSeen(const Script& script, std::string_view title, std::string_view buttons, std::string_view text) {
+    const View* question = script.find(title);
+    ASSERT_NE(question, nullptr) << title;
+    EXPECT_EQ(question->buttons, buttons) << title;
+    EXPECT_EQ(question->lines, wrapped(text, 51)) << title;
+}
+
 const Names Opening = {"<console>", "Date Error: January  1, 1980",
                        "Navigation Note:", "View Program Information Now?"};
 const Names LeavingWithBadDate = {"<correction screen>", "<correction screen>", "WARNING! INVALID DATE!",
@@ -48,7 +56,7 @@ TEST(DateCorrection, AFlatBatteryIsCorrectedFromTheAlarmToTheQuitQuestion) {
     SimulatedPlatform machine;
     start(machine, "", 1980, 1, 1);
     Script script(machine);
-    script.toCorrectionScreen().note();
+    script.toCorrectionScreen().note("opened");
     script.type("10/05/1999").press(Key::Enter);  // the date
     script.press(Key::Enter);                     // "Set Date?": yes
     script.press(Key::Enter);                     // "Date Set...": continue
@@ -75,10 +83,11 @@ TEST(DateCorrection, AFlatBatteryIsCorrectedFromTheAlarmToTheQuitQuestion) {
     EXPECT_EQ(machine.out.substr(machine.out.size() - 3), "\r\n\r");
     EXPECT_EQ(testing::countOf(machine.out, "End of CALWARD Program Information"), 0u);
 
-    const View& opened = script.seen()[4];
-    EXPECT_EQ(textIn(opened, 10, 26, 10), " 1/01/1980") << "the current BIOS date, after one blank";
-    EXPECT_EQ(textIn(opened, 10, 56, 19), "  INVALID DATE!    ");
-    EXPECT_EQ(textIn(opened, 17, 26, 10), "  /  /    ") << "an entry field without digits";
+    const View* opened = script.noted("opened");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(textIn(*opened, 10, 26, 10), " 1/01/1980") << "the current BIOS date, after one blank";
+    EXPECT_EQ(textIn(*opened, 10, 56, 19), "  INVALID DATE!    ");
+    EXPECT_EQ(textIn(*opened, 17, 26, 10), "  /  /    ") << "an entry field without digits";
 
     const View* question = script.find("Set Date?");
     ASSERT_NE(question, nullptr);
@@ -92,19 +101,21 @@ TEST(DateCorrection, AFlatBatteryIsCorrectedFromTheAlarmToTheQuitQuestion) {
                                                       "next time, this program will run again."}));
     EXPECT_EQ(set->buttons, "Continue|Explain");
     // The screen stays open after the setting and still shows the date read when it opened.
-    const View& after = script.seen()[8];
-    EXPECT_EQ(textIn(after, 10, 26, 10), " 1/01/1980");
-    EXPECT_EQ(textIn(after, 17, 26, 10), "10/05/1999");
+    const View* after = script.after("Date Set...");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(textIn(*after, 10, 26, 10), " 1/01/1980");
+    EXPECT_EQ(textIn(*after, 17, 26, 10), "10/05/1999");
 }
 
 TEST(DateCorrection, TheScreenStandsCellForCellAsLaidOut) {
     SimulatedPlatform machine;
     start(machine, "", 1980, 1, 1);
     Script script(machine);
-    script.toCorrectionScreen().note().exitWithBadDate();
+    script.toCorrectionScreen().note("drawn").exitWithBadDate();
     runProgram();
-    ASSERT_GE(script.seen().size(), 5u);
-    const View& screen = script.seen()[4];
+    const View* drawn = script.noted("drawn");
+    ASSERT_NE(drawn, nullptr);
+    const View& screen = *drawn;
     ASSERT_EQ(screen.kind, View::Kind::CorrectionScreen);
 
     struct Case {
@@ -363,7 +374,9 @@ TEST(DateCorrection, DemonstrationModeOpensByTheYearOfToday) {
         EXPECT_EQ(names[at + 3], c.noticeTitle) << c.name;
         EXPECT_EQ(names[at + 4], c.explanationTitle) << c.name;
         EXPECT_EQ(names[at + 5], "View Program Information Now?") << c.name;
-        const View& screen = script.seen()[at + 6];
+        const View* drawn = script.after("View Program Information Now?");
+        ASSERT_NE(drawn, nullptr) << c.name;
+        const View& screen = *drawn;
         ASSERT_EQ(screen.kind, View::Kind::CorrectionScreen) << c.name;
         EXPECT_EQ(textIn(screen, 17, 26, 10), c.entry) << c.name;
         for (int i = 0; i < 3; ++i) {
@@ -417,7 +430,9 @@ TEST(DateCorrection, AClockBeyondTheDayNumbersIsShownAsTheDayItIs) {
         const Names names = script.names();
         ASSERT_GE(names.size(), 5u) << name;
         EXPECT_EQ(names[1], c.noteTitle) << name;
-        EXPECT_EQ(textIn(script.seen()[4], 10, 26, 10), c.currentDate) << name;
+        const View* screen = script.find("<correction screen>");
+        ASSERT_NE(screen, nullptr) << name;
+        EXPECT_EQ(textIn(*screen, 10, 26, 10), c.currentDate) << name;
         const View* failure = script.find("ERROR!");
         ASSERT_NE(failure, nullptr) << name;
         EXPECT_EQ(failure->lines[2], "Attempted: 10/05/1999, Prior: " + c.currentDate) << name;
@@ -451,7 +466,7 @@ TEST(DateCorrection, F1WhileTypingShowsThePagesAndValidatesNothing) {
     script.toCorrectionScreen();
     script.type("12/31/19").press(Key::F1);
     script.press(Key::Enter, 7);  // Continue on each page
-    script.note();
+    script.note("back");
     script.type("99").press(Key::Enter);  // the date goes on where it was left
     script.press(Key::Escape);            // "Set Date?": no
     script.exitWithBadDate();
@@ -464,8 +479,9 @@ TEST(DateCorrection, F1WhileTypingShowsThePagesAndValidatesNothing) {
                                       LeavingWithBadDate}));
     EXPECT_EQ(testing::countTones(machine, testing::LowTone), 0u);
     // Back in the date field, which has the focus again.
-    const View& back = script.seen()[12];
-    EXPECT_EQ(attributeIn(back, 17, 26), 0x0F);
+    const View* back = script.noted("back");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(attributeIn(*back, 17, 26), 0x0F);
     EXPECT_EQ(machine.pendingSteps(), 0u);
 }
 
@@ -510,8 +526,9 @@ TEST(DateCorrection, F1NeverEatsTheEnterOfADateTypedAfterThePages) {
             ADD_FAILURE() << c.road << ": the pages were not shown";
             continue;
         }
-        const View& afterPages = script.seen()[static_cast<std::size_t>(back - names.begin()) + 1];
-        EXPECT_EQ(textIn(afterPages, 17, 26, 10), c.fieldAfterPages) << c.road;
+        const View* afterPages = script.after("<page 7 of 7>");
+        ASSERT_NE(afterPages, nullptr) << c.road;
+        EXPECT_EQ(textIn(*afterPages, 17, 26, 10), c.fieldAfterPages) << c.road;
         // The key after the one Enter is the first to answer a dialog: "Set Date?".
         auto question = std::find(names.begin(), names.end(), "Set Date?");
         if (question == names.end()) {
@@ -519,9 +536,7 @@ TEST(DateCorrection, F1NeverEatsTheEnterOfADateTypedAfterThePages) {
             continue;
         }
         EXPECT_EQ(question - back, static_cast<std::ptrdiff_t>(3 + c.afterPages.size())) << c.road;
-        EXPECT_EQ(script.seen()[static_cast<std::size_t>(question - names.begin())].lines[0],
-                  "Set the date to: 10/05/1999?")
-            << c.road;
+        EXPECT_EQ(script.find("Set Date?")->lines[0], "Set the date to: 10/05/1999?") << c.road;
         EXPECT_TRUE(machine.dateSettings.empty()) << c.road;
         EXPECT_EQ(machine.pendingSteps(), 0u) << c.road;
     }
@@ -548,7 +563,7 @@ TEST(DateCorrection, TheInfoButtonF1AndTheOpeningQuestionShowTheSamePages) {
         script.press(c.fromOpeningQuestion ? Key::Enter : Key::Escape);
         for (KeyCode key : c.keys) script.press(key);
         script.press(Key::Enter, 7);
-        script.note();
+        script.note("after the pages");
         // Wherever the focus was left, Alt+X presses Exit.
         script.press(Key::alt('X')).press(Key::alt('O')).press(Key::alt('O'));
         runProgram();
@@ -560,7 +575,9 @@ TEST(DateCorrection, TheInfoButtonF1AndTheOpeningQuestionShowTheSamePages) {
         EXPECT_EQ(pages, (Names{"<page 1 of 7>", "<page 2 of 7>", "<page 3 of 7>", "<page 4 of 7>", "<page 5 of 7>",
                                 "<page 6 of 7>", "<page 7 of 7>"}))
             << c.name;
-        EXPECT_EQ(testing::nameOf(script.seen()[script.seen().size() - 4]), "<correction screen>") << c.name;
+        const View* back = script.noted("after the pages");
+        ASSERT_NE(back, nullptr) << c.name;
+        EXPECT_EQ(testing::nameOf(*back), "<correction screen>") << c.name;
         EXPECT_EQ(machine.pendingSteps(), 0u) << c.name;
         EXPECT_EQ(machine.exitCode, std::optional<int>(1)) << c.name;  // the date is still bad
     }
@@ -620,14 +637,14 @@ TEST(CorrectionPath, UnderWindowsOkYesEndsWithoutCorrecting) {
 
     EXPECT_EQ(script.names(), (Names{"<console>", "Date Error: January  1, 1980",
                                      "Navigation Note:", "WARNING: Windows Active! Exit?"}));
-    const View& question = script.seen()[3];
-    EXPECT_EQ(question.buttons, "Ok/Yes|Cancel/No");
-    EXPECT_EQ(question.lines, wrapped("Microsoft Windows(tm) is currently active!  It is recommended to EXIT, shut "
-                                      "down Windows, and run CALWARD from DOS.  Do you want to EXIT CALWARD now?",
-                                      51));
+    expectQuestionSeen(script, "WARNING: Windows Active! Exit?", "Ok/Yes|Cancel/No",
+                       "Microsoft Windows(tm) is currently active!  It is recommended to EXIT, shut down Windows, "
+                       "and run CALWARD from DOS.  Do you want to EXIT CALWARD now?");
     // The mouse notice in its red bar, under the dialogs.
-    EXPECT_EQ(textIn(script.seen()[1], 6, 24, 35), centerText("Mouse disabled in current Window!", 35));
-    for (int column = 24; column < 24 + 35; ++column) EXPECT_EQ(attributeIn(script.seen()[1], 6, column), 0x4F);
+    const View* note = script.find("Date Error: January  1, 1980");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(textIn(*note, 6, 24, 35), centerText("Mouse disabled in current Window!", 35));
+    for (int column = 24; column < 24 + 35; ++column) EXPECT_EQ(attributeIn(*note, 6, column), 0x4F);
     EXPECT_EQ(machine.tones, (std::vector<Tone>{testing::TwoToneHigh, testing::TwoToneLow, testing::TwoToneHigh,
                                                 testing::TwoToneLow}));
     EXPECT_FALSE(mouseEnabled());
@@ -668,12 +685,9 @@ TEST(CorrectionPath, UnderWindowsCancelNoShowsTheCopiesNoteThenTheCorrection) {
                                           {"View Program Information Now?", "<correction screen>"},
                                           LeavingWithBadDate}))
             << c.explain;
-        const View* note = script.find("NOTE: Copies may be running!");
-        ASSERT_NE(note, nullptr);
-        EXPECT_EQ(note->buttons, "Continue|Explain");
-        EXPECT_EQ(note->lines, wrapped("NOTE: It is possible to run more than one copy of this program in "
-                                       "Windows(tm).  You may need to [ALT]-[TAB] to close extra copies later!",
-                                       51));
+        expectQuestionSeen(script, "NOTE: Copies may be running!", "Continue|Explain",
+                           "NOTE: It is possible to run more than one copy of this program in Windows(tm).  You may "
+                           "need to [ALT]-[TAB] to close extra copies later!");
         if (c.explain) {
             const View* explanation = script.find("Explain: Copies may be running");
             ASSERT_NE(explanation, nullptr);

@@ -127,7 +127,7 @@ TEST(EnteredDate, EachRejectionTellsItsReasonAndReturnsToTheDateField) {
             } else {
                 script.press(Key::Enter);
             }
-            script.note().exitWithBadDate();
+            script.note("back").exitWithBadDate();
             runProgram();
 
             Names expected = {"<correction screen>", c.title};
@@ -144,16 +144,18 @@ TEST(EnteredDate, EachRejectionTellsItsReasonAndReturnsToTheDateField) {
                 EXPECT_EQ(notice->buttons, "Continue|Explain");
             }
             if (explain) {
-                const View& explanation = script.seen()[entered + 2];
-                EXPECT_EQ(explanation.kind, c.explanationKind);
-                EXPECT_EQ(explanation.lines,
+                const View* explanation = script.after(c.title);  // what Explain opened
+                ASSERT_NE(explanation, nullptr);
+                EXPECT_EQ(explanation->kind, c.explanationKind);
+                EXPECT_EQ(explanation->lines,
                           wrapped(c.explanation, c.explanationKind == View::Kind::WideMessage ? 72 : 51));
             }
             // The low tone once, and the rejected entry back in the focused field.
             EXPECT_EQ(testing::countTones(machine, testing::LowTone), 1u);
-            const View& back = script.seen()[entered + (explain ? 3 : 2)];
-            EXPECT_EQ(textIn(back, 17, 26, 10), c.fieldAfter);
-            EXPECT_EQ(back.frame.at(17, 26).attribute, 0x0F);
+            const View* back = script.noted("back");
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(textIn(*back, 17, 26, 10), c.fieldAfter);
+            EXPECT_EQ(back->frame.at(17, 26).attribute, 0x0F);
             EXPECT_TRUE(machine.dateSettings.empty());
             EXPECT_EQ(machine.pendingSteps(), 0u);
         }
@@ -310,13 +312,7 @@ TEST(EnteredDate, TryAgainYesReturnsToTheDateFieldForAnotherAttempt) {
 
     ASSERT_EQ(machine.dateSettings.size(), 2u);
     EXPECT_EQ(machine.dateSettings[1].day, 6);
-    const View* back = nullptr;
-    for (std::size_t i = 0; i + 1 < script.seen().size(); ++i) {
-        if (testing::nameOf(script.seen()[i]) == "Try again?") {
-            back = &script.seen()[i + 1];
-            break;
-        }
-    }
+    const View* back = script.after("Try again?");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->kind, View::Kind::CorrectionScreen);
     EXPECT_EQ(back->frame.at(17, 26).attribute, 0x0F) << "the date field has the focus again";

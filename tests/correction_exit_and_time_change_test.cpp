@@ -37,6 +37,7 @@ TEST(ExitConfirmation, WithABadDateWarnsTwiceWithTheFocusOnCancel) {
     script.press(Key::Enter);                  // "WARNING! INVALID DATE!": Enter at once answers Cancel/No
     script.note();                             // back in the date field
     script.type("1");                          // typing there proves where the focus is
+    script.note("typed");
     script.press(Key::Escape);
     script.exitWithBadDate();
     runProgram();
@@ -45,10 +46,13 @@ TEST(ExitConfirmation, WithABadDateWarnsTwiceWithTheFocusOnCancel) {
     ASSERT_GE(names.size(), 11u);
     EXPECT_EQ(names[6], "WARNING! INVALID DATE!");
     EXPECT_EQ(names[7], "<correction screen>");
-    const View& warning = script.seen()[6];
-    EXPECT_EQ(warning.lines, (std::array<std::string, 3>{"The system date is INVALID: January  1, 1980",
-                                                         "Are you sure you want to EXIT the program?", ""}));
-    EXPECT_EQ(textIn(script.seen()[8], 17, 26, 10), "1         ") << "the date field took the typing";
+    const View* warning = script.find("WARNING! INVALID DATE!");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->lines, (std::array<std::string, 3>{"The system date is INVALID: January  1, 1980",
+                                                          "Are you sure you want to EXIT the program?", ""}));
+    const View* typed = script.noted("typed");
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(textIn(*typed, 17, 26, 10), "1         ") << "the date field took the typing";
     EXPECT_EQ(names[names.size() - 2], "WARNING! INVALID DATE!");
     EXPECT_EQ(names.back(), "FINAL WARNING! INVALID DATE!");
     const View& last = script.seen().back();
@@ -145,16 +149,18 @@ TEST(TimeChange, SetsEachValidTimeAtOnceAndOnlyExitLeaves) {
     Script script(machine);
     script.toCorrectionScreen(0, 1);
     toTimeChange(script);
-    script.note();                           // the window as it opens
+    script.note("opened");                   // the window as it opens
     script.type("23:59").press(Key::Enter);  // set
     script.press(Key::Escape);               // Escape in the entry does nothing
     script.type("7:30").press(Key::Enter);   // set again
-    script.note();
+    script.note("set again");
     script.press(Key::Tab).press(Key::Enter);  // Exit
     script.press(Key::Enter);                  // "Quit Program?": yes
     runProgram();
 
-    const View& opened = script.seen()[8];
+    const View* shown = script.noted("opened");
+    ASSERT_NE(shown, nullptr);
+    const View& opened = *shown;
     EXPECT_EQ(timeScreenText(opened, 3, 6, 20), "Current System Time:");
     EXPECT_EQ(timeScreenText(opened, 3, 27, 15), " 9:41 ( 9:41AM)");
     EXPECT_EQ(timeScreenText(opened, 13, 27, 5), " 9:41") << "the new time opens with the current one";
@@ -168,7 +174,9 @@ TEST(TimeChange, SetsEachValidTimeAtOnceAndOnlyExitLeaves) {
     EXPECT_EQ(machine.timeSettings[1].minute, 30);
     EXPECT_EQ(machine.time().hour, 7);
 
-    const View& later = script.seen()[12];
+    const View* setAgain = script.noted("set again");
+    ASSERT_NE(setAgain, nullptr);
+    const View& later = *setAgain;
     EXPECT_EQ(timeScreenText(later, 3, 27, 15), " 9:41 ( 9:41AM)") << "the displays keep the opening time";
     EXPECT_EQ(timeScreenText(later, 13, 27, 5), " 7:30");
     EXPECT_EQ(script.names().back(), "Quit Program?");
@@ -187,15 +195,17 @@ TEST(TimeChange, RefusesMidnightAndImpossibleTimesWithTheLowTone) {
         script.toCorrectionScreen(0, 1);
         toTimeChange(script);
         script.type(c.typed).press(Key::Enter);
-        script.type("1").press(Key::Escape);  // the entry still has the focus: typing lands there
+        script.type("1").note("typed again");  // the entry still has the focus: typing lands there
+        script.press(Key::Escape);
         script.press(Key::Tab).press(Key::Enter);
         script.press(Key::Enter);
         runProgram();
 
         EXPECT_TRUE(machine.timeSettings.empty()) << c.typed;
         EXPECT_EQ(testing::countTones(machine, testing::LowTone), 1u) << c.typed;
-        const View& retry = script.seen()[9];
-        EXPECT_EQ(timeScreenText(retry, 13, 27, 5), "1    ") << c.typed;
+        const View* retry = script.noted("typed again");
+        ASSERT_NE(retry, nullptr) << c.typed;
+        EXPECT_EQ(timeScreenText(*retry, 13, 27, 5), "1    ") << c.typed;
     }
 }
 
@@ -255,7 +265,7 @@ TEST(TimeChange, TheTimeSetIsTheTimeTheFieldShows) {
         toTimeChange(script);
         for (KeyCode key : c.keys) script.press(key);
         script.press(Key::Enter);
-        script.note();
+        script.note("set");
         script.press(Key::Tab).press(Key::Enter);  // Exit
         script.press(Key::Enter);                  // "Quit Program?": yes
         runProgram();
@@ -266,8 +276,9 @@ TEST(TimeChange, TheTimeSetIsTheTimeTheFieldShows) {
                   (std::array<int, 4>{c.set.hour, c.set.minute, c.set.second, c.set.hundredths}))
             << c.what;
         EXPECT_EQ(testing::countTones(machine, testing::LowTone), c.lowTones) << c.what;
-        const View& after = script.seen()[script.seen().size() - 4];
-        EXPECT_EQ(timeScreenText(after, 13, 27, 5), c.shown) << c.what;
+        const View* after = script.noted("set");
+        ASSERT_NE(after, nullptr) << c.what;
+        EXPECT_EQ(timeScreenText(*after, 13, 27, 5), c.shown) << c.what;
         EXPECT_EQ(machine.pendingSteps(), 0u) << c.what;
     }
 }

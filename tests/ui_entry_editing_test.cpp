@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/correction_like_screen.hpp"
 #include "support/screen_fixture.hpp"
 #include "ui/entry_editing.hpp"
 #include "values/date_time.hpp"
@@ -120,34 +121,8 @@ TEST(EntryEditing, CursorIsShownOnTheLastPlaceWhenPastTheEnd) {
     EXPECT_EQ(cursorColumn(edit), 3);
 }
 
-ScreenDefinition dateEntryScreen() {
-    ScreenDefinition screen;
-    screen.rows = 23;
-    screen.columns = 80;
-    screen.placement = Placement::Explicit;
-    screen.top = 2;
-    screen.left = 1;
-    screen.alertKeys = {{Key::F1, Key::F1}};
-    screen.elements = {
-        EntryField{9, 26, "d2", DisplayOnly, {0x74, 0x07, 0x78}},                                        // 1
-        Prompt{16, 6, "Enter correct date:"}, EntryField{16, 26, "d2", InsertMode, {0x74, 0x0F, 0x78}},  // 2
-        Button{16, 53, 0, "  E&xit  |", ButtonColours{0x17, 0xC7, 0x18, 0x1F, 0xCF}, Key::Enter},        // 3
-    };
-    return screen;
-}
-
-class DateEntry : public testing::ScreenLayerTest {
-protected:
-    void SetUp() override {
-        ScreenLayerTest::SetUp();
-        screen = instantiateScreen(dateEntryScreen());
-        bindVariables(screen, {&current, &entered});
-        openScreen(screen);
-    }
-    DayNumber current = makeDate(1, 1, 1980);
-    DayNumber entered = 0;
-    ScreenHandle screen;
-};
+using DateEntry = testing::CorrectionLikeScreen;
+using testing::DateEntryField;
 
 TEST_F(DateEntry, TypedDateIsConvertedOnEnterAndShownInThePicturesForm) {
     machine.keys("1/5");
@@ -162,67 +137,70 @@ TEST_F(DateEntry, TypedDateIsConvertedOnEnterAndShownInThePicturesForm) {
     machine.keys("/2000");
     machine.key(Key::Enter);
     accept();
-    EXPECT_EQ(completedField(), 2);
+    EXPECT_EQ(completedField(), DateEntryField);
     EXPECT_EQ(lastKeyCode(), Key::Enter);
-    EXPECT_EQ(entered, makeDate(1, 5, 2000));
+    EXPECT_EQ(v.entered, makeDate(1, 5, 2000));
     EXPECT_EQ(modelText(17, 26, 10), " 1/05/2000");
     EXPECT_FALSE(videoFrame().cursorVisible);
-    EXPECT_EQ(current, makeDate(1, 1, 1980));
-}
-
-TEST_F(DateEntry, EnterOnAnUntouchedFieldKeepsTheVariable) {
-    entered = makeDate(2, 29, 2000);
-    displayFields(0, 0);
-    machine.key(Key::Enter);
-    accept();
-    EXPECT_EQ(completedField(), 2);
-    EXPECT_EQ(entered, makeDate(2, 29, 2000));
-}
-
-TEST_F(DateEntry, AnImpossibleDateIsStoredAsThePictureReadsIt) {
-    machine.keys("2/30/2000");
-    machine.key(Key::Enter);
-    accept();
-    EXPECT_EQ(completedField(), 2);
-    EXPECT_EQ(entered, parseDate("2/30/2000", "d2"));
+    EXPECT_EQ(v.current, makeDate(1, 1, 1980));
 }
 
 TEST_F(DateEntry, TabKeepsTheTypedDateWithoutCompletingTheStep) {
     machine.keys("12/25/1999");
     machine.key(Key::Tab);
     machine.then([&] {
-        EXPECT_EQ(entered, makeDate(12, 25, 1999));
+        EXPECT_EQ(v.entered, makeDate(12, 25, 1999));
         EXPECT_EQ(machine.textAt(17, 26, 10), "12/25/1999");
         EXPECT_EQ(machine.attributeAt(17, 26), 0x74);  // no longer focused
         EXPECT_EQ(machine.attributeAt(17, 6), 0x71);   // nor is its prompt
         EXPECT_EQ(machine.attributeAt(17, 53), 0xC7);  // Exit has the focus
         EXPECT_FALSE(machine.frame().cursorVisible);
     });
-    machine.key(Key::Tab);  // back to the date, which opens for replacing again
+    machine.key(Key::Tab);  // Info
+    machine.key(Key::Tab);  // round to the date, which opens for replacing again
     machine.keys("3/1/2001");
     machine.key(Key::Enter);
     accept();
-    EXPECT_EQ(completedField(), 2);
-    EXPECT_EQ(entered, makeDate(3, 1, 2001));
+    EXPECT_EQ(completedField(), DateEntryField);
+    EXPECT_EQ(v.entered, makeDate(3, 1, 2001));
 }
 
-TEST_F(DateEntry, EscapeDropsWhatWasTypedAndEndsOnTheField) {
-    machine.keys("1/1/2000");
-    machine.key(Key::Escape);
-    accept();
-    EXPECT_EQ(completedField(), 2);
-    EXPECT_EQ(lastKeyCode(), Key::Escape);
-    EXPECT_EQ(entered, 0);
-    EXPECT_EQ(modelText(17, 26, 10), "  /  /    ");
-}
-
-TEST_F(DateEntry, AlertKeyWhileTypingKeepsTheTextAndReportsTheField) {
-    machine.keys("3/4/2001");
-    machine.key(Key::F1);
-    accept();
-    EXPECT_EQ(lastKeyCode(), Key::F1);
-    EXPECT_EQ(completedField(), 2);
-    EXPECT_EQ(entered, makeDate(3, 4, 2001));
+// One accept on the entry, ended by its last key: the step it reports, what the variable holds
+// and what the field shows.
+TEST_F(DateEntry, AnAcceptEndsOnTheFieldWithWhatItsKeysLeave) {
+    struct Case {
+        const char* what;
+        DayNumber before;
+        std::vector<KeyCode> keys;  // the last one ends the accept
+        DayNumber after;
+        const char* shown;  // the field afterwards; nullptr: an interrupted edit, judged below
+    };
+    using K = std::vector<KeyCode>;
+    const Case cases[] = {
+        {"Enter on an untouched field keeps the variable", makeDate(2, 29, 2000), K{Key::Enter}, makeDate(2, 29, 2000),
+         " 2/29/2000"},
+        {"an impossible date is stored as the picture reads it", 0, typed("2/30/2000") + K{Key::Enter},
+         parseDate("2/30/2000", "d2"), "  /  /    "},
+        {"Escape drops what was typed", 0, typed("1/1/2000") + K{Key::Escape}, 0, "  /  /    "},
+        {"an alert key while typing keeps the text", 0, typed("3/4/2001") + K{Key::F1}, makeDate(3, 4, 2001), nullptr},
+        // "10/05/1999": End, two Backspaces, then "85" in insert mode gives 10/05/1985.
+        {"editing keys work on the shown date", makeDate(10, 5, 1999),
+         K{Key::End, Key::Backspace, Key::Backspace} + typed("85") + K{Key::Enter}, makeDate(10, 5, 1985),
+         "10/05/1985"},
+    };
+    for (const Case& c : cases) {
+        open();
+        v.entered = c.before;
+        displayFields(0, 0);
+        for (KeyCode key : c.keys) machine.key(key);
+        accept();
+        EXPECT_EQ(completedField(), DateEntryField) << c.what;
+        EXPECT_EQ(lastKeyCode(), c.keys.back()) << c.what;
+        EXPECT_EQ(v.entered, c.after) << c.what;
+        if (c.shown) {
+            EXPECT_EQ(modelText(17, 26, 10), c.shown) << c.what;
+        }
+    }
 }
 
 // The step an alert key ended is an interruption: the next accept on the field goes on with
@@ -237,62 +215,50 @@ TEST_F(DateEntry, AnEditCutShortByAnAlertKeyGoesOnAtTheNextAccept) {
     };
     const Case cases[] = {
         {"nothing between", [] {}, typed("/2001"), "3/4       ", makeDate(3, 4, 2001)},
-        {"the field selected again", [] { selectField(2); }, typed("/2001"), "3/4       ", makeDate(3, 4, 2001)},
+        {"the field selected again", [] { selectField(DateEntryField); }, typed("/2001"), "3/4       ",
+         makeDate(3, 4, 2001)},
         {"the variable set by the program",
          [&] {
-             entered = makeDate(5, 6, 2002);
+             v.entered = makeDate(5, 6, 2002);
              displayFields(0, 0);
          },
          {},
          " 5/06/2002",
          makeDate(5, 6, 2002)},
-        {"the focus moved away and back", [] {}, std::vector<KeyCode>{Key::Tab, Key::Tab} + typed("7/8/2003"),
+        {"the focus moved away and back", [] {}, std::vector<KeyCode>{Key::Tab, Key::Tab, Key::Tab} + typed("7/8/2003"),
          "3/4       ", makeDate(7, 8, 2003)},
     };
     for (const Case& c : cases) {
-        entered = 0;
+        v.entered = 0;
         displayFields(0, 0);
         machine.keys("3/4");
         machine.key(Key::F1);
         accept();
-        EXPECT_EQ(completedField(), 2) << c.what;
+        EXPECT_EQ(completedField(), DateEntryField) << c.what;
         EXPECT_EQ(lastKeyCode(), Key::F1) << c.what;
         c.between();
         machine.then([&] { EXPECT_EQ(machine.textAt(17, 26, 10), c.shownOnReturn) << c.what; });
         for (KeyCode key : c.keys) machine.key(key);
         machine.key(Key::Enter);
         accept();
-        EXPECT_EQ(completedField(), 2) << c.what;
-        EXPECT_EQ(entered, c.expected) << c.what;
+        EXPECT_EQ(completedField(), DateEntryField) << c.what;
+        EXPECT_EQ(v.entered, c.expected) << c.what;
     }
 }
 
 // Escape after the interruption drops the whole edit, as it would have without one.
 TEST_F(DateEntry, EscapeAfterAnInterruptedEditGivesBackTheDateFromBeforeIt) {
-    entered = makeDate(10, 5, 1999);
+    v.entered = makeDate(10, 5, 1999);
     displayFields(0, 0);
     machine.keys("12/3");
     machine.key(Key::F1);
     accept();
     machine.key(Key::Escape);
     accept();
-    EXPECT_EQ(completedField(), 2);
+    EXPECT_EQ(completedField(), DateEntryField);
     EXPECT_EQ(lastKeyCode(), Key::Escape);
-    EXPECT_EQ(entered, makeDate(10, 5, 1999));
+    EXPECT_EQ(v.entered, makeDate(10, 5, 1999));
     EXPECT_EQ(modelText(17, 26, 10), "10/05/1999");
-}
-
-TEST_F(DateEntry, EditingKeysWorkOnTheShownDate) {
-    entered = makeDate(10, 5, 1999);
-    displayFields(0, 0);
-    // "10/05/1999": End, two Backspaces, then "85" in insert mode gives 10/05/1985.
-    machine.key(Key::End);
-    machine.key(Key::Backspace);
-    machine.key(Key::Backspace);
-    machine.keys("85");
-    machine.key(Key::Enter);
-    accept();
-    EXPECT_EQ(entered, makeDate(10, 5, 1985));
 }
 
 // A field that opens full (the date in demonstration mode) takes a date typed after an
@@ -314,21 +280,21 @@ TEST_F(DateEntry, AFullDateFieldTakesWhatIsTypedAfterAnEditingKey) {
         {"a letter", K{Key::Home} + typed("x"), makeDate(10, 5, 1999), 1},
     };
     for (const Case& c : cases) {
-        entered = makeDate(10, 5, 1999);
+        v.entered = makeDate(10, 5, 1999);
         displayFields(0, 0);
         machine.tones.clear();
         for (KeyCode key : c.keys) machine.key(key);
         machine.key(Key::Enter);
         accept();
-        EXPECT_EQ(completedField(), 2) << c.what;
-        EXPECT_EQ(entered, c.expected) << c.what;
+        EXPECT_EQ(completedField(), DateEntryField) << c.what;
+        EXPECT_EQ(v.entered, c.expected) << c.what;
         EXPECT_EQ(machine.tones.size(), c.lowTones) << c.what;
         for (const testing::Tone& tone : machine.tones) EXPECT_EQ(tone, (testing::Tone{150, 16})) << c.what;
     }
 }
 
 TEST_F(DateEntry, ClickInTheEditedFieldPutsTheCursorThere) {
-    entered = makeDate(10, 5, 1999);
+    v.entered = makeDate(10, 5, 1999);
     displayFields(0, 0);
     mouseOn(1, 1);
     machine.click(17, 29);  // on "0" of "05": the place after "10/"
@@ -336,7 +302,7 @@ TEST_F(DateEntry, ClickInTheEditedFieldPutsTheCursorThere) {
     machine.keys("2");
     machine.key(Key::Enter);
     accept();
-    EXPECT_EQ(entered, makeDate(10, 25, 1999));
+    EXPECT_EQ(v.entered, makeDate(10, 25, 1999));
 }
 
 ScreenDefinition timeScreen() {

@@ -7,15 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "correction/date_correction_screen.hpp"
 #include "platform/renderer.hpp"
 #include "platform_vt_screen.hpp"
-#include "ui/information_page_screens.hpp"
-#include "ui/main_screen.hpp"
-#include "ui/message_dialog_screen.hpp"
-#include "ui/question_dialog_screen.hpp"
-#include "ui/time_change_screen.hpp"
-#include "ui/wide_message_dialog_screen.hpp"
+#include "support/declared_screens.hpp"
 
 namespace calward {
 namespace {
@@ -49,28 +43,9 @@ void pairsOf(const ScreenElement& element, const std::string& screen, std::vecto
 }
 
 std::vector<Pair> allPairs() {
-    struct Named {
-        const char* name;
-        const ScreenDefinition& screen;
-    };
-    const Named screens[] = {
-        {"main", MainScreen()},
-        {"date correction", DateCorrectionScreen()},
-        {"time change", TimeChangeScreen()},
-        {"question dialog", QuestionDialogScreen()},
-        {"message dialog", MessageDialogScreen()},
-        {"wide message dialog", WideMessageDialogScreen()},
-        {"information page 1", InformationPage1Screen()},
-        {"information page 2", InformationPage2Screen()},
-        {"information page 3", InformationPage3Screen()},
-        {"information page 4", InformationPage4Screen()},
-        {"information page 5", InformationPage5Screen()},
-        {"information page 6", InformationPage6Screen()},
-        {"information page 7", InformationPage7Screen()},
-    };
     std::vector<Pair> pairs;
-    for (const Named& s : screens) {
-        for (const ScreenElement& element : s.screen.elements) pairsOf(element, s.name, pairs);
+    for (const testing::DeclaredScreen& s : testing::declaredScreens()) {
+        for (const ScreenElement& element : s.screen().elements) pairsOf(element, s.name, pairs);
     }
     return pairs;
 }

@@ -1,63 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "support/correction_like_screen.hpp"
 #include "support/screen_fixture.hpp"
 #include "values/date_time.hpp"
 
 namespace calward {
 namespace {
 
+using testing::Blinking;
 using testing::modelAttribute;
 using testing::modelText;
 using ScreenFields = testing::ScreenLayerTest;
+using CorrectionLikeFields = testing::CorrectionLikeScreen;
 
-const ButtonColours Blinking{0x17, 0xC7, 0x18, 0x1F, 0xCF};
-
-// Shaped like the date-correction screen: six display-only fields, the date entry, two buttons.
-ScreenDefinition correctionLike() {
-    ScreenDefinition screen;
-    screen.rows = 23;
-    screen.columns = 80;
-    screen.placement = Placement::Explicit;
-    screen.top = 2;
-    screen.left = 1;
-    screen.alertKeys = {{Key::F1, Key::F1}};
-    screen.elements = {
-        ColourArea{1, 26, 1, 31, 0x4F},
-        DisplayField{1, 27, 8, 0xCF},                               // display field 1
-        EntryField{7, 68, "s4", DisplayOnly},                       // 1
-        EntryField{7, 73, "s4", DisplayOnly},                       // 2
-        EntryField{8, 56, "s19", DisplayOnly, {0x74, 0x07, 0x78}},  // 3
-        Prompt{9, 7, "Current BIOS date:"},
-        EntryField{9, 26, "d2", DisplayOnly, {0x74, 0x07, 0x78}},    // 4
-        EntryField{9, 56, "s19", DisplayOnly, {0xF4, 0x07, 0x78}},   // 5
-        EntryField{10, 56, "s19", DisplayOnly, {0x74, 0x07, 0x78}},  // 6
-        Prompt{16, 6, "Enter correct date:"},
-        EntryField{16, 26, "d2", InsertMode, {0x74, 0x0F, 0x78}},  // 7
-        Button{16, 53, 0, "  E&xit  |", Blinking, Key::Enter},     // 8
-        Button{16, 64, 0, "  &Info [F1]  ", Blinking},             // 9
-    };
-    return screen;
-}
-
-struct CorrectionVariables {
-    FixedText<4> lower{"1999"};
-    FixedText<4> upper{"2030"};
-    FixedText<19> status1{"DEMO MODE SELECTED,"};
-    DayNumber current = makeDate(1, 1, 1980);
-    FixedText<19> status2{"  INVALID DATE!    "};
-    FixedText<19> status3{"DATE MAY BE VALID! "};
-    DayNumber entered = 0;
-    std::vector<Binding> bindings() {
-        return {TextRef(lower),   TextRef(upper),   TextRef(status1), &current,
-                TextRef(status2), TextRef(status3), &entered};
-    }
-};
-
-TEST_F(ScreenFields, EntryFieldsShowTheirVariablesInThePicturesForm) {
-    CorrectionVariables v;
-    ScreenHandle screen = instantiateScreen(correctionLike());
-    bindVariables(screen, v.bindings());
-    openScreen(screen);
+TEST_F(CorrectionLikeFields, EntryFieldsShowTheirVariablesInThePicturesForm) {
     // Window row r is screen row r + 1.
     EXPECT_EQ(modelText(8, 68, 4), "1999");
     EXPECT_EQ(modelText(8, 73, 4), "2030");
@@ -78,11 +34,7 @@ TEST_F(ScreenFields, EntryFieldsShowTheirVariablesInThePicturesForm) {
     EXPECT_EQ(modelText(10, 56, 19), "changed            ");
 }
 
-TEST_F(ScreenFields, FieldNumbersCountEntryFieldsAndButtonsOnly) {
-    CorrectionVariables v;
-    ScreenHandle screen = instantiateScreen(correctionLike());
-    bindVariables(screen, v.bindings());
-    openScreen(screen);
+TEST_F(CorrectionLikeFields, FieldNumbersCountEntryFieldsAndButtonsOnly) {
     v.lower = "2000";
     v.status3 = "six";
     displayFields(6, 6);  // only field 6 is redrawn
@@ -92,17 +44,14 @@ TEST_F(ScreenFields, FieldNumbersCountEntryFieldsAndButtonsOnly) {
     EXPECT_EQ(modelText(8, 68, 4), "2000");
 }
 
-TEST_F(ScreenFields, SelectFieldSkipsDisplayOnlyFields) {
+TEST_F(CorrectionLikeFields, SelectFieldSkipsDisplayOnlyFields) {
     struct Case {
         int asked;
         int selected;
     };
     const Case cases[] = {{1, 7}, {4, 7}, {6, 7}, {7, 7}, {8, 8}, {9, 9}, {0, 7}, {10, 7}};
     for (const Case& c : cases) {
-        CorrectionVariables v;
-        ScreenHandle screen = instantiateScreen(correctionLike());
-        bindVariables(screen, v.bindings());
-        openScreen(screen);
+        open();
         EXPECT_EQ(selectedField(), 7);  // the first field that can take the focus
         EXPECT_EQ(completedField(), 0);
         selectField(c.asked);
@@ -110,11 +59,7 @@ TEST_F(ScreenFields, SelectFieldSkipsDisplayOnlyFields) {
     }
 }
 
-TEST_F(ScreenFields, FocusedEntryAndItsPromptChangeColour) {
-    CorrectionVariables v;
-    ScreenHandle screen = instantiateScreen(correctionLike());
-    bindVariables(screen, v.bindings());
-    openScreen(screen);
+TEST_F(CorrectionLikeFields, FocusedEntryAndItsPromptChangeColour) {
     EXPECT_EQ(modelText(17, 6, 19), "Enter correct date:");
     EXPECT_EQ(modelAttribute(17, 6), 0x74);  // prompt focused: its field has the focus
     EXPECT_EQ(modelAttribute(10, 7), 0x71);  // a display-only field's prompt never is

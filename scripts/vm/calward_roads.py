@@ -5,9 +5,15 @@ import datetime
 
 import guest
 
+# The program's default year limits, and the highest Upper Year Limit a history can raise.
+LOWER_YEAR_LIMIT = 1999
+UPPER_YEAR_LIMIT = 2030
+LATEST_UPPER_YEAR_LIMIT = 2078
+DEFAULT_LIMITS = f"{LOWER_YEAR_LIMIT}-{UPPER_YEAR_LIMIT}"
+
 ALARM_WARNING = "  --[ WARNING: BIOS date NOT within acceptable parameters: January  1, 1980"
 ALARM_RED = [
-    "  --[      A date other than the years 1999-2030 was reported! ",
+    f"  --[      A date other than the years {DEFAULT_LIMITS} was reported! ",
     "  --[      CALWARD program will now run unless [ESC] key is pressed to Exit...",
     " Press any key to run CALWARD to correct the date, or press [ESC] to Exit...",
 ]

@@ -20,11 +20,11 @@ import shlex
 
 import debian_package
 import guest
-from calward_roads import PROMPT, correct_through_keyboard, long_date, CORRECT_DATE
+from calward_roads import (DEFAULT_LIMITS, LATEST_UPPER_YEAR_LIMIT, LOWER_YEAR_LIMIT, PROMPT, UPPER_YEAR_LIMIT,
+                           correct_through_keyboard, long_date, CORRECT_DATE)
+from guest import BOOT_TIMEOUT
 
-APPEND = ("console=ttyS0 console=tty1 calward_vm_root=/dev/vda nomodeset loglevel=4 "
-          "systemd.getty_auto=0")
-BOOT_TIMEOUT = 240
+APPEND = guest.kernel_command_line("console=ttyS0 console=tty1", guest.DEBIAN_APPEND, guest.NO_AUTO_GETTY)
 LOGIN = "debian-guest login:"
 
 
@@ -83,11 +83,11 @@ HISTORY = "/var/lib/calward/last-good-date"
 
 def limits_of_history(text):
     """The limits that a run finds with this history, by the program's own rules: the Lower at
-    least its year, the Upper at least its year + 15 (at most 2078)."""
+    least its year, the Upper at least its year + 15 (at most LATEST_UPPER_YEAR_LIMIT)."""
     if not re.fullmatch(r"\d{4}-\d\d-\d\d", text):
-        return "1999-2030"
+        return DEFAULT_LIMITS
     year = int(text[:4])
-    return f"{max(1999, year)}-{min(2078, max(2030, year + 15))}"
+    return f"{max(LOWER_YEAR_LIMIT, year)}-{min(LATEST_UPPER_YEAR_LIMIT, max(UPPER_YEAR_LIMIT, year + 15))}"
 
 
 def history_limits(g):
@@ -385,7 +385,7 @@ SPLASH_WATCH = {
         "[Install]", "WantedBy=sysinit.target",
     ],
 }
-APPEND_SPLASH = APPEND + " quiet splash"
+APPEND_SPLASH = guest.kernel_command_line(APPEND, "quiet splash")
 
 
 def reset_inside_the_years(report, g):

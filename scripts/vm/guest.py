@@ -15,6 +15,20 @@ import tempfile
 import threading
 import time
 
+# How long a Debian guest may take to boot under software emulation, in seconds.
+BOOT_TIMEOUT = 240
+
+# The kernel command line of the Debian guests, less their consoles: the root the initramfs
+# mounts, the VGA text mode kept (no modesetting), only the kernel's warnings on the consoles.
+DEBIAN_APPEND = "calward_vm_root=/dev/vda nomodeset loglevel=4"
+# No getty that systemd's generator would add for the kernel's console.
+NO_AUTO_GETTY = "systemd.getty_auto=0"
+
+
+def kernel_command_line(*parts):
+    return " ".join(parts)
+
+
 # Shown while a check runs; the last one tells where a guest hung.
 VERBOSE = os.environ.get("CALWARD_VM_VERBOSE") == "1"
 

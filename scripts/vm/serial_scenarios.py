@@ -19,12 +19,12 @@ import pyte
 
 import debian_package
 import guest
-from calward_roads import CORRECT_DATE, PROMPT, long_date, shown_date, typed_date
+from calward_roads import CORRECT_DATE, DEFAULT_LIMITS, PROMPT, long_date, shown_date, typed_date
 from debian_scenarios import set_rtc
+from guest import BOOT_TIMEOUT
 
 # No console= for ttyS0: the kernel's messages stay on tty1 and the line carries calward alone.
-APPEND = "console=tty1 calward_vm_root=/dev/vda nomodeset loglevel=4 systemd.getty_auto=0"
-BOOT_TIMEOUT = 240
+APPEND = guest.kernel_command_line("console=tty1", guest.DEBIAN_APPEND, guest.NO_AUTO_GETTY)
 
 
 class Vt220Screen(pyte.Screen):
@@ -198,8 +198,8 @@ def machine_on_serial_console(report, out, kernel, initrd, disk, first):
 
 
 # The kernel writes to both; /dev/console (and so the last word of the boot) is ttyS0.
-APPEND_TWO_CONSOLES = ("console=tty0 console=ttyS0,115200 calward_vm_root=/dev/vda nomodeset loglevel=4 "
-                       "systemd.getty_auto=0")
+APPEND_TWO_CONSOLES = guest.kernel_command_line("console=tty0 console=ttyS0,115200", guest.DEBIAN_APPEND,
+                                                guest.NO_AUTO_GETTY)
 RECTIFYING = "The date is being corrected on {}: this console waits for it..."
 ESCAPED = "Answered on {} with [ESC]: the date stays as it is."
 BANNER = f"BIOS date within acceptable parameters: {long_date(CORRECT_DATE)}"
@@ -307,7 +307,7 @@ def machine_with_two_consoles(report, out, kernel, initrd, disk, first):
         rc, text = g.run("systemctl enable calward.service 2>&1")
         if not report.check("two consoles: systemctl enable calward.service", rc == 0, text):
             return
-        limits = "1999-2030"
+        limits = DEFAULT_LIMITS
         g.run("rm -f /var/lib/calward/last-good-date")  # the defaults' limits, whatever the install's date
 
         label = "two consoles, answered on ttyS0"

@@ -6,9 +6,9 @@ a correction writes the RTC and the next boot shows the banner."""
 import debian_package
 import guest
 from calward_roads import CORRECT_DATE, PROMPT, correct_through_keyboard, long_date
+from guest import BOOT_TIMEOUT
 
-APPEND = "console=ttyS0 console=tty1 calward_vm_root=/dev/vda nomodeset loglevel=4"
-BOOT_TIMEOUT = 240
+APPEND = guest.kernel_command_line("console=ttyS0 console=tty1", guest.DEBIAN_APPEND)
 LOGIN = "debian-guest login:"
 LINKS = "ls /etc/rcS.d /etc/rc2.d | grep calward || true"
 

@@ -1,11 +1,12 @@
 // Driving the real calward binary down its roads in a Session: knowing when it waits for a key,
-// and the key sequences a user types to reach the correction screen and to leave it.
+// and the key sequences a user types to reach the correction screen and to leave it corrected.
 #pragma once
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -113,6 +114,56 @@ inline ::testing::AssertionResult answer(Session& s, std::string_view title, Key
     if (auto r = waitingWith(s, title); !r) return r;
     s.press(key);
     return s.waitForTextGone(title);
+}
+
+// What a test looks at on the way out of the correction screen, each while its step waits.
+struct AlongTheRoad {
+    std::function<void()> setDate;         // "Set Date?" asks
+    std::function<void()> dateSet;         // "Date Set..." says so
+    std::function<void()> backInTheField;  // the correction screen again, in its date field
+    std::function<void()> changeTime;      // "Change System Time?" asks
+    std::function<void()> quit;            // "Quit Program?" asks
+};
+
+// A look that failed fatally stops the road where it stands.
+inline ::testing::AssertionResult looked(const std::function<void()>& look, std::string_view step) {
+    if (look) look();
+    if (::testing::Test::HasFatalFailure()) return ::testing::AssertionFailure() << "a check at " << step << " failed";
+    return ::testing::AssertionSuccess();
+}
+
+// The dialog waits; the look taken, answered with the key, it goes.
+inline ::testing::AssertionResult answerAfter(Session& s, std::string_view title, const std::function<void()>& look,
+                                              Key key) {
+    if (auto r = waitingWith(s, title); !r) return r;
+    if (auto r = looked(look, title); !r) return r;
+    s.press(key);
+    return s.waitForTextGone(title);
+}
+
+// From the correction screen waiting in its date field, the correction done to the end: the date
+// typed, Set Date? yes, Date Set... continue, Exit, no time change, quit, and exit code 0. For
+// runs on a simulated clock only: the yes sets the clock of the run.
+inline ::testing::AssertionResult correctedAndLeft(Session& s, std::string_view date, const AlongTheRoad& look = {}) {
+    s.sendKeys(date);
+    if (auto r = s.waitForTextAt(17, 26, date); !r) return r;
+    s.press(Key::Enter);
+    if (auto r = answerAfter(s, "Set Date?", look.setDate, Key::Enter); !r) return r;
+    // The message shows the date by its picture: a month below 10 with a blank for its zero.
+    std::string shown(date);
+    if (shown.starts_with('0')) shown.front() = ' ';
+    if (auto r = waitingWith(s, described({"Date has been set to: ", shown})); !r) return r;
+    if (auto r = answerAfter(s, "Date Set...", look.dateSet, Key::Enter); !r) return r;
+    if (auto r = dateFieldWaiting(s); !r) return r;
+    if (auto r = looked(look.backInTheField, "the date field"); !r) return r;
+    s.pressAlt('x');
+    if (auto r = answerAfter(s, "Change System Time?", look.changeTime, Key::Escape); !r) return r;
+    if (auto r = waitingWith(s, "Quit Program?"); !r) return r;
+    if (auto r = looked(look.quit, "Quit Program?"); !r) return r;
+    s.press(Key::Enter);
+    if (int code = s.waitForExit(); code != 0) return ::testing::AssertionFailure() << "exit code " << code;
+    if (s.screenContains("Quit Program?")) return ::testing::AssertionFailure() << "Quit Program? left on the screen";
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace calward::e2e

@@ -83,18 +83,7 @@ TEST(ConsoleRoads, WithoutAControllingTerminalTheDateIsCorrectedOnTheStandardStr
     options.noControllingTerminal = true;
     Session s({"--simulate-date=1980-01-01T12:00"}, options);
     ASSERT_TRUE(toCorrectionScreen(s));
-    s.sendKeys("10/05/1999");
-    ASSERT_TRUE(s.waitForTextAt(17, 26, "10/05/1999"));
-    s.press(Key::Enter);
-    ASSERT_TRUE(answer(s, "Set Date?", Key::Enter));
-    ASSERT_TRUE(waitingWith(s, "Date Set..."));
-    EXPECT_NE(s.screenDump().find("Date has been set to: 10/05/1999"), std::string::npos) << s.screenDump();
-    ASSERT_TRUE(answer(s, "Date Set...", Key::Enter));
-    ASSERT_TRUE(dateFieldWaiting(s));
-    s.pressAlt('x');
-    ASSERT_TRUE(answer(s, "Change System Time?", Key::Escape));
-    ASSERT_TRUE(answer(s, "Quit Program?", Key::Enter));
-    EXPECT_EQ(s.waitForExit(), 0);
+    ASSERT_TRUE(correctedAndLeft(s, "10/05/1999"));
     EXPECT_TRUE(s.terminalSettingsRestored());
     EXPECT_FALSE(s.altScreenActive());
 }

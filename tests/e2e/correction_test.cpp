@@ -236,34 +236,22 @@ TEST(CorrectionScreen, CtrlLPaintsTheScreenWholeAgainAfterSomethingElseWroteOver
 TEST(CorrectionRoad, DateTypedSetAndLeftTheTerminalRestored) {
     Session s({"--simulate-date=1980-01-01T12:00"});
     ASSERT_TRUE(toCorrectionScreen(s));
-    s.sendKeys("10/05/1999");
-    ASSERT_TRUE(s.waitForTextAt(17, 26, "10/05/1999"));
-    s.press(Key::Enter);
-
-    ASSERT_TRUE(waitingWith(s, "Set Date?"));
-    EXPECT_EQ(messageRows(s)[0], "Set the date to: 10/05/1999?");
-    ASSERT_TRUE(answer(s, "Set Date?", Key::Enter));
-
-    ASSERT_TRUE(waitingWith(s, "Date Set..."));
-    EXPECT_EQ(messageRows(s), (std::array<std::string, 3>{"Date has been set to: 10/05/1999",
-                                                          "If machine does not boot with correct date",
-                                                          "next time, this program will run again."}));
-    EXPECT_EQ(trimmed(s.text(15, 24, 12)), "Continue");
-    ASSERT_TRUE(answer(s, "Date Set...", Key::Enter));
-
+    AlongTheRoad look;
+    look.setDate = [&] { EXPECT_EQ(messageRows(s)[0], "Set the date to: 10/05/1999?"); };
+    look.dateSet = [&] {
+        EXPECT_EQ(messageRows(s), (std::array<std::string, 3>{"Date has been set to: 10/05/1999",
+                                                              "If machine does not boot with correct date",
+                                                              "next time, this program will run again."}));
+        EXPECT_EQ(trimmed(s.text(15, 24, 12)), "Continue");
+    };
     // The current date shown stays the one read at opening.
-    ASSERT_TRUE(dateFieldWaiting(s));
-    EXPECT_EQ(s.text(10, 26, 10), " 1/01/1980");
-    s.pressAlt('x');
-    ASSERT_TRUE(waitingWith(s, "Change System Time?"));
-    EXPECT_EQ(messageRows(s)[0].rfind("Current system time is: ", 0), 0u) << messageRows(s)[0];
-    EXPECT_EQ(messageRows(s)[1], "Do you want to change it?");
-    ASSERT_TRUE(answer(s, "Change System Time?", Key::Escape));
-    ASSERT_TRUE(waitingWith(s, "Quit Program?"));
-    EXPECT_EQ(messageRows(s)[0], "Are you sure you want to EXIT the program?");
-    s.press(Key::Enter);
-
-    EXPECT_EQ(s.waitForExit(), 0);
+    look.backInTheField = [&] { EXPECT_EQ(s.text(10, 26, 10), " 1/01/1980"); };
+    look.changeTime = [&] {
+        EXPECT_EQ(messageRows(s)[0].rfind("Current system time is: ", 0), 0u) << messageRows(s)[0];
+        EXPECT_EQ(messageRows(s)[1], "Do you want to change it?");
+    };
+    look.quit = [&] { EXPECT_EQ(messageRows(s)[0], "Are you sure you want to EXIT the program?"); };
+    ASSERT_TRUE(correctedAndLeft(s, "10/05/1999", look));
     expectTerminalGivenBack(s);
     // The console is cleared as the screen was, light grey on black: neither the screens nor the
     // red alarm remain.
@@ -337,19 +325,9 @@ TEST(CorrectionRoad, ADateTypedAfterF1OnTheExitButtonIsCheckedOnItsFirstEnter) {
     s.press(Key::Tab);  // Info
     s.press(Key::Tab);  // round to the date field
     ASSERT_TRUE(dateFieldWaiting(s));
-    s.sendKeys("10/05/1999");
-    ASSERT_TRUE(s.waitForTextAt(17, 26, "10/05/1999"));
-    s.press(Key::Enter);
-
-    ASSERT_TRUE(waitingWith(s, "Set Date?"));
-    EXPECT_EQ(messageRows(s)[0], "Set the date to: 10/05/1999?");
-    ASSERT_TRUE(answer(s, "Set Date?", Key::Enter));  // the simulated clock only
-    ASSERT_TRUE(answer(s, "Date Set...", Key::Enter));
-    ASSERT_TRUE(dateFieldWaiting(s));
-    s.pressAlt('x');
-    ASSERT_TRUE(answer(s, "Change System Time?", Key::Escape));
-    ASSERT_TRUE(answer(s, "Quit Program?", Key::Enter));
-    EXPECT_EQ(s.waitForExit(), 0);
+    AlongTheRoad look;
+    look.setDate = [&] { EXPECT_EQ(messageRows(s)[0], "Set the date to: 10/05/1999?"); };
+    ASSERT_TRUE(correctedAndLeft(s, "10/05/1999", look));
     expectTerminalGivenBack(s);
 }
 
@@ -441,19 +419,10 @@ TEST(HardwareClock, IsTheClockJudgedAndTheCorrectionEndsWithBothClocksGood) {
     EXPECT_TRUE(s.screenContains("BIOS date NOT within acceptable parameters: January  1, 1980")) << s.screenDump();
     ASSERT_TRUE(toCorrectionScreen(s));
     EXPECT_EQ(s.text(10, 26, 10), " 1/01/1980");
-    s.sendKeys("10/05/1999");
-    ASSERT_TRUE(s.waitForTextAt(17, 26, "10/05/1999"));
-    s.press(Key::Enter);
-    ASSERT_TRUE(answer(s, "Set Date?", Key::Enter));
-    ASSERT_TRUE(answer(s, "Date Set...", Key::Enter));
-    ASSERT_TRUE(dateFieldWaiting(s));
-    s.pressAlt('x');
     // Past the bad-date warnings: the clock judged now reads 1999.
-    ASSERT_TRUE(waitingWith(s, "Change System Time?"));
-    EXPECT_EQ(messageRows(s)[0], "Current system time is:  9:00 ( 9:00AM)");
-    ASSERT_TRUE(answer(s, "Change System Time?", Key::Escape));
-    ASSERT_TRUE(answer(s, "Quit Program?", Key::Enter));
-    EXPECT_EQ(s.waitForExit(), 0);
+    AlongTheRoad look;
+    look.changeTime = [&] { EXPECT_EQ(messageRows(s)[0], "Current system time is:  9:00 ( 9:00AM)"); };
+    ASSERT_TRUE(correctedAndLeft(s, "10/05/1999", look));
     expectTerminalGivenBack(s);
 }
 

@@ -68,18 +68,8 @@ TEST(History, ARehearsedCorrectionBeforeTheHistorysYearIsTakenAndTheFileStaysAsI
     Session s({"--simulate-date=2026-03-02T08:00", "--simulate-rtc-date=2000-01-01T08:00", "--history", folder.file()});
     ASSERT_TRUE(toCorrectionScreen(s));
     EXPECT_TRUE(s.screenContains("the year is not between 2026-2041.")) << s.screenDump();
-    s.sendKeys("06/01/2020");
-    ASSERT_TRUE(s.waitForTextAt(17, 26, "06/01/2020"));
-    s.press(Key::Enter);
-    ASSERT_TRUE(answer(s, "Set Date?", Key::Enter));  // the simulated clock only
-    ASSERT_TRUE(answer(s, "Date Set...", Key::Enter));
-    ASSERT_TRUE(dateFieldWaiting(s));
-    s.pressAlt('x');
-    // No warning of an invalid date: the date just set is the run's history.
-    ASSERT_TRUE(answer(s, "Change System Time?", Key::Escape));
-    ASSERT_TRUE(waitingWith(s, "Quit Program?"));
-    s.press(Key::Enter);
-    EXPECT_EQ(s.waitForExit(), 0);
+    // No warning of an invalid date at Exit: the date just set is the run's history.
+    ASSERT_TRUE(correctedAndLeft(s, "06/01/2020"));
     EXPECT_EQ(folder.fingerprint(), before);
     EXPECT_EQ(folder.content(), "2026-03-01\n");
 }

@@ -125,22 +125,13 @@ TEST(MonochromeFocus, TheCorrectionRoadWorksOnAVt220) {
     }
     ASSERT_TRUE(answer(s, "View Program Information Now?", Key::Escape));
     ASSERT_TRUE(dateFieldWaiting(s));
-    s.sendKeys("10/05/1999");
-    ASSERT_TRUE(s.waitForTextAt(17, 26, "10/05/1999"));
-    s.press(Key::Enter);
-    ASSERT_TRUE(waitingWith(s, "Set Date?"));
-    std::optional<ShownButton> yes = button(s, "Ok/Yes", 0);
-    ASSERT_TRUE(yes) << s.screenDump();
-    EXPECT_TRUE(focused(s, *yes, true));
-    s.press(Key::Enter);
-    ASSERT_TRUE(s.waitForTextGone("Set Date?"));
-    ASSERT_TRUE(answer(s, "Date Set...", Key::Enter));
-    ASSERT_TRUE(dateFieldWaiting(s));
-    s.pressAlt('x');
-    ASSERT_TRUE(answer(s, "Change System Time?", Key::Escape));
-    ASSERT_TRUE(waitingWith(s, "Quit Program?"));
-    s.press(Key::Enter);
-    EXPECT_EQ(s.waitForExit(), 0);
+    AlongTheRoad look;
+    look.setDate = [&] {
+        std::optional<ShownButton> yes = button(s, "Ok/Yes", 0);
+        ASSERT_TRUE(yes) << s.screenDump();
+        EXPECT_TRUE(focused(s, *yes, true));
+    };
+    ASSERT_TRUE(correctedAndLeft(s, "10/05/1999", look));
     EXPECT_TRUE(s.terminalSettingsRestored());
 }
 

@@ -313,23 +313,6 @@ TEST(Terminals, MonochromeEntriesGetNoColourOnTheAlarmOrTheScreens) {
     }
 }
 
-// From the waiting correction screen, the correction done to the end: typed date, Set Date?
-// yes, Date Set... continue, Exit, no time change, quit.
-void completeCorrection(Session& s) {
-    s.sendKeys("10/05/1999");
-    ASSERT_TRUE(s.waitForTextAt(17, 26, "10/05/1999"));
-    s.press(Key::Enter);
-    ASSERT_TRUE(answer(s, "Set Date?", Key::Enter));
-    ASSERT_TRUE(waitingWith(s, "Date has been set to: 10/05/1999"));
-    ASSERT_TRUE(answer(s, "Date Set...", Key::Enter));
-    ASSERT_TRUE(dateFieldWaiting(s));
-    s.pressAlt('x');
-    ASSERT_TRUE(answer(s, "Change System Time?", Key::Escape));
-    ASSERT_TRUE(waitingWith(s, "Quit Program?"));
-    s.press(Key::Enter);
-    EXPECT_EQ(s.waitForExit(), 0);
-}
-
 TEST(Terminals, On80By24TheLastRowIsClippedAndTheCorrectionStillCompletes) {
     SessionOptions options;
     options.rows = 24;
@@ -345,7 +328,7 @@ TEST(Terminals, On80By24TheLastRowIsClippedAndTheCorrectionStillCompletes) {
     EXPECT_EQ(s.cell(24, 60).pcAttribute(), 0x4E);
     EXPECT_FALSE(s.screenContains("Written by")) << "the status bar on row 25 is not drawn";
     EXPECT_EQ(s.text(17, 6, 19), "Enter correct date:");
-    completeCorrection(s);
+    ASSERT_TRUE(correctedAndLeft(s, "10/05/1999"));
     EXPECT_TRUE(s.terminalSettingsRestored());
     EXPECT_FALSE(s.altScreenActive());
 }

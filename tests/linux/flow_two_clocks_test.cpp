@@ -46,7 +46,7 @@ TEST(TwoClocks, TheAlarmAndTheScreensNameTheHardwareClockAndACorrectionSetsBoth)
     script.press(Key::Enter).press(Key::Enter);  // "Set Date?" yes, "Date Set..." continue
     script.press(Key::Tab).press(Key::Enter);    // Exit
     script.press(Key::Enter);                    // "Change System Time?": yes
-    script.note();                               // the time change as it opens
+    script.note("time change");                  // the time change as it opens
     script.press(Key::Tab).press(Key::Enter);    // its Exit
     script.press(Key::Enter);                    // "Quit Program?"
     runProgram();
@@ -65,8 +65,9 @@ TEST(TwoClocks, TheAlarmAndTheScreensNameTheHardwareClockAndACorrectionSetsBoth)
     const View* offer = script.find("Change System Time?");
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->lines[0], "Current system time is:  9:00 ( 9:00AM)");
-    const View& timeScreen = script.seen()[script.seen().size() - 3];
-    EXPECT_EQ(textIn(timeScreen, 4, 44, 5), " 9:00") << "the time change opens on the same time";
+    const View* timeScreen = script.noted("time change");
+    ASSERT_NE(timeScreen, nullptr);
+    EXPECT_EQ(textIn(*timeScreen, 4, 44, 5), " 9:00") << "the time change opens on the same time";
     EXPECT_EQ(machine.exitCode, std::optional<int>(0));
     EXPECT_EQ(machine.pendingSteps(), 0u);
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -555,32 +556,6 @@ TEST(LinuxTerminal, EverySignalGivesTheTerminalBackAsFound) {
     }
 }
 
-TEST(LinuxTerminal, CtrlCOnItsOwnTerminalEndsTheProgramRestored) {
-    Pty pty;
-    const struct termios found = pty.modes();
-    pid_t child = fork();
-    if (child == 0) {
-        // The pty becomes the child's controlling terminal: the real /dev/tty road.
-        setsid();
-        ioctl(pty.slave, TIOCSCTTY, 0);
-        close(pty.master);
-        LinuxTerminal terminal;
-        terminal.present(sampleFrame());
-        terminal.setMouseEnabled(true);
-        terminal.readInput(-1);
-        _exit(20);
-    }
-    ASSERT_GT(child, 0);
-    ASSERT_TRUE(pty.readUntil("\x1b[?1000h"));
-    pty.type("\x03");
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-    pty.drain();
-    expectGivenBack(pty);
-    EXPECT_TRUE(sameModes(pty.modes(), found));
-}
-
 // Ctrl+C and Ctrl+\, typed or sent to the process group: a key while the program takes them
 // as keys, else the end of the program, restored. On our own terminal they come as signals;
 // on one that is not ours as bytes.
@@ -588,8 +563,8 @@ TEST(LinuxTerminal, InterruptsAreAKeyWhenAskedForElseTheyEndTheProgramRestored) 
     struct Case {
         const char* name;
         bool ownTerminal;
-        bool interruptKeys;
-        std::string_view typed;  // empty: the signal goes to the process group
+        std::optional<bool> interruptKeys;  // empty: never asked, as the terminal starts
+        std::string_view typed;             // empty: the signal goes to the process group
         int groupSignal;
         int endedBy;  // 0: read as Key::Interrupt
     };
@@ -599,6 +574,7 @@ TEST(LinuxTerminal, InterruptsAreAKeyWhenAskedForElseTheyEndTheProgramRestored) 
         {"own terminal, SIGINT to the group", true, true, "", SIGINT, 0},
         {"own terminal, SIGQUIT to the group", true, true, "", SIGQUIT, 0},
         {"own terminal, Ctrl+\\ not taken", true, false, "\x1c", 0, SIGQUIT},
+        {"own terminal, Ctrl+C never asked for", true, std::nullopt, "\x03", 0, SIGINT},
         {"other terminal, Ctrl+C", false, true, "\x03", 0, 0},
         {"other terminal, Ctrl+\\", false, true, "\x1c", 0, 0},
         {"other terminal, SIGINT to the group", false, true, "", SIGINT, 0},
@@ -618,7 +594,7 @@ TEST(LinuxTerminal, InterruptsAreAKeyWhenAskedForElseTheyEndTheProgramRestored) 
                 options.device = "/dev/tty";
             }
             LinuxTerminal terminal(options);
-            terminal.setInterruptKeys(c.interruptKeys);
+            if (c.interruptKeys) terminal.setInterruptKeys(*c.interruptKeys);
             terminal.present(sampleFrame());
             terminal.setMouseEnabled(true);
             // Signals stay on only where they can reach us.

@@ -23,6 +23,7 @@ struct View {
     std::array<std::string, 3> lines;  // dialogs: the three message rows, trimmed
     std::string buttons;               // questions: "left|right", captions trimmed
     std::string page;                  // information pages: "n of m"
+    std::string label;                 // what the test called it when it noted it
     platform::Frame frame;             // the whole presented frame
 };
 
@@ -102,12 +103,15 @@ public:
         for (int i = 0; i < times; ++i) press(key);
         return *this;
     }
-    // Notes what is on view at the next wait, without answering it.
-    Script& note() {
+    // Notes what is on view at the next wait, without answering it, under the label if any.
+    Script& note(std::string label = {}) {
         m_.pause(10);
         auto seen = seen_;
         SimulatedPlatform* m = &m_;
-        m_.then([seen, m] { seen->push_back(look(*m)); });
+        m_.then([seen, m, label] {
+            seen->push_back(look(*m));
+            seen->back().label = label;
+        });
         return *this;
     }
     // Typed into the field being edited.
@@ -145,10 +149,24 @@ public:
         for (const View& view : *seen_) out.push_back(nameOf(view));
         return out;
     }
-    // The first view with this title (dialogs) or name (screens); nullptr when none.
-    const View* find(std::string_view name) const {
+    // The nth view (from 1) with this title (dialogs) or name (screens); nullptr when none.
+    const View* find(std::string_view name, int nth = 1) const {
         for (const View& view : *seen_) {
-            if (nameOf(view) == name) return &view;
+            if (nameOf(view) == name && --nth == 0) return &view;
+        }
+        return nullptr;
+    }
+    // The view `steps` on from the first with this title or name: what its answer led to.
+    const View* after(std::string_view name, std::size_t steps = 1) const {
+        const View* first = find(name);
+        if (!first) return nullptr;
+        std::size_t at = static_cast<std::size_t>(first - seen_->data()) + steps;
+        return at < seen_->size() ? &(*seen_)[at] : nullptr;
+    }
+    // The view noted under this label; nullptr when none.
+    const View* noted(std::string_view label) const {
+        for (const View& view : *seen_) {
+            if (!label.empty() && view.label == label) return &view;
         }
         return nullptr;
     }

@@ -77,10 +77,9 @@ def check_two_tones(report, g, marks, label):
                  found.index(next(x for x in found if 350 <= x[0] <= 450)), found)
 
 
-def correct_through_keyboard(report, g, day, label):
-    """From the waiting alarm down the correction road to the set date and out; True when each
-    screen came."""
-    typed = typed_date(day)
+def to_correction_screen(report, g, label):
+    """From the alarm waiting on tty1 through the two notes and the information question to the
+    correction screen; True when each came."""
     g.press("ret")
     for title in ["Date Error:", "Navigation Note:"]:
         ok, screen = g.wait_for_screen(title)
@@ -94,7 +93,14 @@ def correct_through_keyboard(report, g, day, label):
     g.press("esc")
     ok, screen = g.wait_for_screen("Enter correct date:")
     ok = ok and "Your Choice?" not in screen and screen.cursor[0] == 17
-    if not report.check(f"{label}: the correction screen waits in its date field", ok, screen.text()):
+    return report.check(f"{label}: the correction screen waits in its date field", ok, screen.text())
+
+
+def correct_through_keyboard(report, g, day, label):
+    """From the waiting alarm down the correction road to the set date and out; True when each
+    screen came."""
+    typed = typed_date(day)
+    if not to_correction_screen(report, g, label):
         return False
     g.type(typed)
     ok, screen = g.wait_for_screen(typed)

@@ -19,7 +19,7 @@ import pyte
 
 import debian_package
 import guest
-from calward_roads import CORRECT_DATE, DEFAULT_LIMITS, PROMPT, long_date, shown_date, typed_date
+from calward_roads import CORRECT_DATE, DEFAULT_LIMITS, PROMPT, long_date, shown_date, to_correction_screen, typed_date
 from debian_scenarios import set_rtc
 from guest import BOOT_TIMEOUT
 
@@ -136,16 +136,22 @@ def focus_check(report, term, label, focused, unfocused):
                  f"{places}\n{term.text()}")
 
 
+def installed(report, g, first, unit, label):
+    """calward's package installed in the guest and the unit enabled; the serial line's terminal."""
+    term = SerialTerminal(g.console, os.path.join(g.workdir, "ttyS0.bytes"))
+    g.wait_for_shell(timeout=BOOT_TIMEOUT)
+    if not debian_package.fresh_install(report, g, first, f"{label}, installing"):
+        return None
+    rc, text = g.run(f"systemctl enable {unit} 2>&1")
+    return term if report.check(f"{label}: systemctl enable {unit}", rc == 0, text) else None
+
+
 def machine_on_serial_console(report, out, kernel, initrd, disk, first):
     g = guest.Guest("serial-1980", out, kernel, initrd, APPEND, "1980-01-01T09:00:00", disk=disk,
                     snapshot=True, smp="2", serial_console=True)
     try:
-        term = SerialTerminal(g.console, os.path.join(out, "ttyS0.bytes"))
-        g.wait_for_shell(timeout=BOOT_TIMEOUT)
-        if not debian_package.fresh_install(report, g, first, "serial console, installing"):
-            return
-        rc, text = g.run("systemctl enable calward@ttyS0.service 2>&1")
-        if not report.check("systemctl enable calward@ttyS0.service", rc == 0, text):
+        term = installed(report, g, first, "calward@ttyS0.service", "serial console")
+        if term is None:
             return
         g.reboot(timeout=BOOT_TIMEOUT)
 
@@ -268,22 +274,6 @@ def serial_correction(report, term, label):
     return True
 
 
-def screen_to_correction_screen(report, g, label):
-    g.press("ret")
-    for title in ("Date Error:", "Navigation Note:"):
-        ok, screen = g.wait_for_screen(title)
-        if not report.check(f"{label}: \"{title}\" on tty1", ok, screen.text()):
-            return False
-        g.press("ret")
-        g.wait_for_screen(title, gone=True, asleep=False)
-    ok, screen = g.wait_for_screen("View Program Information Now?")
-    if not report.check(f"{label}: the information question on tty1", ok, screen.text()):
-        return False
-    g.press("esc")
-    ok, screen = g.wait_for_screen("Enter correct date:")
-    return report.check(f"{label}: the correction screen on tty1", ok, screen.text())
-
-
 def kernel_lines_over_the_screen(report, g, label):
     """Lines the kernel writes over the correction screen on tty1 are gone after the next key."""
     _, before = g.wait_for_screen("Enter correct date:")
@@ -300,12 +290,8 @@ def machine_with_two_consoles(report, out, kernel, initrd, disk, first):
     g = guest.Guest("two-consoles-1980", out, kernel, initrd, APPEND_TWO_CONSOLES, "1980-01-01T09:00:00",
                     disk=disk, snapshot=True, smp="2", serial_console=True)
     try:
-        term = SerialTerminal(g.console, os.path.join(out, "ttyS0.bytes"))
-        g.wait_for_shell(timeout=BOOT_TIMEOUT)
-        if not debian_package.fresh_install(report, g, first, "two consoles, installing"):
-            return
-        rc, text = g.run("systemctl enable calward.service 2>&1")
-        if not report.check("two consoles: systemctl enable calward.service", rc == 0, text):
+        term = installed(report, g, first, "calward.service", "two consoles")
+        if term is None:
             return
         limits = DEFAULT_LIMITS
         g.run("rm -f /var/lib/calward/last-good-date")  # the defaults' limits, whatever the install's date
@@ -327,7 +313,7 @@ def machine_with_two_consoles(report, out, kernel, initrd, disk, first):
         g.run("rm -f /var/lib/calward/last-good-date")
         if set_rtc(report, g, datetime.date(1980, 1, 1), label):
             g.reboot(timeout=BOOT_TIMEOUT)
-            if alarm_on_both(report, g, term, label) and screen_to_correction_screen(report, g, label):
+            if alarm_on_both(report, g, term, label) and to_correction_screen(report, g, label):
                 report.check(f"{label}: ttyS0 says where the date is being corrected",
                              term.wait_for(RECTIFYING.format("tty1")), term.text())
                 kernel_lines_over_the_screen(report, g, label)

@@ -112,9 +112,10 @@ TEST(BadDateAlarm, AnyOtherKeyOpensTheCorrectionPath) {
         script.press(key).press(Key::Enter);
         runProgram();
 
-        ASSERT_GE(script.seen().size(), 2u);
-        EXPECT_EQ(script.seen()[0].kind, View::Kind::Console) << key;
-        EXPECT_EQ(testing::nameOf(script.seen()[1]), "Date Error: January  1, 1980") << key;
+        // The key answered the alarm on the console, and the first note followed it.
+        const View* afterTheAlarm = script.after("<console>");
+        ASSERT_NE(afterTheAlarm, nullptr) << key;
+        EXPECT_EQ(testing::nameOf(*afterTheAlarm), "Date Error: January  1, 1980") << key;
         EXPECT_EQ(testing::countOf(machine.out, "End of CALWARD Program Information"), 0u) << key;
     }
 }
@@ -534,7 +535,7 @@ TEST(BadDateAlarm, CtrlCEndsTheAlarmAsEscapeAndOpensTheExitRoadFromAnyScreen) {
         std::function<void(Script&)> steps;  // Key::Interrupt pressed somewhere in them
         std::vector<std::string> seen;
         std::optional<int> exitCode;
-        int timeScreenView = -1;  // which of the views seen is the time screen
+        bool timeScreen = false;  // the time screen was seen (named "<main screen>": its title bar shows)
     };
     const std::string DateError = "Date Error: January  1, 1980";
     const Case cases[] = {
@@ -579,7 +580,7 @@ TEST(BadDateAlarm, CtrlCEndsTheAlarmAsEscapeAndOpensTheExitRoadFromAnyScreen) {
           "<main screen>",  // the time screen, which leaves the title bar showing
           "<correction screen>"},
          std::nullopt,
-         7},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -589,8 +590,10 @@ TEST(BadDateAlarm, CtrlCEndsTheAlarmAsEscapeAndOpensTheExitRoadFromAnyScreen) {
         c.steps(script);
         runProgram();
         EXPECT_EQ(script.names(), c.seen);
-        if (c.timeScreenView >= 0 && script.seen().size() == c.seen.size()) {
-            EXPECT_EQ(textIn(script.seen()[static_cast<std::size_t>(c.timeScreenView)], 14, 28, 15), "Enter New Time:");
+        if (c.timeScreen) {
+            const View* time = script.find("<main screen>");
+            ASSERT_NE(time, nullptr);
+            EXPECT_EQ(textIn(*time, 14, 28, 15), "Enter New Time:");
         }
         EXPECT_EQ(machine.interruptsThatWouldEndTheProgram, 0);
         if (c.exitCode) {

@@ -14,6 +14,7 @@
 
 #include "platform/clock_fields.hpp"
 #include "platform/linux/linux_clock.hpp"
+#include "platform/linux/posix_time.hpp"
 
 namespace calward::platform {
 namespace {
@@ -44,7 +45,7 @@ bool ofClockClass(const struct stat& device) {
 // The rtc device opens for one process at a time (EBUSY meanwhile): another calward writing
 // the clock it has just set, or hwclock, holds it for a moment. Waited for, within a bound.
 constexpr int BusyTries = 100;
-constexpr long BusyPauseNanoseconds = 10'000'000;  // 10 ms: a second in all
+constexpr long BusyPauseNanoseconds = 10 * NanosecondsPerMillisecond;  // a second in all
 
 int openWhenFree(const char* device) {
     for (int tries = 1;; ++tries) {
@@ -126,10 +127,9 @@ HardwareClockFields hardwareClockFieldsFor(std::time_t when, bool localTime) {
 }
 
 long hardwareClockFirstTick(std::string_view name) {
-    constexpr long Second = 1000000000L;
     // Newer kernels name the device after the driver: "rtc_cmos 00:05".
     const std::string_view driver = name.substr(0, name.find_first_of(" \t\n"));
-    return driver.empty() || driver == "rtc_cmos" ? Second / 2 : Second;
+    return driver.empty() || driver == "rtc_cmos" ? NanosecondsPerSecond / 2 : NanosecondsPerSecond;
 }
 
 bool hardwareClockFieldsPossible(const HardwareClockFields& f) {

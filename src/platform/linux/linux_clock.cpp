@@ -8,6 +8,7 @@
 #include "platform/clock_fields.hpp"
 #include "platform/linux/clock_set_watch.hpp"
 #include "platform/linux/local_time.hpp"
+#include "platform/linux/posix_time.hpp"
 
 namespace calward::platform {
 
@@ -16,7 +17,7 @@ TimeOfDay systemTimeOfDay() {
     clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
     localtime_r(&now.tv_sec, &local);
-    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10000000)};
+    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / NanosecondsPerHundredth)};
 }
 
 namespace {
@@ -110,7 +111,7 @@ SetOutcome LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
     // Written so that its first tick falls on a whole second of the system clock, with the
     // second before it: a PC's clock at the half second, a clock that starts the second written
     // at the whole one. Else it runs up to a second off from the start.
-    const long lead = 1000000000L - hardwareClockFirstTick(kernel_.hardwareClockName());
+    const long lead = NanosecondsPerSecond - hardwareClockFirstTick(kernel_.hardwareClockName());
     const timespec now = kernel_.now();
     const timespec at{now.tv_sec + (now.tv_nsec > lead ? 1 : 0), lead};
     if (now.tv_nsec != lead) kernel_.sleepUntil(at);
@@ -134,7 +135,7 @@ CalendarDate LinuxClock::readDate() {
 
 TimeOfDay LinuxClock::readTime() {
     const Now now = judgedNow();
-    return {now.fields.tm_hour, now.fields.tm_min, now.fields.tm_sec, static_cast<int>(now.nanoseconds / 10000000)};
+    return {now.fields.tm_hour, now.fields.tm_min, now.fields.tm_sec, static_cast<int>(now.nanoseconds / NanosecondsPerHundredth)};
 }
 
 // A date set keeps the time of day on view; where that time is skipped on the new day, the
@@ -158,14 +159,10 @@ SetOutcome LinuxClock::setTime(TimeOfDay time) {
         now.fields.tm_year + 1900, now.fields.tm_mon + 1, now.fields.tm_mday, time.hour, time.minute, time.second};
     const std::optional<std::time_t> moment = momentOfLocalFields(wanted, now.fields.tm_gmtoff, SkippedTime::Refuse);
     if (!moment) return SetOutcome::NoSuchLocalTime;
-    return setAt(*moment, static_cast<long>(time.hundredths) * 10000000L);
+    return setAt(*moment, static_cast<long>(time.hundredths) * NanosecondsPerHundredth);
 }
 
-std::int64_t LinuxClock::monotonicMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+std::int64_t LinuxClock::monotonicMilliseconds() { return platform::monotonicMilliseconds(); }
 
 void LinuxClock::systemClockWasSet() {
     start();

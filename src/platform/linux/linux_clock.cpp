@@ -100,11 +100,11 @@ LinuxClock::Now LinuxClock::judgedNow() {
     return now;
 }
 
-SetOutcome LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
+SetResult LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
     const timespec before = kernel_.now();
-    const int refusal = kernel_.set(timespec{seconds, nanoseconds});
-    lastSettingError_ = refusal;
-    if (refusal != 0) return refusal == EPERM ? SetOutcome::NoPrivilege : SetOutcome::SystemRefused;
+    if (const int refusal = kernel_.set(timespec{seconds, nanoseconds}); refusal != 0) {
+        return {refusal == EPERM ? SetOutcome::NoPrivilege : SetOutcome::SystemRefused, {"clock_settime", refusal}};
+    }
     ClockSetWatch::forgetOwnSetting();  // what the program waits for is somebody else's setting
     if (!hardwarePresent_) return SetOutcome::Done;
 
@@ -122,9 +122,8 @@ SetOutcome LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
         return SetOutcome::Done;
     }
     // The hardware clock goes on from where it was, and stays the judged one.
-    lastSettingError_ = written.error;
     if (source_ == Source::Hardware) hardwareAhead_ += before.tv_sec - seconds;
-    return SetOutcome::HardwareClockNotWritten;
+    return {SetOutcome::HardwareClockNotWritten, {written.failedCall, written.error}};
 }
 
 CalendarDate LinuxClock::readDate() {
@@ -140,7 +139,7 @@ TimeOfDay LinuxClock::readTime() {
 
 // A date set keeps the time of day on view; where that time is skipped on the new day, the
 // clock reads as far past the change as the time was.
-SetOutcome LinuxClock::setDate(CalendarDate date) {
+SetResult LinuxClock::setDate(CalendarDate date) {
     if (!dateFieldsAcceptable(date)) return SetOutcome::Refused;
     const Now now = judgedNow();
     const WallClockFields wanted{date.year,          date.month,        date.day,
@@ -150,7 +149,7 @@ SetOutcome LinuxClock::setDate(CalendarDate date) {
     return setAt(*moment, now.nanoseconds);
 }
 
-SetOutcome LinuxClock::setTime(TimeOfDay time) {
+SetResult LinuxClock::setTime(TimeOfDay time) {
     if (!timeFieldsAcceptable(time)) return SetOutcome::Refused;
     const Now now = judgedNow();
     // No date to keep: only a date set can mend a hardware clock that gives none.

@@ -100,7 +100,7 @@ TimeOfDay SimulatedClock::readTime() {
             static_cast<int>(ms / 10 % 100)};
 }
 
-SetOutcome SimulatedClock::setDate(CalendarDate date) {
+SetResult SimulatedClock::setDate(CalendarDate date) {
     if (!dateFieldsAcceptable(date)) return SetOutcome::Refused;
     std::int64_t current = now();
     std::int64_t timeOfDay = current - floorDiv(current, MillisecondsPerDay) * MillisecondsPerDay;
@@ -108,7 +108,7 @@ SetOutcome SimulatedClock::setDate(CalendarDate date) {
     return SetOutcome::Done;
 }
 
-SetOutcome SimulatedClock::setTime(TimeOfDay time) {
+SetResult SimulatedClock::setTime(TimeOfDay time) {
     if (!timeFieldsAcceptable(time)) return SetOutcome::Refused;
     std::int64_t midnight = floorDiv(now(), MillisecondsPerDay) * MillisecondsPerDay;
     setJudged(midnight + millisecondsOf(time));

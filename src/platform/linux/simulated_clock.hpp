@@ -28,8 +28,8 @@ public:
     SimulatedClock(SimulatedStart start, std::optional<SimulatedStart> hardware, Clock& steady);
     CalendarDate readDate() override;
     TimeOfDay readTime() override;
-    SetOutcome setDate(CalendarDate date) override;
-    SetOutcome setTime(TimeOfDay time) override;
+    SetResult setDate(CalendarDate date) override;
+    SetResult setTime(TimeOfDay time) override;
     std::int64_t monotonicMilliseconds() override;
     JudgedClock judgedClock() override;
     CalendarDate systemClockDate() override { return systemDate(); }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -50,7 +51,9 @@ public:
     // What the terminal on standard output takes, when it is one.
     platform::ConsoleStyle stdoutTerminalStyle = platform::ConsoleStyle::Colour;
     bool terminalShowsScreens = true;  // false: keys come, but no screen can be shown (TERM=dumb)
-    bool refuseDateSetting = false;    // like a clock without the privilege
+    // Standard error also goes to the test's own: a death test reads what the program said there.
+    bool standardErrorPassedOn = false;
+    bool refuseDateSetting = false;  // like a clock without the privilege
     bool refuseTimeSetting = false;
     bool refuseHardwareClockWrite = false;  // the system clock takes a setting, the hardware clock not
     // What the system says of a refused setting, and of a hardware clock not written.
@@ -146,7 +149,10 @@ public:
     platform::ConsoleStyle standardOutputStyle() override {
         return stdoutIsTerminal ? stdoutTerminalStyle : platform::ConsoleStyle::Plain;
     }
-    void writeStandardError(std::string_view text) override { err.append(text); }
+    void writeStandardError(std::string_view text) override {
+        err.append(text);
+        if (standardErrorPassedOn) std::fwrite(text.data(), 1, text.size(), stderr);
+    }
     void setExitCode(int code) override { exitCode = code; }
     std::optional<int> alarmTimeoutSeconds() override { return alarmTimeout; }
     void writeSystemLog(platform::LogPriority priority, std::string_view text) override {

@@ -298,19 +298,19 @@ TEST(SimulatedClock, WithAHardwareClockJudgesItAndSetsBoth) {
     EXPECT_EQ(clock.judgedClock(), JudgedClock::Hardware);
     EXPECT_EQ(clock.readDate().year, 1980);
     EXPECT_EQ(clock.readTime().hour, 9);
-    EXPECT_EQ(clock.systemDate().year, 2026);
+    EXPECT_EQ(clock.systemClockDate().year, 2026);
     steady.ms += 3600000;
     EXPECT_EQ(clock.readTime().hour, 10);
 
     ASSERT_EQ(clock.setDate({1999, 10, 5}).outcome, SetOutcome::Done);
-    for (CalendarDate date : {clock.readDate(), clock.systemDate()}) {
+    for (CalendarDate date : {clock.readDate(), clock.systemClockDate()}) {
         EXPECT_EQ(date.year, 1999);
         EXPECT_EQ(date.month, 10);
         EXPECT_EQ(date.day, 5);
     }
     EXPECT_EQ(clock.readTime().hour, 10) << "the hardware clock's time of day, kept";
     ASSERT_EQ(clock.setTime({23, 59, 0, 0}).outcome, SetOutcome::Done);
-    EXPECT_EQ(clock.systemDate().day, 5);
+    EXPECT_EQ(clock.systemClockDate().day, 5);
     EXPECT_EQ(clock.readTime().hour, 23);
 }
 

@@ -271,7 +271,10 @@ std::string SimulatedPlatform::replace(std::string_view content) {
 
 void resetProgramState(SimulatedPlatform& machine) {
     machine.install();
-    resetProgramSettings();
+    ProgramSettings = ProgramSettingsRecord{};
+    TodayText.clear();
+    LowerOverrideText.clear();
+    UpperOverrideText.clear();
     DialogLine1.clear();
     DialogLine2.clear();
     DialogLine3.clear();

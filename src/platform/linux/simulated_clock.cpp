@@ -92,7 +92,7 @@ void SimulatedClock::setJudged(std::int64_t milliseconds) {
 
 CalendarDate SimulatedClock::readDate() { return dateOf(now()); }
 
-CalendarDate SimulatedClock::systemDate() { return dateOf(steady_.monotonicMilliseconds() + offset_); }
+CalendarDate SimulatedClock::systemClockDate() { return dateOf(steady_.monotonicMilliseconds() + offset_); }
 
 TimeOfDay SimulatedClock::readTime() {
     std::int64_t ms = now() - floorDiv(now(), MillisecondsPerDay) * MillisecondsPerDay;

@@ -32,10 +32,8 @@ public:
     SetResult setTime(TimeOfDay time) override;
     std::int64_t monotonicMilliseconds() override;
     JudgedClock judgedClock() override;
-    CalendarDate systemClockDate() override { return systemDate(); }
-
     // The simulated system clock, whichever clock is judged.
-    CalendarDate systemDate();
+    CalendarDate systemClockDate() override;
 
 private:
     std::int64_t now();                         // the judged clock: local milliseconds since 1 January 1970

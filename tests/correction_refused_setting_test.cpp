@@ -1,6 +1,6 @@
 // A setting the clock refuses is reported as failed, whatever the clock reads afterwards; the
-// date-set dialogs keep their own texts, and the cause, with its errno, goes to the run's log
-// line and to standard error once the screens are gone.
+// date-set dialogs keep their own texts, and the cause, with the call the system refused and
+// why, goes to the run's log line and to standard error once the screens are gone.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -31,10 +31,13 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
         bool withHardwareClock;
         bool refuseDate;
         bool refuseHardwareClock;
+        platform::SetOutcome refusedAs;
+        const char* failedCall;  // what the clock that refused says failed, and its errno
         int error;
         std::string attemptLine;
         std::string reason;
     };
+    using platform::SetOutcome;
     const Case cases[] = {
         // Demonstration mode on a good date: the field opens on today, which reads back the same.
         {"no privilege, today's date",
@@ -44,9 +47,11 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
          false,
          true,
          false,
+         SetOutcome::NoPrivilege,
+         "clock_settime",
          EPERM,
          "Attempted: 12/24/2026, Prior: 12/24/2026",
-         "date not set: No privilege to set the clock (Operation not permitted, errno 1)"},
+         "date not set: No privilege to set the clock (clock_settime: Operation not permitted)"},
         {"no privilege, a bad date",
          "",
          0,
@@ -54,9 +59,23 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
          true,
          true,
          false,
+         SetOutcome::NoPrivilege,
+         "clock_settime",
          EPERM,
          "Attempted: 10/05/1999, Prior:  1/01/1980",
-         "date not set: No privilege to set the clock (Operation not permitted, errno 1)"},
+         "date not set: No privilege to set the clock (clock_settime: Operation not permitted)"},
+        {"refused for another reason",
+         "",
+         0,
+         true,
+         true,
+         true,
+         false,
+         SetOutcome::SystemRefused,
+         "clock_settime",
+         EINVAL,
+         "Attempted: 10/05/1999, Prior:  1/01/1980",
+         "date not set: The system refused to set the clock (clock_settime: Invalid argument)"},
         {"the hardware clock not written",
          "",
          0,
@@ -64,17 +83,21 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
          true,
          false,
          true,
-         EBUSY,
+         SetOutcome::NoPrivilege,
+         "RTC_SET_TIME on /dev/rtc0",
+         EINVAL,
          "Attempted: 10/05/1999, Prior:  1/01/1980",
-         "date not set: Hardware clock not written, so the date will not survive a restart (Device or resource "
-         "busy, errno 16)"},
-        {"no privilege, and no errno given",
+         "date not set: Hardware clock not written, so the date will not survive a restart (RTC_SET_TIME on "
+         "/dev/rtc0: Invalid argument)"},
+        {"no privilege, and no call nor errno given",
          "",
          0,
          true,
          true,
          true,
          false,
+         SetOutcome::NoPrivilege,
+         "",
          0,
          "Attempted: 10/05/1999, Prior:  1/01/1980",
          "date not set: No privilege to set the clock"},
@@ -90,7 +113,12 @@ TEST(RefusedSetting, ADateSetTheClockRefusedIsNeverReportedAsSet) {
         }
         machine.refuseDateSetting = c.refuseDate;
         machine.refuseHardwareClockWrite = c.refuseHardwareClock;
-        machine.refusalError = c.error;
+        machine.refusedAs = c.refusedAs;
+        if (c.refuseHardwareClock) {
+            machine.hardwareClockRefusal = {c.failedCall, c.error};
+        } else {
+            machine.refusal = {c.failedCall, c.error};
+        }
         Script script(machine);
         script.toCorrectionScreen(0, c.demonstrationNotices);
         if (c.typeDate) script.type("10/05/1999");
@@ -135,14 +163,14 @@ TEST(RefusedSetting, ATimeSetTheClockRefusedSaysSoAndTheEntryTakesAnotherTry) {
          true,
          false,
          {"ERROR: Time did not set correctly!", "No privilege to set the clock.", ""},
-         "time not set: No privilege to set the clock (Operation not permitted, errno 1)"},
+         "time not set: No privilege to set the clock (clock_settime: Operation not permitted)"},
         {"the hardware clock not written",
          false,
          true,
          {"ERROR: Time did not set correctly!", "Hardware clock not written, so the time will not",
           "survive a restart."},
-         "time not set: Hardware clock not written, so the time will not survive a restart (Operation not "
-         "permitted, errno 1)"},
+         "time not set: Hardware clock not written, so the time will not survive a restart (RTC_SET_TIME on "
+         "/dev/rtc0: Input/output error)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -116,6 +116,7 @@ TEST_P(ScreenBindings, AWrongCountOrKindStopsTheProgramAtTheBinding) {
         bindVariables(screen, std::move(bindings));
         openScreen(screen);
     };
+    machine.standardErrorPassedOn = true;
     std::vector<Binding> fewer(real.begin(), real.end() - 1);
     EXPECT_DEATH(bind(fewer), "screen binding fault: " + std::to_string(fewer.size()) + " variables for " +
                                   std::to_string(real.size()) + " bound places");

@@ -211,6 +211,7 @@ TEST_F(ScreenFields, AFieldBoundToTheWrongKindOfVariableStopsTheProgram) {
         bindVariables(screen, std::move(variables));
         openScreen(screen);
     };
+    machine.standardErrorPassedOn = true;
     EXPECT_DEATH(bind({TextRef(text), TextRef(text)}), "variable 1 does not fit field 1 \\(picture \"d2\"\\)");
     EXPECT_DEATH(bind({&day, &day}), "variable 2 does not fit field 2 \\(picture \"s4\"\\)");
     ScreenHandle screen = instantiateScreen(screenDefinition);

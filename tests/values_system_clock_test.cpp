@@ -19,8 +19,8 @@ public:
     platform::TimeOfDay time{12, 0, 0, 0};
     platform::CalendarDate readDate() override { return date; }
     platform::TimeOfDay readTime() override { return time; }
-    platform::SetOutcome setDate(platform::CalendarDate) override { return platform::SetOutcome::Refused; }
-    platform::SetOutcome setTime(platform::TimeOfDay) override { return platform::SetOutcome::Refused; }
+    platform::SetResult setDate(platform::CalendarDate) override { return platform::SetOutcome::Refused; }
+    platform::SetResult setTime(platform::TimeOfDay) override { return platform::SetOutcome::Refused; }
     std::int64_t monotonicMilliseconds() override { return 0; }
 };
 

@@ -17,8 +17,8 @@ namespace {
 
 TEST(FixedTextTest, AssignmentPadsWithBlanksAndCutsSilently) {
     FixedText<4> year;
-    assignText(year, "1999");
-    assignText(year, "99");
+    year = "1999";
+    year = "99";
     EXPECT_EQ(year.view(), "99  ");
 
     FixedText<52> line;
@@ -27,7 +27,7 @@ TEST(FixedTextTest, AssignmentPadsWithBlanksAndCutsSilently) {
     line = sixty;
     EXPECT_EQ(line.view(), sixty.substr(0, 52));
 
-    clearText(line);
+    line.clear();
     EXPECT_EQ(line.view(), std::string(52, ' '));
 }
 
@@ -151,20 +151,6 @@ TEST(CenterTextTest, PlacesTrimmedTextAtHalfTheSpareWidth) {
         std::string centred = centerText(c.text, c.width);
         EXPECT_EQ(centred, c.expected) << '"' << c.text << "\" in " << c.width;
     }
-}
-
-TEST(LeftJustifyTest, DropsLeadingBlanksAndFitsTheWidth) {
-    struct Case {
-        std::string text;
-        int width;
-        std::string expected;
-    };
-    const std::vector<Case> cases{
-        {"  ab", -1, "ab  "}, {"  ab", 3, "ab "}, {"  abcdef", 3, "abc"}, {"ab", 5, "ab   "},
-        {"    ", -1, "    "}, {"", 2, "  "},      {"a  b ", -1, "a  b "},
-    };
-    for (const Case& c : cases) EXPECT_EQ(leftJustify(c.text, c.width), c.expected) << '"' << c.text << '"';
-    EXPECT_EQ(leftJustify("  ab"), "ab  ");
 }
 
 TEST(IsNumericTest, AcceptsOnlyTextsThatReadAsOneDecimalNumber) {

@@ -7,11 +7,4 @@ FixedText<18> TodayText;
 FixedText<4> LowerOverrideText;
 FixedText<4> UpperOverrideText;
 
-void resetProgramSettings() {
-    ProgramSettings = ProgramSettingsRecord{};
-    TodayText.clear();
-    LowerOverrideText.clear();
-    UpperOverrideText.clear();
-}
-
 }  // namespace calward

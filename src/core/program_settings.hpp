@@ -59,7 +59,5 @@ extern ProgramSettingsRecord ProgramSettings;
 extern FixedText<18> TodayText;
 extern FixedText<4> LowerOverrideText;
 extern FixedText<4> UpperOverrideText;
-// Puts the record and the shared texts back to their built-in values (a new run).
-void resetProgramSettings();
 
 }  // namespace calward

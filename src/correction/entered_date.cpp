@@ -105,16 +105,16 @@ CorrectionOutcome CheckEnteredDate(DayNumber EnteredDate) {
 
     // A refusal is a failure whatever the date reads back (setting today's date reads back the
     // same); an accepted setting still has to read back as set.
-    const platform::SetOutcome outcome = setSystemDate(EnteredDate);
-    if (outcome != platform::SetOutcome::Done || readSystemDate() != EnteredDate) {
-        return DateSetFailure(EnteredDate, outcome);
+    const platform::SetResult result = setSystemDate(EnteredDate);
+    if (result.outcome != platform::SetOutcome::Done || readSystemDate() != EnteredDate) {
+        return DateSetFailure(EnteredDate, result);
     }
     RecordInHistory(splitDate(EnteredDate), HistoryEvent::PersonsCorrection);
     reportDateSet(EnteredDate);
     return CorrectionOutcome::Continue;
 }
 
-CorrectionOutcome DateSetFailure(DayNumber EnteredDate, platform::SetOutcome outcome) {
+CorrectionOutcome DateSetFailure(DayNumber EnteredDate, const platform::SetResult& result) {
     sound(800, 50);
     sound(400, 50);
     // The blanks at the start of the second line do not show: the dialog centres trimmed lines.
@@ -127,7 +127,7 @@ CorrectionOutcome DateSetFailure(DayNumber EnteredDate, platform::SetOutcome out
             false, "Explain: Date Setting Error");
     }
     // The question keeps its own text; the cause goes to the run's log line and standard error.
-    noteSettingRefusal(outcome, "date");
+    noteSettingRefusal(result, "date");
     if (askQuestion("Do you want to try setting the date again?", false, "Try again?", std::nullopt, std::nullopt,
                     1) == 1) {
         return CorrectionOutcome::SelectDateField;

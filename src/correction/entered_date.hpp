@@ -8,7 +8,7 @@
 namespace calward {
 
 CorrectionOutcome CheckEnteredDate(DayNumber EnteredDate);
-// `outcome` is what the clock said of the setting; its cause, if any, is named.
-CorrectionOutcome DateSetFailure(DayNumber EnteredDate, platform::SetOutcome outcome);
+// `result` is what the clock said of the setting; its cause, if any, is named.
+CorrectionOutcome DateSetFailure(DayNumber EnteredDate, const platform::SetResult& result);
 
 }  // namespace calward

@@ -5,6 +5,14 @@
 namespace calward {
 namespace {
 std::vector<std::string> Refusals;
+
+// "clock_settime: Operation not permitted", as far as the system said.
+std::string settingFaultText(const platform::SettingFault& fault) {
+    if (fault.error == 0) return fault.call;
+    const std::string why = std::strerror(fault.error);
+    return fault.call.empty() ? why : fault.call + ": " + why;
+}
+
 }  // namespace
 
 std::string settingRefusalCause(platform::SetOutcome outcome, std::string_view what) {
@@ -21,14 +29,12 @@ std::string settingRefusalCause(platform::SetOutcome outcome, std::string_view w
     return {};
 }
 
-void noteSettingRefusal(platform::SetOutcome outcome, std::string_view what) {
-    std::string cause = settingRefusalCause(outcome, what);
+void noteSettingRefusal(const platform::SetResult& result, std::string_view what) {
+    std::string cause = settingRefusalCause(result.outcome, what);
     if (cause.empty()) return;
-    if (cause.back() == '.') cause.pop_back();  // the errno follows
+    if (cause.back() == '.') cause.pop_back();  // the fault follows
     std::string reason = std::string(what) + " not set: " + cause;
-    if (const int error = platform::clock().lastSettingError(); error != 0) {
-        reason += " (" + std::string(std::strerror(error)) + ", errno " + std::to_string(error) + ")";
-    }
+    if (const std::string fault = settingFaultText(result.fault); !fault.empty()) reason += " (" + fault + ")";
     Refusals.push_back(std::move(reason));
 }
 

@@ -1,5 +1,5 @@
 // Why the clock did not take a setting: the line for the dialogs that report it, and the
-// reasons kept for the run's log line and standard error.
+// reasons kept for the run's log line and standard error, naming the call the system refused.
 #pragma once
 
 #include <string>
@@ -13,10 +13,10 @@ namespace calward {
 // `what` is "date" or "time". Empty when there is no cause to name beyond the setting itself.
 std::string settingRefusalCause(platform::SetOutcome outcome, std::string_view what);
 
-// Keeps "date not set: " and the cause, with the system's errno where it gave one, for the end
-// of the run: the screens are up while the setting fails, and standard error may be their
-// terminal.
-void noteSettingRefusal(platform::SetOutcome outcome, std::string_view what);
+// Keeps "date not set: " and the cause, with the call the system refused and its errno where it
+// gave them, for the end of the run: the screens are up while the setting fails, and standard
+// error may be their terminal.
+void noteSettingRefusal(const platform::SetResult& result, std::string_view what);
 // The reasons noted this run, oldest first.
 const std::vector<std::string>& settingRefusals();
 void clearSettingRefusals();

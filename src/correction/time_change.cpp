@@ -13,12 +13,12 @@
 namespace calward {
 namespace {
 
-void reportTimeSetFailure(platform::SetOutcome outcome) {
+void reportTimeSetFailure(const platform::SetResult& result) {
     sound(800, 50);
     sound(400, 50);
     std::string message = "ERROR: Time did not set correctly!";
-    if (std::string cause = settingRefusalCause(outcome, "time"); !cause.empty()) message += ";" + cause;
-    noteSettingRefusal(outcome, "time");
+    if (std::string cause = settingRefusalCause(result.outcome, "time"); !cause.empty()) message += ";" + cause;
+    noteSettingRefusal(result, "time");
     showMessage(message, false, "ERROR!");
 }
 
@@ -50,13 +50,13 @@ void TimeChange() {
                 selectField(Field::NewTime);
                 continue;
             }
-            const platform::SetOutcome outcome = setSystemTime(wanted);
-            if (outcome == platform::SetOutcome::NoSuchLocalTime) {
+            const platform::SetResult result = setSystemTime(wanted);
+            if (result.outcome == platform::SetOutcome::NoSuchLocalTime) {
                 // A time the clock skips that day is refused like any time that cannot be set.
                 sound(150, 16);
                 selectField(Field::NewTime);
-            } else if (outcome != platform::SetOutcome::Done) {
-                reportTimeSetFailure(outcome);
+            } else if (result.outcome != platform::SetOutcome::Done) {
+                reportTimeSetFailure(result);
                 selectField(Field::NewTime);
             }
         } else if (completed == Field::Exit) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/console_controls.hpp"
 
@@ -87,6 +88,22 @@ enum class SetOutcome {
     HardwareClockNotWritten,  // the system clock holds it, the hardware clock does not: lost at a restart
 };
 
+// The call the system refused, on what, and the errno it gave: for a line such as
+// "RTC_SET_TIME on /dev/rtc0: Invalid argument".
+struct SettingFault {
+    std::string call;  // "clock_settime", "RTC_SET_TIME on /dev/rtc0", "open /dev/rtc0"
+    int error = 0;     // 0 where the system gave none
+};
+
+// What became of a setting, and why the system refused it (NoPrivilege, SystemRefused,
+// HardwareClockNotWritten; empty otherwise).
+struct SetResult {
+    // An outcome alone: nothing the system refused.
+    SetResult(SetOutcome what = SetOutcome::Done, SettingFault why = {}) : outcome(what), fault(std::move(why)) {}
+    SetOutcome outcome;
+    SettingFault fault;
+};
+
 // The clock whose readings the program judges and shows.
 enum class JudgedClock {
     System,    // the kernel's system clock: no hardware clock, or none that could be read
@@ -101,11 +118,8 @@ public:
     virtual TimeOfDay readTime() = 0;
     // Keep the other half (date keeps the time of day and the reverse). Anything but Done is
     // a failure, whatever a reading afterwards shows.
-    virtual SetOutcome setDate(CalendarDate date) = 0;
-    virtual SetOutcome setTime(TimeOfDay time) = 0;
-    // After a setting that failed (NoPrivilege, SystemRefused, HardwareClockNotWritten): the
-    // errno the system gave for it, or 0 where it gave none.
-    virtual int lastSettingError() { return 0; }
+    virtual SetResult setDate(CalendarDate date) = 0;
+    virtual SetResult setTime(TimeOfDay time) = 0;
     // Milliseconds on a clock that setting the date never moves.
     virtual std::int64_t monotonicMilliseconds() = 0;
     virtual JudgedClock judgedClock() { return JudgedClock::System; }

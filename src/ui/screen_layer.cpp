@@ -1,7 +1,6 @@
 // The life of a working screen: instantiate, bind, open, show, close, release; and the
 // layer's state that every other unit of the layer shares.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -169,7 +168,7 @@ void restoreUnderWindow(const ScreenInstance& screen) {
 // of the abort gives back the rest.
 [[noreturn]] void bindingFault(const std::string& what) {
     if (!layer().openScreens.empty()) platform::terminal().leaveFullScreen();
-    std::fputs(("calward: screen binding fault: " + what + "\n").c_str(), stderr);
+    platform::system().writeStandardError("calward: screen binding fault: " + what + "\n");
     std::abort();
 }
 

@@ -8,11 +8,11 @@ namespace {
 bool systemClockSet = false;
 
 // The system clock holds what was asked, whatever the hardware clock took.
-platform::SetOutcome noted(platform::SetOutcome outcome) {
-    if (outcome == platform::SetOutcome::Done || outcome == platform::SetOutcome::HardwareClockNotWritten) {
+platform::SetResult noted(platform::SetResult result) {
+    if (result.outcome == platform::SetOutcome::Done || result.outcome == platform::SetOutcome::HardwareClockNotWritten) {
         systemClockSet = true;
     }
-    return outcome;
+    return result;
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ CivilDate civilDateOf(platform::CalendarDate date) {
 
 CivilDate readClockDate() { return civilDateOf(platform::clock().readDate()); }
 
-platform::SetOutcome setSystemDate(DayNumber day) {
+platform::SetResult setSystemDate(DayNumber day) {
     CivilDate date = splitDate(day);
     // A day that does not split sends zeros, which the clock refuses.
     return noted(platform::clock().setDate(platform::CalendarDate{date.year, date.month, date.day}));
@@ -42,7 +42,7 @@ ClockTime readSystemTime() {
     return timeFromParts(now.hour, now.minute, now.second, now.hundredths);
 }
 
-platform::SetOutcome setSystemTime(ClockTime time) {
+platform::SetResult setSystemTime(ClockTime time) {
     if (time < 1 || time > LastTime) return platform::SetOutcome::Refused;
     TimeParts parts = splitTime(time);
     return noted(platform::clock().setTime(platform::TimeOfDay{parts.hour, parts.minute, parts.second, parts.hundredths}));

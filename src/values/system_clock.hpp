@@ -14,9 +14,9 @@ CivilDate readClockDate();
 // A clock's fields as a date; all fields 0 when they are no real day.
 CivilDate civilDateOf(platform::CalendarDate date);
 // Anything but Done is a failure, whatever the date reads afterwards.
-platform::SetOutcome setSystemDate(DayNumber day);
+platform::SetResult setSystemDate(DayNumber day);
 ClockTime readSystemTime();  // exactly midnight reads as 0
-platform::SetOutcome setSystemTime(ClockTime time);
+platform::SetResult setSystemTime(ClockTime time);
 // A setting of this run went to the system clock (what other consoles then judge).
 bool clockSetThisRun();
 

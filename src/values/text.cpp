@@ -165,16 +165,6 @@ std::string centerText(std::string_view text, int width) {
     return centred;
 }
 
-std::string leftJustify(std::string_view text, int width) {
-    const std::size_t length = width <= 0 ? text.size() : static_cast<std::size_t>(width);
-    std::size_t begin = text.find_first_not_of(Blank);
-    std::string_view rest = begin == std::string_view::npos ? std::string_view{} : text.substr(begin);
-    if (rest.size() > length) rest = rest.substr(0, length);
-    std::string justified(rest);
-    justified.resize(length, Blank);
-    return justified;
-}
-
 int isNumeric(std::string_view text) {
     std::string_view clipped = clipView(text);
     if (clipped.size() > 39) clipped = clipped.substr(0, 39);

@@ -9,15 +9,6 @@
 
 namespace calward {
 
-template <std::size_t N>
-void assignText(FixedText<N>& variable, std::string_view value) {
-    variable.assign(value);
-}
-template <std::size_t N>
-void clearText(FixedText<N>& variable) {
-    variable.clear();
-}
-
 std::string clip(std::string_view text);  // trailing blanks removed
 std::string join(std::string_view first, std::string_view second);
 std::int16_t textLength(std::string_view text);
@@ -25,7 +16,6 @@ int compareText(std::string_view a, std::string_view b);  // -1, 0, 1; trailing 
 std::string substring(std::string_view text, int start, int length);
 int findText(std::string_view pattern, std::string_view text, int step, int start);
 std::string centerText(std::string_view text, int width);        // never longer than width
-std::string leftJustify(std::string_view text, int width = -1);  // 0 or less: keep the length
 int isNumeric(std::string_view text);
 std::string longToText(std::int32_t value);
 double textToNumber(std::string_view text);

@@ -20,9 +20,9 @@ public:
     int refusal = 0;  // errno for a setting of the system clock; 0 takes it
     std::string adjtimeText;
     std::string hardwareName = "rtc-fake";  // the driver's name sysfs gives; not the PC's CMOS clock
-    platform::HardwareClockReading hardware{platform::HardwareClockAccess::Absent, ENOENT, {}};
+    platform::HardwareClockReading hardware{platform::HardwareClockAccess::Absent, ENOENT, {}, {}};
     // What a write of the hardware clock meets; Done takes it (and it reads so afterwards).
-    platform::HardwareClockReading writeResult{platform::HardwareClockAccess::Done, 0, {}};
+    platform::HardwareClockReading writeResult{platform::HardwareClockAccess::Done, 0, {}, {}};
 
     std::optional<timespec> setTo;
     std::vector<timespec> sleeps;
@@ -31,7 +31,7 @@ public:
     int hardwareReads = 0;
 
     void giveHardwareClock(const platform::HardwareClockFields& fields) {
-        hardware = {platform::HardwareClockAccess::Done, 0, fields};
+        hardware = {platform::HardwareClockAccess::Done, 0, fields, {}};
     }
 
     timespec now() override { return current; }
@@ -54,7 +54,7 @@ public:
         if (writeResult.access != platform::HardwareClockAccess::Done) return writeResult;
         written.push_back(fields);
         writtenAt.push_back(current);
-        hardware = {platform::HardwareClockAccess::Done, 0, fields};
+        hardware = {platform::HardwareClockAccess::Done, 0, fields, {}};
         return hardware;
     }
     std::string hardwareClockName() override { return hardwareName; }

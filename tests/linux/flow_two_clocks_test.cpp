@@ -123,7 +123,7 @@ TEST(TwoClocks, AHardwareClockThatGivesNoDateRaisesTheAlarmAndACorrectionMendsBo
     testing::ZoneForTest zone("UTC0");
     testing::FakeKernelClock kernel;
     kernel.current = {testing::utcMoment(2026, 4, 27, 14, 37), 0};
-    kernel.hardware = {platform::HardwareClockAccess::Failed, EINVAL, {}};
+    kernel.hardware = {platform::HardwareClockAccess::Failed, EINVAL, {}, {}};
     platform::LinuxClock clock(kernel);
     SimulatedPlatform machine;
     start(machine, "", 2026, 4, 27);

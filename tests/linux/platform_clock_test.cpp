@@ -40,7 +40,7 @@ TEST_F(LinuxClockSetting, SettingTheDateKeepsTheTimeOfDayAndWritesTheHardwareClo
     EXPECT_EQ(clock.readDate().year, 1980);
     EXPECT_EQ(clock.readTime().hour, 11);  // local
 
-    ASSERT_EQ(clock.setDate({1999, 10, 5}), SetOutcome::Done);
+    ASSERT_EQ(clock.setDate({1999, 10, 5}).outcome, SetOutcome::Done);
     ASSERT_TRUE(kernel.setTo.has_value());
     // 1999-10-05 11:30:00 local is 09:30:00 UTC.
     EXPECT_EQ(kernel.setTo->tv_sec, 939115800);
@@ -59,7 +59,7 @@ TEST_F(LinuxClockSetting, AHardwareClockOnLocalTimeGetsLocalFields) {
     kernel.adjtimeText = "0.0 0 0\n0\nLOCAL\n";
     kernel.giveHardwareClock({1980, 1, 1, 11, 30, 0});
     LinuxClock clock(kernel);
-    ASSERT_EQ(clock.setTime({23, 59, 0, 50}), SetOutcome::Done);
+    ASSERT_EQ(clock.setTime({23, 59, 0, 50}).outcome, SetOutcome::Done);
     ASSERT_TRUE(kernel.setTo.has_value());
     EXPECT_EQ(kernel.setTo->tv_nsec, 500000000);
     ASSERT_EQ(kernel.written.size(), 1u);
@@ -71,7 +71,7 @@ TEST_F(LinuxClockSetting, OnAWholeSecondTheHardwareClockIsWrittenAtOnce) {
     kernel.current = {Utc19800101At0930, 0};
     kernel.giveHardwareClock({1980, 1, 1, 9, 30, 0});
     LinuxClock clock(kernel);
-    ASSERT_EQ(clock.setTime({12, 0, 0, 0}), SetOutcome::Done);
+    ASSERT_EQ(clock.setTime({12, 0, 0, 0}).outcome, SetOutcome::Done);
     EXPECT_TRUE(kernel.sleeps.empty());
     ASSERT_EQ(kernel.written.size(), 1u);
     EXPECT_EQ(kernel.written[0], (HardwareClockFields{1980, 1, 1, 10, 0, 0}));
@@ -109,7 +109,7 @@ TEST_F(LinuxClockSetting, TheHardwareClockTicksWithTheSystemClockFromTheWriteOn)
             kernel.giveHardwareClock({1980, 1, 1, 9, 30, 0});
             kernel.hardwareName = c.name;
             LinuxClock clock(kernel);
-            ASSERT_EQ(clock.setTime({12, 0, 0, hundredths}), SetOutcome::Done);
+            ASSERT_EQ(clock.setTime({12, 0, 0, hundredths}).outcome, SetOutcome::Done);
             ASSERT_EQ(kernel.written.size(), 1u);
             const timespec at = kernel.writtenAt[0];
             EXPECT_GE(nanosecondsFrom(*kernel.setTo, at), 0);
@@ -137,14 +137,14 @@ TEST_F(LinuxClockSetting, RefusesYearsOutside1980To2099AndImpossibleFieldsBefore
         FakeKernelClock kernel;
         kernel.current = {Utc19800101At0930, 0};
         LinuxClock clock(kernel);
-        EXPECT_EQ(clock.setDate(c.date), SetOutcome::Refused)
+        EXPECT_EQ(clock.setDate(c.date).outcome, SetOutcome::Refused)
             << c.date.year << "-" << c.date.month << "-" << c.date.day;
         EXPECT_FALSE(kernel.setTo.has_value());
     }
     FakeKernelClock kernel;
     LinuxClock clock(kernel);
-    EXPECT_EQ(clock.setTime({24, 0, 0, 0}), SetOutcome::Refused);
-    EXPECT_EQ(clock.setTime({12, 60, 0, 0}), SetOutcome::Refused);
+    EXPECT_EQ(clock.setTime({24, 0, 0, 0}).outcome, SetOutcome::Refused);
+    EXPECT_EQ(clock.setTime({12, 60, 0, 0}).outcome, SetOutcome::Refused);
     EXPECT_FALSE(kernel.setTo.has_value());
 }
 
@@ -154,7 +154,7 @@ TEST_F(LinuxClockSetting, ARefusedSettingLeavesTheHardwareClockAlone) {
     kernel.giveHardwareClock({1980, 1, 1, 9, 30, 0});
     kernel.refusal = EPERM;
     LinuxClock clock(kernel);
-    EXPECT_EQ(clock.setDate({2000, 1, 1}), SetOutcome::NoPrivilege);
+    EXPECT_EQ(clock.setDate({2000, 1, 1}).outcome, SetOutcome::NoPrivilege);
     EXPECT_TRUE(kernel.written.empty());
 }
 
@@ -185,8 +185,11 @@ TEST(RealClock, IsRefusedWithoutThePrivilegeAndStaysAsItWas) {
     LinuxClock clock;
     CalendarDate before = clock.readDate();
     CalendarDate other{before.year == 2001 ? 2002 : 2001, 6, 15};
-    EXPECT_EQ(clock.setDate(other), SetOutcome::NoPrivilege);
-    EXPECT_EQ(clock.setTime({3, 4, 5, 0}), SetOutcome::NoPrivilege);
+    const SetResult dateSet = clock.setDate(other);
+    EXPECT_EQ(dateSet.outcome, SetOutcome::NoPrivilege);
+    EXPECT_EQ(dateSet.fault.call, "clock_settime");
+    EXPECT_EQ(dateSet.fault.error, EPERM);
+    EXPECT_EQ(clock.setTime({3, 4, 5, 0}).outcome, SetOutcome::NoPrivilege);
     CalendarDate after = clock.readDate();
     EXPECT_TRUE(after.year == before.year && after.month == before.month);
 }
@@ -228,8 +231,8 @@ public:
     std::int64_t ms = 5000;
     CalendarDate readDate() override { return {}; }
     TimeOfDay readTime() override { return {}; }
-    SetOutcome setDate(CalendarDate) override { return SetOutcome::Refused; }
-    SetOutcome setTime(TimeOfDay) override { return SetOutcome::Refused; }
+    SetResult setDate(CalendarDate) override { return SetOutcome::Refused; }
+    SetResult setTime(TimeOfDay) override { return SetOutcome::Refused; }
     std::int64_t monotonicMilliseconds() override { return ms; }
 };
 
@@ -246,13 +249,13 @@ TEST(SimulatedClock, RunsFromItsStartAndRefusesYearsOutside1980To2099) {
     EXPECT_EQ(clock.readTime().minute, 0);
     EXPECT_EQ(clock.readTime().second, 1);
 
-    EXPECT_EQ(clock.setDate({1979, 1, 1}), SetOutcome::Refused);
-    EXPECT_EQ(clock.setDate({2100, 1, 1}), SetOutcome::Refused);
+    EXPECT_EQ(clock.setDate({1979, 1, 1}).outcome, SetOutcome::Refused);
+    EXPECT_EQ(clock.setDate({2100, 1, 1}).outcome, SetOutcome::Refused);
     EXPECT_EQ(clock.readDate().year, 2000);
-    ASSERT_EQ(clock.setDate({2026, 12, 21}), SetOutcome::Done);
+    ASSERT_EQ(clock.setDate({2026, 12, 21}).outcome, SetOutcome::Done);
     EXPECT_EQ(clock.readDate().day, 21);
     EXPECT_EQ(clock.readTime().hour, 0);  // the time of day is kept
-    ASSERT_EQ(clock.setTime({14, 5, 0, 0}), SetOutcome::Done);
+    ASSERT_EQ(clock.setTime({14, 5, 0, 0}).outcome, SetOutcome::Done);
     EXPECT_EQ(clock.readDate().day, 21);  // and the date is kept
     EXPECT_EQ(clock.readTime().hour, 14);
     steady.ms += 3600000;
@@ -295,19 +298,19 @@ TEST(SimulatedClock, WithAHardwareClockJudgesItAndSetsBoth) {
     EXPECT_EQ(clock.judgedClock(), JudgedClock::Hardware);
     EXPECT_EQ(clock.readDate().year, 1980);
     EXPECT_EQ(clock.readTime().hour, 9);
-    EXPECT_EQ(clock.systemDate().year, 2026);
+    EXPECT_EQ(clock.systemClockDate().year, 2026);
     steady.ms += 3600000;
     EXPECT_EQ(clock.readTime().hour, 10);
 
-    ASSERT_EQ(clock.setDate({1999, 10, 5}), SetOutcome::Done);
-    for (CalendarDate date : {clock.readDate(), clock.systemDate()}) {
+    ASSERT_EQ(clock.setDate({1999, 10, 5}).outcome, SetOutcome::Done);
+    for (CalendarDate date : {clock.readDate(), clock.systemClockDate()}) {
         EXPECT_EQ(date.year, 1999);
         EXPECT_EQ(date.month, 10);
         EXPECT_EQ(date.day, 5);
     }
     EXPECT_EQ(clock.readTime().hour, 10) << "the hardware clock's time of day, kept";
-    ASSERT_EQ(clock.setTime({23, 59, 0, 0}), SetOutcome::Done);
-    EXPECT_EQ(clock.systemDate().day, 5);
+    ASSERT_EQ(clock.setTime({23, 59, 0, 0}).outcome, SetOutcome::Done);
+    EXPECT_EQ(clock.systemClockDate().day, 5);
     EXPECT_EQ(clock.readTime().hour, 23);
 }
 

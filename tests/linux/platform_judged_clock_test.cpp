@@ -33,58 +33,58 @@ TEST(JudgedClock, IsTheHardwareClockWhereItCanBeReadElseTheSystemClock) {
         const char* note;   // a part of the notes; "" for none at all
     };
     const Case cases[] = {
-        {"no hardware clock", {Access::Absent, ENOENT, {}}, "", JudgedClock::System, {2026, 4, 27}, 16, ""},
+        {"no hardware clock", {Access::Absent, ENOENT, {}, {}}, "", JudgedClock::System, {2026, 4, 27}, 16, ""},
         {"a hardware clock in UTC at 1980",
-         {Access::Done, 0, {1980, 1, 1, 9, 0, 0}},
+         {Access::Done, 0, {1980, 1, 1, 9, 0, 0}, {}},
          "",
          JudgedClock::Hardware,
          {1980, 1, 1},
          11,
          ""},
         {"a hardware clock on local time",
-         {Access::Done, 0, {1980, 1, 1, 9, 0, 0}},
+         {Access::Done, 0, {1980, 1, 1, 9, 0, 0}, {}},
          "0.0 0 0\n0\nLOCAL\n",
          JudgedClock::Hardware,
          {1980, 1, 1},
          9,
          ""},
         {"UTC said in adjtime",
-         {Access::Done, 0, {2031, 12, 31, 23, 0, 0}},
+         {Access::Done, 0, {2031, 12, 31, 23, 0, 0}, {}},
          "0.0 0 0\n0\nUTC\n",
          JudgedClock::Hardware,
          {2032, 1, 1},
          1,
          ""},
         {"a malformed adjtime is taken as UTC",
-         {Access::Done, 0, {1980, 1, 1, 9, 0, 0}},
+         {Access::Done, 0, {1980, 1, 1, 9, 0, 0}, {}},
          "0.0 0 0\n0\nlocal\n",
          JudgedClock::Hardware,
          {1980, 1, 1},
          11,
          "line 3 of /etc/adjtime is neither UTC nor LOCAL"},
         {"one that cannot be opened",
-         {Access::CannotOpen, EACCES, {}},
+         {Access::CannotOpen, EACCES, {}, {}},
          "",
          JudgedClock::System,
          {2026, 4, 27},
          16,
          "cannot read the hardware clock (Permission denied); the system clock is judged instead"},
         {"one whose reading fails",
-         {Access::Failed, EINVAL, {}},
+         {Access::Failed, EINVAL, {}, {}},
          "",
          JudgedClock::Hardware,
          {},
          16,
          "the hardware clock gives no reading (Invalid argument); its date is judged bad"},
         {"one with an impossible date",
-         {Access::Done, 0, {2024, 13, 40, 25, 0, 0}},
+         {Access::Done, 0, {2024, 13, 40, 25, 0, 0}, {}},
          "",
          JudgedClock::Hardware,
          {},
          16,
          "the hardware clock reads an impossible date (2024-13-40 25:00:00); its date is judged bad"},
         {"a 29 February that was not",
-         {Access::Done, 0, {2023, 2, 29, 0, 0, 0}},
+         {Access::Done, 0, {2023, 2, 29, 0, 0, 0}, {}},
          "",
          JudgedClock::Hardware,
          {},
@@ -158,54 +158,78 @@ TEST(JudgedClock, ASettingGoesToBothClocksAndNeverCountsAsDoneWhenOneRefused) {
         int refusal;                       // of the system clock
         HardwareClockReading writeResult;  // of the hardware clock
         SetOutcome outcome;
+        const char* failedCall;  // and its errno, as the outcome names them
+        int error;
         bool systemSet;
         bool hardwareWritten;
         CalendarDate after;  // the judged date afterwards; {} for none
     };
-    const HardwareClockReading at1980{Access::Done, 0, {1980, 1, 1, 9, 0, 0}};
-    const HardwareClockReading writes{Access::Done, 0, {}};
+    const HardwareClockReading at1980{Access::Done, 0, {1980, 1, 1, 9, 0, 0}, {}};
+    const HardwareClockReading writes{Access::Done, 0, {}, {}};
+    const HardwareClockReading absent{Access::Absent, ENOENT, {}, "open /dev/rtc0"};
+    const HardwareClockReading unopened{Access::CannotOpen, EACCES, {}, "open /dev/rtc0"};
+    const HardwareClockReading noDate{Access::Failed, EINVAL, {}, "RTC_RD_TIME on /dev/rtc0"};
     const Case cases[] = {
-        {"both clocks", at1980, 0, writes, SetOutcome::Done, true, true, {1999, 10, 5}},
-        {"no privilege", at1980, EPERM, writes, SetOutcome::NoPrivilege, false, false, {1980, 1, 1}},
-        {"another refusal", at1980, EINVAL, writes, SetOutcome::SystemRefused, false, false, {1980, 1, 1}},
+        {"both clocks", at1980, 0, writes, SetOutcome::Done, "", 0, true, true, {1999, 10, 5}},
+        {"no privilege",
+         at1980,
+         EPERM,
+         writes,
+         SetOutcome::NoPrivilege,
+         "clock_settime",
+         EPERM,
+         false,
+         false,
+         {1980, 1, 1}},
+        {"another refusal",
+         at1980,
+         EINVAL,
+         writes,
+         SetOutcome::SystemRefused,
+         "clock_settime",
+         EINVAL,
+         false,
+         false,
+         {1980, 1, 1}},
         {"hardware clock write fails",
          at1980,
          0,
-         {Access::Failed, EIO, {}},
+         {Access::Failed, EIO, {}, "RTC_SET_TIME on /dev/rtc0"},
          SetOutcome::HardwareClockNotWritten,
+         "RTC_SET_TIME on /dev/rtc0",
+         EIO,
          true,
          false,
          {1980, 1, 1}},
         {"hardware clock busy",
          at1980,
          0,
-         {Access::CannotOpen, EBUSY, {}},
+         {Access::CannotOpen, EBUSY, {}, "open /dev/rtc0"},
          SetOutcome::HardwareClockNotWritten,
+         "open /dev/rtc0",
+         EBUSY,
          true,
          false,
          {1980, 1, 1}},
-        {"no hardware clock", {Access::Absent, ENOENT, {}}, 0, writes, SetOutcome::Done, true, false, {1999, 10, 5}},
+        {"no hardware clock", absent, 0, writes, SetOutcome::Done, "", 0, true, false, {1999, 10, 5}},
         {"one that could not be read nor written",
-         {Access::CannotOpen, EACCES, {}},
+         unopened,
          0,
-         {Access::CannotOpen, EACCES, {}},
+         unopened,
          SetOutcome::HardwareClockNotWritten,
+         "open /dev/rtc0",
+         EACCES,
          true,
          false,
          {1999, 10, 5}},
-        {"one that gave no date, mended",
-         {Access::Failed, EINVAL, {}},
-         0,
-         writes,
-         SetOutcome::Done,
-         true,
-         true,
-         {1999, 10, 5}},
+        {"one that gave no date, mended", noDate, 0, writes, SetOutcome::Done, "", 0, true, true, {1999, 10, 5}},
         {"one that gave no date, not written",
-         {Access::Failed, EINVAL, {}},
+         noDate,
          0,
-         {Access::Failed, EIO, {}},
+         {Access::Failed, EIO, {}, "RTC_SET_TIME on /dev/rtc0"},
          SetOutcome::HardwareClockNotWritten,
+         "RTC_SET_TIME on /dev/rtc0",
+         EIO,
          true,
          false,
          {}},
@@ -219,7 +243,10 @@ TEST(JudgedClock, ASettingGoesToBothClocksAndNeverCountsAsDoneWhenOneRefused) {
         kernel.writeResult = c.writeResult;
         LinuxClock clock(kernel);
         const int hourBefore = clock.readTime().hour;
-        EXPECT_EQ(clock.setDate({1999, 10, 5}), c.outcome);
+        const SetResult result = clock.setDate({1999, 10, 5});
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.fault.call, c.failedCall);
+        EXPECT_EQ(result.fault.error, c.error);
         EXPECT_EQ(kernel.setTo.has_value(), c.systemSet);
         EXPECT_EQ(kernel.written.size(), c.hardwareWritten ? 1u : 0u);
         const CalendarDate after = clock.readDate();
@@ -240,9 +267,9 @@ TEST(JudgedClock, ASettingGoesToBothClocksAndNeverCountsAsDoneWhenOneRefused) {
 TEST(JudgedClock, AHardwareClockThatGivesNoDateTakesNoTimeBeforeADate) {
     FakeKernelClock kernel;
     kernel.current = {SystemAfterEpoch, 0};
-    kernel.hardware = {Access::Failed, EINVAL, {}};
+    kernel.hardware = {Access::Failed, EINVAL, {}, {}};
     LinuxClock clock(kernel);
-    EXPECT_EQ(clock.setTime({8, 0, 0, 0}), SetOutcome::Refused);
+    EXPECT_EQ(clock.setTime({8, 0, 0, 0}).outcome, SetOutcome::Refused);
     EXPECT_FALSE(kernel.setTo.has_value());
     EXPECT_TRUE(kernel.written.empty());
 }
@@ -253,7 +280,7 @@ TEST(JudgedClock, ATimeSetReachesTheHardwareClockToo) {
     kernel.current = {SystemAfterEpoch, 0};
     kernel.giveHardwareClock({1999, 10, 5, 9, 0, 0});
     LinuxClock clock(kernel);
-    ASSERT_EQ(clock.setTime({23, 59, 0, 0}), SetOutcome::Done);
+    ASSERT_EQ(clock.setTime({23, 59, 0, 0}).outcome, SetOutcome::Done);
     EXPECT_EQ(kernel.setTo->tv_sec, utcMoment(1999, 10, 5, 23, 59));  // on the hardware clock's date
     ASSERT_EQ(kernel.written.size(), 1u);
     EXPECT_EQ(kernel.written[0], (HardwareClockFields{1999, 10, 5, 23, 59, 0}));

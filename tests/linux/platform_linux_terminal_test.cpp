@@ -815,7 +815,6 @@ TEST(LinuxSpeaker, BellAndTheToneLengthWhereNoConsoleMakesTones) {
         options.device = pty.path;
         options.console.clear();
         LinuxSpeaker speaker(options);
-        EXPECT_FALSE(speaker.realTones());
         std::int64_t before = nowMilliseconds();
         speaker.tone(c.frequency, c.hundredths);
         EXPECT_GE(nowMilliseconds() - before, c.hundredths * 10) << c.frequency;

@@ -72,7 +72,7 @@ TEST(SummerTime, ATimeSetKeepsTheSideOfTheChangeTheClockIsOnAndATimeThatIsSkippe
         FakeKernelClock kernel;
         kernel.current = {c.clock, 0};
         LinuxClock clock(kernel);
-        EXPECT_EQ(clock.setTime(c.set), c.outcome);
+        EXPECT_EQ(clock.setTime(c.set).outcome, c.outcome);
         ASSERT_EQ(kernel.setTo.has_value(), c.moment.has_value());
         if (c.moment) {
             EXPECT_EQ(kernel.setTo->tv_sec, *c.moment);
@@ -122,7 +122,7 @@ TEST(SummerTime, ADateSetKeepsTheTimeOfDayOnView) {
         FakeKernelClock kernel;
         kernel.current = {c.clock, 0};
         LinuxClock clock(kernel);
-        ASSERT_EQ(clock.setDate(c.set), SetOutcome::Done);
+        ASSERT_EQ(clock.setDate(c.set).outcome, SetOutcome::Done);
         ASSERT_TRUE(kernel.setTo.has_value());
         EXPECT_EQ(kernel.setTo->tv_sec, c.moment);
         EXPECT_EQ(clock.readTime().hour, c.hour);
@@ -139,7 +139,7 @@ TEST(SummerTime, AHardwareClockOnLocalTimeIsReadAndWrittenInTheZone) {
     LinuxClock clock(kernel);
     EXPECT_EQ(clock.readDate().year, 1980);
     EXPECT_EQ(clock.readTime().hour, 9);
-    ASSERT_EQ(clock.setDate({2027, 7, 1}), SetOutcome::Done);
+    ASSERT_EQ(clock.setDate({2027, 7, 1}).outcome, SetOutcome::Done);
     EXPECT_EQ(kernel.setTo->tv_sec, utcMoment(2027, 7, 1, 7, 0));  // 09:00 summer time
     ASSERT_EQ(kernel.written.size(), 1u);
     EXPECT_EQ(kernel.written[0], (HardwareClockFields{2027, 7, 1, 9, 0, 0}));

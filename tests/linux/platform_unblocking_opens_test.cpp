@@ -85,33 +85,46 @@ protected:
         ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
         ::close(fd);
     }
+    // How a reading and then a writing of the hardware clock end, and the call they name.
     std::string hardwareClockAccess() {
         return inChildWithin([&] {
             LinuxKernelClock kernel(paths_);
-            platform::HardwareClockReading reading = kernel.readHardwareClock();
-            return std::to_string(static_cast<int>(reading.access)) + " " + std::to_string(reading.error);
+            const platform::HardwareClockReading reading = kernel.readHardwareClock();
+            const platform::HardwareClockReading writing = kernel.writeHardwareClock({2030, 1, 1, 0, 0, 0});
+            return accessText(reading.access, reading.error, reading.failedCall) + " / " +
+                   accessText(writing.access, writing.error, writing.failedCall);
         });
     }
-    static std::string accessText(HardwareClockAccess access, int error) {
-        return std::to_string(static_cast<int>(access)) + " " + std::to_string(error);
+    static std::string accessText(HardwareClockAccess access, int error, const std::string& failedCall) {
+        return std::to_string(static_cast<int>(access)) + " " + std::to_string(error) + " " + failedCall;
+    }
+    static std::string bothText(HardwareClockAccess access, int error, const std::string& failedCall) {
+        return accessText(access, error, failedCall) + " / " + accessText(access, error, failedCall);
     }
 
     std::string directory_;
     KernelClockPaths paths_;
 };
 
-TEST_F(UnblockingOpens, AFifoOrAFileInPlaceOfTheHardwareClockIsAClockThatCannotBeRead) {
+TEST_F(UnblockingOpens, AFifoOrAFileInPlaceOfTheHardwareClockIsAClockThatCannotBeReadNorWritten) {
+    const std::string notAClock = paths_.devices[0] + " is no rtc device";
     fifoAt(paths_.devices[0]);
-    EXPECT_EQ(hardwareClockAccess(), accessText(HardwareClockAccess::CannotOpen, ENODEV));
+    EXPECT_EQ(hardwareClockAccess(), bothText(HardwareClockAccess::CannotOpen, ENODEV, notAClock));
     ::unlink(paths_.devices[0].c_str());
     fileAt(paths_.devices[0], "2030-01-01\n");
-    EXPECT_EQ(hardwareClockAccess(), accessText(HardwareClockAccess::CannotOpen, ENODEV));
+    EXPECT_EQ(hardwareClockAccess(), bothText(HardwareClockAccess::CannotOpen, ENODEV, notAClock));
     ::unlink(paths_.devices[0].c_str());
     // A character device, but not a clock.
     ASSERT_EQ(::symlink("/dev/null", paths_.devices[0].c_str()), 0);
-    EXPECT_EQ(hardwareClockAccess(), accessText(HardwareClockAccess::CannotOpen, ENODEV));
+    EXPECT_EQ(hardwareClockAccess(), bothText(HardwareClockAccess::CannotOpen, ENODEV, notAClock));
     ::unlink(paths_.devices[0].c_str());
-    EXPECT_EQ(hardwareClockAccess(), accessText(HardwareClockAccess::Absent, ENOENT)) << "nothing there at all";
+    // Only the second name there, as on older systems: what it is decides.
+    fifoAt(paths_.devices[1]);
+    EXPECT_EQ(hardwareClockAccess(),
+              bothText(HardwareClockAccess::CannotOpen, ENODEV, paths_.devices[1] + " is no rtc device"));
+    ::unlink(paths_.devices[1].c_str());
+    EXPECT_EQ(hardwareClockAccess(), bothText(HardwareClockAccess::Absent, ENOENT, "open " + paths_.devices[0]))
+        << "nothing there at all";
 }
 
 TEST_F(UnblockingOpens, TheClockSaysItJudgesTheSystemClockWhenTheHardwareClockIsAFifo) {

@@ -82,13 +82,13 @@ void SimulatedPlatform::setSystem(std::int64_t milliseconds) {
 }
 
 // Both clocks, the system clock first; a hardware clock that refuses goes on from where it was.
-platform::SetOutcome SimulatedPlatform::setJudged(std::int64_t milliseconds) {
+platform::SetResult SimulatedPlatform::setJudged(std::int64_t milliseconds) {
     const std::int64_t hardware = hardwareMilliseconds();
     setSystem(milliseconds);
     if (!hardwareAhead_) return platform::SetOutcome::Done;
     if (refuseHardwareClockWrite) {
         hardwareAhead_ = hardware - systemMilliseconds();
-        return platform::SetOutcome::HardwareClockNotWritten;
+        return {platform::SetOutcome::HardwareClockNotWritten, hardwareClockRefusal};
     }
     hardwareAhead_ = 0;
     return platform::SetOutcome::Done;
@@ -167,18 +167,18 @@ std::string SimulatedPlatform::environment(std::string_view name) {
     return found == env.end() ? std::string() : found->second;
 }
 
-platform::SetOutcome SimulatedPlatform::setDate(platform::CalendarDate date) {
+platform::SetResult SimulatedPlatform::setDate(platform::CalendarDate date) {
     dateSettings.push_back(date);
     if (!platform::dateFieldsAcceptable(date)) return platform::SetOutcome::Refused;
-    if (refuseDateSetting) return platform::SetOutcome::NoPrivilege;
+    if (refuseDateSetting) return {refusedAs, refusal};
     const platform::CalendarDate taken = alterDateSetting ? alterDateSetting(date) : date;
     return setJudged(dayIndex(taken) * MillisecondsPerDay + timeOfDayOf(judgedMilliseconds()));
 }
 
-platform::SetOutcome SimulatedPlatform::setTime(platform::TimeOfDay t) {
+platform::SetResult SimulatedPlatform::setTime(platform::TimeOfDay t) {
     timeSettings.push_back(t);
     if (!platform::timeFieldsAcceptable(t)) return platform::SetOutcome::Refused;
-    if (refuseTimeSetting) return platform::SetOutcome::NoPrivilege;
+    if (refuseTimeSetting) return {refusedAs, refusal};
     const std::int64_t judged = judgedMilliseconds();
     return setJudged(judged - timeOfDayOf(judged) + millisecondsOf(t));
 }
@@ -271,7 +271,10 @@ std::string SimulatedPlatform::replace(std::string_view content) {
 
 void resetProgramState(SimulatedPlatform& machine) {
     machine.install();
-    resetProgramSettings();
+    ProgramSettings = ProgramSettingsRecord{};
+    TodayText.clear();
+    LowerOverrideText.clear();
+    UpperOverrideText.clear();
     DialogLine1.clear();
     DialogLine2.clear();
     DialogLine3.clear();

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -50,10 +51,15 @@ public:
     // What the terminal on standard output takes, when it is one.
     platform::ConsoleStyle stdoutTerminalStyle = platform::ConsoleStyle::Colour;
     bool terminalShowsScreens = true;  // false: keys come, but no screen can be shown (TERM=dumb)
-    bool refuseDateSetting = false;    // like a clock without the privilege
+    // Standard error also goes to the test's own: a death test reads what the program said there.
+    bool standardErrorPassedOn = false;
+    bool refuseDateSetting = false;  // like a clock without the privilege
     bool refuseTimeSetting = false;
     bool refuseHardwareClockWrite = false;  // the system clock takes a setting, the hardware clock not
-    int refusalError = EPERM;               // the errno a refused setting reports (0: none)
+    // What the system says of a refused setting, and of a hardware clock not written.
+    platform::SetOutcome refusedAs = platform::SetOutcome::NoPrivilege;
+    platform::SettingFault refusal{"clock_settime", EPERM};
+    platform::SettingFault hardwareClockRefusal{"RTC_SET_TIME on /dev/rtc0", EIO};
     // Applied to an accepted date setting: what the clock really takes (a broken CMOS).
     std::function<platform::CalendarDate(platform::CalendarDate)> alterDateSetting;
     // The system clock; a hardware clock keeps its own reading.
@@ -143,7 +149,10 @@ public:
     platform::ConsoleStyle standardOutputStyle() override {
         return stdoutIsTerminal ? stdoutTerminalStyle : platform::ConsoleStyle::Plain;
     }
-    void writeStandardError(std::string_view text) override { err.append(text); }
+    void writeStandardError(std::string_view text) override {
+        err.append(text);
+        if (standardErrorPassedOn) std::fwrite(text.data(), 1, text.size(), stderr);
+    }
     void setExitCode(int code) override { exitCode = code; }
     std::optional<int> alarmTimeoutSeconds() override { return alarmTimeout; }
     void writeSystemLog(platform::LogPriority priority, std::string_view text) override {
@@ -153,9 +162,8 @@ public:
     // --- Clock ---
     platform::CalendarDate readDate() override;
     platform::TimeOfDay readTime() override;
-    platform::SetOutcome setDate(platform::CalendarDate date) override;
-    platform::SetOutcome setTime(platform::TimeOfDay time) override;
-    int lastSettingError() override { return refusalError; }
+    platform::SetResult setDate(platform::CalendarDate date) override;
+    platform::SetResult setTime(platform::TimeOfDay time) override;
     std::int64_t monotonicMilliseconds() override { return steady_; }
     platform::JudgedClock judgedClock() override {
         return hardwareAhead_ && !judgingSystem_ ? platform::JudgedClock::Hardware : platform::JudgedClock::System;
@@ -192,7 +200,7 @@ private:
     std::int64_t hardwareMilliseconds() const;
     std::int64_t judgedMilliseconds() const;
     void setSystem(std::int64_t milliseconds);
-    platform::SetOutcome setJudged(std::int64_t milliseconds);
+    platform::SetResult setJudged(std::int64_t milliseconds);
 
     platform::CalendarDate date_{1999, 10, 5};
     std::int64_t timeOfDay_ = 12 * 3600000;      // milliseconds since midnight

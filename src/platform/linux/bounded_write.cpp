@@ -3,11 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+
+#include "platform/linux/posix_io.hpp"
+#include "platform/linux/posix_time.hpp"
 
 namespace calward::platform {
 namespace {
@@ -20,12 +21,6 @@ std::atomic<bool> cutShort{false};
 std::atomic<int> toggledFd{-1};
 std::atomic<int> toggledFlags{0};
 static_assert(std::atomic<std::int64_t>::is_always_lock_free);
-
-std::int64_t nowMilliseconds() {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // Non-blocking for as long as it lives, when it was not already.
 class NonBlocking {
@@ -56,7 +51,7 @@ private:
 bool waitForRoom(int fd, std::int64_t until) {
     int wait = -1;
     if (until != NoBound) {
-        const std::int64_t left = until - nowMilliseconds();
+        const std::int64_t left = until - monotonicMilliseconds();
         if (left <= 0) return false;
         wait = static_cast<int>(left);
     }
@@ -67,23 +62,19 @@ bool waitForRoom(int fd, std::int64_t until) {
     return true;
 }
 
-WriteOutcome writeAll(int fd, std::string_view bytes, std::int64_t until) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-            continue;
+WriteOutcome writeWithin(int fd, std::string_view bytes, std::int64_t until) {
+    for (;;) {
+        const int error = writeRest(fd, bytes);
+        if (error == 0) return WriteOutcome::Written;
+        if (error != EAGAIN && error != EWOULDBLOCK) {
+            errno = error;
+            return WriteOutcome::Failed;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (waitForRoom(fd, until)) continue;
+        if (!waitForRoom(fd, until)) {
             cutShort = true;
             return WriteOutcome::CutShort;
         }
-        if (n == 0) errno = EIO;
-        return WriteOutcome::Failed;
     }
-    return WriteOutcome::Written;
 }
 
 // Only a console stops taking output; a pipe or a file is waited for whatever the bound (a
@@ -97,7 +88,7 @@ bool isTerminal(int fd) {
 
 // A console found not taking output within a bound is waited for no more.
 void boundOutputWaits(int milliseconds) {
-    if (!cutShort) deadline = nowMilliseconds() + milliseconds;
+    if (!cutShort) deadline = monotonicMilliseconds() + milliseconds;
 }
 
 void unboundOutputWaits() {
@@ -112,10 +103,10 @@ WriteOutcome writeBounded(int fd, std::string_view bytes) {
     const std::int64_t until = deadline;
     WriteOutcome outcome = WriteOutcome::Written;
     if (until == NoBound || !isTerminal(fd)) {
-        outcome = writeAll(fd, bytes, NoBound);
+        outcome = writeWithin(fd, bytes, NoBound);
     } else {
         NonBlocking guard(fd);
-        outcome = writeAll(fd, bytes, until);
+        outcome = writeWithin(fd, bytes, until);
     }
     if (outcome != WriteOutcome::Failed) errno = savedErrno;
     return outcome;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/linux/posix_io.hpp"
+
 namespace calward::platform {
 namespace {
 
@@ -42,7 +44,7 @@ bool writeSmallFile(const std::string& path, std::string_view text) {
     const std::string temporary = path + ".new";
     const int fd = openRoundFile(temporary, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) return false;
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool written = writeAll(fd, text) == 0;
     ::close(fd);
     return written && ::rename(temporary.c_str(), path.c_str()) == 0;
 }
@@ -168,7 +170,7 @@ bool LinuxConsoleRound::claimAnswer(AnswerKind how) {
     // Locked before it says anything: the others take an unlocked answer for one whose console is gone.
     ::flock(fd, LOCK_EX);
     const std::string text = console_ + " " + std::string(wordOf(how)) + "\n";
-    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    if (writeAll(fd, text) != 0) {
         ::close(fd);
         ::unlink(path("answer").c_str());
         return true;
@@ -217,7 +219,7 @@ bool LinuxConsoleRound::noteStatusToGiveBack(bool giveBack) {
     const int fd = openRoundFile(path("status"), O_WRONLY | O_CREAT | O_EXCL);
     if (fd < 0) return statusToGiveBack().value_or(giveBack);  // an earlier member's word stands
     const std::string_view text = giveBack ? "give-back\n" : "leave-off\n";
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool written = writeAll(fd, text) == 0;
     ::close(fd);
     return written ? giveBack : statusToGiveBack().value_or(giveBack);
 }

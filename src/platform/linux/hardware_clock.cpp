@@ -14,6 +14,7 @@
 
 #include "platform/clock_fields.hpp"
 #include "platform/linux/linux_clock.hpp"
+#include "platform/linux/posix_time.hpp"
 
 namespace calward::platform {
 namespace {
@@ -27,6 +28,8 @@ struct OpenedClock {
     int fd = -1;
     HardwareClockAccess access = HardwareClockAccess::Absent;
     int error = ENOENT;
+    std::string device;
+    std::string failedCall;  // when not opened
 };
 
 // The rtc class, where sysfs can tell (an initramfs may not have it mounted).
@@ -44,7 +47,7 @@ bool ofClockClass(const struct stat& device) {
 // The rtc device opens for one process at a time (EBUSY meanwhile): another calward writing
 // the clock it has just set, or hwclock, holds it for a moment. Waited for, within a bound.
 constexpr int BusyTries = 100;
-constexpr long BusyPauseNanoseconds = 10'000'000;  // 10 ms: a second in all
+constexpr long BusyPauseNanoseconds = 10 * NanosecondsPerMillisecond;  // a second in all
 
 int openWhenFree(const char* device) {
     for (int tries = 1;; ++tries) {
@@ -59,25 +62,34 @@ int openWhenFree(const char* device) {
 // taken only when it is a character device of the rtc class: anything else cannot be read.
 OpenedClock openClockDevice(const char* device) {
     int fd = openWhenFree(device);
-    if (fd < 0) return {-1, HardwareClockAccess::Absent, errno};
+    if (fd < 0) return {-1, HardwareClockAccess::Absent, errno, device, "open " + std::string(device)};
     struct stat node {};
     if (::fstat(fd, &node) != 0 || !S_ISCHR(node.st_mode) || !ofClockClass(node)) {
         ::close(fd);
-        return {-1, HardwareClockAccess::CannotOpen, ENODEV};
+        return {-1, HardwareClockAccess::CannotOpen, ENODEV, device, std::string(device) + " is no rtc device"};
     }
-    return {fd, HardwareClockAccess::Done, 0};
+    return {fd, HardwareClockAccess::Done, 0, device, {}};
 }
 
+// Absent: as the first device, the one udev names, was found.
 OpenedClock openHardwareClock(const std::array<std::string, 2>& devices) {
+    OpenedClock absent;
     for (const std::string& device : devices) {
         OpenedClock opened = openClockDevice(device.c_str());
         if (opened.access != HardwareClockAccess::Absent) return opened;
         // Only a node that is not there (or has no driver behind it) means no hardware clock.
         if (opened.error != ENOENT && opened.error != ENODEV && opened.error != ENXIO) {
-            return {-1, HardwareClockAccess::CannotOpen, opened.error};
+            opened.access = HardwareClockAccess::CannotOpen;
+            return opened;
         }
+        if (absent.device.empty()) absent = std::move(opened);
     }
-    return {};
+    return absent;
+}
+
+// What failed, for a reading that is not Done.
+HardwareClockReading failedAccess(const OpenedClock& opened) {
+    return {opened.access, opened.error, {}, opened.failedCall};
 }
 
 }  // namespace
@@ -126,10 +138,9 @@ HardwareClockFields hardwareClockFieldsFor(std::time_t when, bool localTime) {
 }
 
 long hardwareClockFirstTick(std::string_view name) {
-    constexpr long Second = 1000000000L;
     // Newer kernels name the device after the driver: "rtc_cmos 00:05".
     const std::string_view driver = name.substr(0, name.find_first_of(" \t\n"));
-    return driver.empty() || driver == "rtc_cmos" ? Second / 2 : Second;
+    return driver.empty() || driver == "rtc_cmos" ? NanosecondsPerSecond / 2 : NanosecondsPerSecond;
 }
 
 bool hardwareClockFieldsPossible(const HardwareClockFields& f) {
@@ -157,7 +168,7 @@ std::string LinuxKernelClock::adjtime() { return smallFile(paths_.adjtime.c_str(
 
 HardwareClockReading LinuxKernelClock::readHardwareClock() {
     OpenedClock opened = openHardwareClock(paths_.devices);
-    if (opened.fd < 0) return {opened.access, opened.error, {}};
+    if (opened.fd < 0) return failedAccess(opened);
     rtc_time rtc{};
     HardwareClockReading reading;
     if (::ioctl(opened.fd, RTC_RD_TIME, &rtc) == 0) {
@@ -166,6 +177,7 @@ HardwareClockReading LinuxKernelClock::readHardwareClock() {
     } else {
         reading.access = HardwareClockAccess::Failed;
         reading.error = errno;
+        reading.failedCall = "RTC_RD_TIME on " + opened.device;
     }
     ::close(opened.fd);
     return reading;
@@ -173,7 +185,7 @@ HardwareClockReading LinuxKernelClock::readHardwareClock() {
 
 HardwareClockReading LinuxKernelClock::writeHardwareClock(const HardwareClockFields& fields) {
     OpenedClock opened = openHardwareClock(paths_.devices);
-    if (opened.fd < 0) return {opened.access, opened.error, {}};
+    if (opened.fd < 0) return failedAccess(opened);
     rtc_time rtc{};
     rtc.tm_year = fields.year - 1900;
     rtc.tm_mon = fields.month - 1;
@@ -181,8 +193,10 @@ HardwareClockReading LinuxKernelClock::writeHardwareClock(const HardwareClockFie
     rtc.tm_hour = fields.hour;
     rtc.tm_min = fields.minute;
     rtc.tm_sec = fields.second;
-    HardwareClockReading result{HardwareClockAccess::Done, 0, fields};
-    if (::ioctl(opened.fd, RTC_SET_TIME, &rtc) != 0) result = {HardwareClockAccess::Failed, errno, fields};
+    HardwareClockReading result{HardwareClockAccess::Done, 0, fields, {}};
+    if (::ioctl(opened.fd, RTC_SET_TIME, &rtc) != 0) {
+        result = {HardwareClockAccess::Failed, errno, fields, "RTC_SET_TIME on " + opened.device};
+    }
     ::close(opened.fd);
     return result;
 }

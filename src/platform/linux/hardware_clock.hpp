@@ -41,6 +41,7 @@ struct HardwareClockReading {
     HardwareClockAccess access = HardwareClockAccess::Absent;
     int error = 0;  // errno when not Done
     HardwareClockFields fields;
+    std::string failedCall;  // when not Done, what failed on which device: "RTC_SET_TIME on /dev/rtc0"
 };
 
 // What the clock needs of the kernel; replaced in tests.

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/posix_io.hpp"
+
 namespace calward::platform {
 namespace {
 
@@ -46,20 +48,13 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // The temporary file's content, synced; empty when done, else why.
 std::string writeTemporary(Descriptor& file, std::string_view content) {
     if (::fchmod(file.get(), HistoryMode) != 0) return because("cannot set the temporary file's mode");
-    if (!writeAll(file.get(), content)) return because("cannot write the temporary file");
+    if (const int error = writeAll(file.get(), content); error != 0) {
+        errno = error;
+        return because("cannot write the temporary file");
+    }
     if (::fsync(file.get()) != 0) return because("cannot sync the temporary file");
     if (file.close() != 0) return because("cannot close the temporary file");
     return {};

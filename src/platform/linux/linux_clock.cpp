@@ -8,6 +8,7 @@
 #include "platform/clock_fields.hpp"
 #include "platform/linux/clock_set_watch.hpp"
 #include "platform/linux/local_time.hpp"
+#include "platform/linux/posix_time.hpp"
 
 namespace calward::platform {
 
@@ -16,7 +17,7 @@ TimeOfDay systemTimeOfDay() {
     clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
     localtime_r(&now.tv_sec, &local);
-    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10000000)};
+    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / NanosecondsPerHundredth)};
 }
 
 namespace {
@@ -99,18 +100,18 @@ LinuxClock::Now LinuxClock::judgedNow() {
     return now;
 }
 
-SetOutcome LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
+SetResult LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
     const timespec before = kernel_.now();
-    const int refusal = kernel_.set(timespec{seconds, nanoseconds});
-    lastSettingError_ = refusal;
-    if (refusal != 0) return refusal == EPERM ? SetOutcome::NoPrivilege : SetOutcome::SystemRefused;
+    if (const int refusal = kernel_.set(timespec{seconds, nanoseconds}); refusal != 0) {
+        return {refusal == EPERM ? SetOutcome::NoPrivilege : SetOutcome::SystemRefused, {"clock_settime", refusal}};
+    }
     ClockSetWatch::forgetOwnSetting();  // what the program waits for is somebody else's setting
     if (!hardwarePresent_) return SetOutcome::Done;
 
     // Written so that its first tick falls on a whole second of the system clock, with the
     // second before it: a PC's clock at the half second, a clock that starts the second written
     // at the whole one. Else it runs up to a second off from the start.
-    const long lead = 1000000000L - hardwareClockFirstTick(kernel_.hardwareClockName());
+    const long lead = NanosecondsPerSecond - hardwareClockFirstTick(kernel_.hardwareClockName());
     const timespec now = kernel_.now();
     const timespec at{now.tv_sec + (now.tv_nsec > lead ? 1 : 0), lead};
     if (now.tv_nsec != lead) kernel_.sleepUntil(at);
@@ -121,9 +122,8 @@ SetOutcome LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
         return SetOutcome::Done;
     }
     // The hardware clock goes on from where it was, and stays the judged one.
-    lastSettingError_ = written.error;
     if (source_ == Source::Hardware) hardwareAhead_ += before.tv_sec - seconds;
-    return SetOutcome::HardwareClockNotWritten;
+    return {SetOutcome::HardwareClockNotWritten, {written.failedCall, written.error}};
 }
 
 CalendarDate LinuxClock::readDate() {
@@ -134,12 +134,12 @@ CalendarDate LinuxClock::readDate() {
 
 TimeOfDay LinuxClock::readTime() {
     const Now now = judgedNow();
-    return {now.fields.tm_hour, now.fields.tm_min, now.fields.tm_sec, static_cast<int>(now.nanoseconds / 10000000)};
+    return {now.fields.tm_hour, now.fields.tm_min, now.fields.tm_sec, static_cast<int>(now.nanoseconds / NanosecondsPerHundredth)};
 }
 
 // A date set keeps the time of day on view; where that time is skipped on the new day, the
 // clock reads as far past the change as the time was.
-SetOutcome LinuxClock::setDate(CalendarDate date) {
+SetResult LinuxClock::setDate(CalendarDate date) {
     if (!dateFieldsAcceptable(date)) return SetOutcome::Refused;
     const Now now = judgedNow();
     const WallClockFields wanted{date.year,          date.month,        date.day,
@@ -149,7 +149,7 @@ SetOutcome LinuxClock::setDate(CalendarDate date) {
     return setAt(*moment, now.nanoseconds);
 }
 
-SetOutcome LinuxClock::setTime(TimeOfDay time) {
+SetResult LinuxClock::setTime(TimeOfDay time) {
     if (!timeFieldsAcceptable(time)) return SetOutcome::Refused;
     const Now now = judgedNow();
     // No date to keep: only a date set can mend a hardware clock that gives none.
@@ -158,14 +158,10 @@ SetOutcome LinuxClock::setTime(TimeOfDay time) {
         now.fields.tm_year + 1900, now.fields.tm_mon + 1, now.fields.tm_mday, time.hour, time.minute, time.second};
     const std::optional<std::time_t> moment = momentOfLocalFields(wanted, now.fields.tm_gmtoff, SkippedTime::Refuse);
     if (!moment) return SetOutcome::NoSuchLocalTime;
-    return setAt(*moment, static_cast<long>(time.hundredths) * 10000000L);
+    return setAt(*moment, static_cast<long>(time.hundredths) * NanosecondsPerHundredth);
 }
 
-std::int64_t LinuxClock::monotonicMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+std::int64_t LinuxClock::monotonicMilliseconds() { return platform::monotonicMilliseconds(); }
 
 void LinuxClock::systemClockWasSet() {
     start();

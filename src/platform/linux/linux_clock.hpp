@@ -21,9 +21,8 @@ public:
     LinuxClock& operator=(const LinuxClock&) = delete;
     CalendarDate readDate() override;
     TimeOfDay readTime() override;
-    SetOutcome setDate(CalendarDate date) override;
-    SetOutcome setTime(TimeOfDay time) override;
-    int lastSettingError() override { return lastSettingError_; }
+    SetResult setDate(CalendarDate date) override;
+    SetResult setTime(TimeOfDay time) override;
     std::int64_t monotonicMilliseconds() override;
     JudgedClock judgedClock() override;
     void systemClockWasSet() override;
@@ -43,7 +42,7 @@ private:
     };
     void start();
     Now judgedNow();
-    SetOutcome setAt(std::time_t seconds, long nanoseconds);
+    SetResult setAt(std::time_t seconds, long nanoseconds);
 
     LinuxKernelClock ownKernel_;
     KernelClock& kernel_;
@@ -52,7 +51,6 @@ private:
     bool hardwareLocal_ = false;     // it keeps local time
     std::time_t hardwareAhead_ = 0;  // seconds the hardware clock reads ahead of the system clock
     std::string notes_;
-    int lastSettingError_ = 0;  // errno of the last setting refused
     std::optional<std::time_t> shownSecond_;  // the judged second last turned into local fields
     std::tm shownFields_{};
 };

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/linux/bounded_write.hpp"
+#include "platform/linux/posix_time.hpp"
 #include "platform/linux/terminal_device.hpp"
 
 namespace calward::platform {
@@ -21,14 +22,7 @@ constexpr long TimerHertz = 1193180;
 bool makesTones(int fd) { return fd >= 0 && ::ioctl(fd, KDMKTONE, 0) == 0; }
 
 void pause(long long milliseconds) {
-    struct timespec until {};
-    ::clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_sec += static_cast<time_t>(milliseconds / 1000);
-    until.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1000000000L;
-    }
+    const timespec until = monotonicAfter(milliseconds);
     while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
@@ -59,7 +53,7 @@ LinuxSpeaker::~LinuxSpeaker() {
 
 void LinuxSpeaker::tone(int frequency, int hundredths) {
     if (hundredths <= 0) return;
-    const long long milliseconds = hundredths * 10LL;
+    const long long milliseconds = hundredths * MillisecondsPerHundredth;
     // The timer cannot make 18 Hz or less: silence of the same length.
     if (frequency > 18) {
         if (toneFd_ >= 0) {

@@ -26,9 +26,6 @@ public:
 
     void tone(int frequency, int hundredths) override;
 
-    // Whether tones are real (a console that takes KDMKTONE) rather than the bell.
-    bool realTones() const { return toneFd_ >= 0; }
-
 private:
     int terminalFd_ = -1;  // the bell goes here
     int toneFd_ = -1;      // a Linux console that makes tones

@@ -16,7 +16,7 @@ namespace calward::platform {
 namespace {
 // 0, or the errno of the write that failed. Output dropped at the console's bound is no
 // failure of the stream: the bound ends the run and says so itself.
-int writeAll(int fd, std::string_view bytes) { return writeBounded(fd, bytes) == WriteOutcome::Failed ? errno : 0; }
+int writeStream(int fd, std::string_view bytes) { return writeBounded(fd, bytes) == WriteOutcome::Failed ? errno : 0; }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ std::string LinuxSystem::environment(std::string_view name) {
 // After a failure nothing more is written: the rest would read as if it followed on.
 bool LinuxSystem::writeStandardOutputBytes(std::string_view bytes) {
     if (standardOutputError_ != 0) return false;
-    standardOutputError_ = writeAll(STDOUT_FILENO, bytes);
+    standardOutputError_ = writeStream(STDOUT_FILENO, bytes);
     return standardOutputError_ == 0;
 }
 
@@ -66,7 +66,7 @@ ConsoleStyle LinuxSystem::standardOutputStyle() {
 
 void LinuxSystem::writeStandardOutputControl(std::string_view sequence) { writeStandardOutputBytes(sequence); }
 
-void LinuxSystem::writeStandardError(std::string_view text) { writeAll(STDERR_FILENO, text); }
+void LinuxSystem::writeStandardError(std::string_view text) { writeStream(STDERR_FILENO, text); }
 
 void LinuxSystem::setExitCode(int code) { exitCode_ = code; }
 
@@ -80,7 +80,7 @@ int LinuxSystem::finishRun() {
     if (standardOutputError_ == 0) return exitCode_;
     std::string line = "calward: standard output could not be written (";
     line.append(std::strerror(standardOutputError_)).append("); what was sent there is incomplete\n");
-    writeAll(STDERR_FILENO, line);
+    writeStream(STDERR_FILENO, line);
     return exitCode_ != 0 ? exitCode_ : 1;
 }
 

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "platform/key_codes.hpp"
 #include "platform/linux/bounded_write.hpp"
 #include "platform/linux/clock_set_watch.hpp"
+#include "platform/linux/posix_time.hpp"
 #include "platform/linux/process_environment.hpp"
 #include "platform/linux/terminal_device.hpp"
 #include "platform/terminal_identity.hpp"
@@ -24,12 +24,6 @@
 namespace calward::platform {
 
 namespace {
-
-std::int64_t monotonicMilliseconds() {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 void writeStandardErrorLine(std::string_view line) { writeBounded(STDERR_FILENO, line); }
 

@@ -92,7 +92,7 @@ void SimulatedClock::setJudged(std::int64_t milliseconds) {
 
 CalendarDate SimulatedClock::readDate() { return dateOf(now()); }
 
-CalendarDate SimulatedClock::systemDate() { return dateOf(steady_.monotonicMilliseconds() + offset_); }
+CalendarDate SimulatedClock::systemClockDate() { return dateOf(steady_.monotonicMilliseconds() + offset_); }
 
 TimeOfDay SimulatedClock::readTime() {
     std::int64_t ms = now() - floorDiv(now(), MillisecondsPerDay) * MillisecondsPerDay;
@@ -100,7 +100,7 @@ TimeOfDay SimulatedClock::readTime() {
             static_cast<int>(ms / 10 % 100)};
 }
 
-SetOutcome SimulatedClock::setDate(CalendarDate date) {
+SetResult SimulatedClock::setDate(CalendarDate date) {
     if (!dateFieldsAcceptable(date)) return SetOutcome::Refused;
     std::int64_t current = now();
     std::int64_t timeOfDay = current - floorDiv(current, MillisecondsPerDay) * MillisecondsPerDay;
@@ -108,7 +108,7 @@ SetOutcome SimulatedClock::setDate(CalendarDate date) {
     return SetOutcome::Done;
 }
 
-SetOutcome SimulatedClock::setTime(TimeOfDay time) {
+SetResult SimulatedClock::setTime(TimeOfDay time) {
     if (!timeFieldsAcceptable(time)) return SetOutcome::Refused;
     std::int64_t midnight = floorDiv(now(), MillisecondsPerDay) * MillisecondsPerDay;
     setJudged(midnight + millisecondsOf(time));

@@ -28,14 +28,12 @@ public:
     SimulatedClock(SimulatedStart start, std::optional<SimulatedStart> hardware, Clock& steady);
     CalendarDate readDate() override;
     TimeOfDay readTime() override;
-    SetOutcome setDate(CalendarDate date) override;
-    SetOutcome setTime(TimeOfDay time) override;
+    SetResult setDate(CalendarDate date) override;
+    SetResult setTime(TimeOfDay time) override;
     std::int64_t monotonicMilliseconds() override;
     JudgedClock judgedClock() override;
-    CalendarDate systemClockDate() override { return systemDate(); }
-
     // The simulated system clock, whichever clock is judged.
-    CalendarDate systemDate();
+    CalendarDate systemClockDate() override;
 
 private:
     std::int64_t now();                         // the judged clock: local milliseconds since 1 January 1970

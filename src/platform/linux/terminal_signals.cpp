@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/linux/bounded_write.hpp"
+#include "platform/linux/posix_io.hpp"
 #include "platform/linux/terminal_device.hpp"
 #include "platform/linux/terminal_sequences.hpp"
 
@@ -84,8 +85,8 @@ void takeTerminalAgain() {
 void wake() {
     int fd = shared.wakeFd;
     if (fd >= 0) {
-        char byte = 1;
-        [[maybe_unused]] ssize_t ignored = ::write(fd, &byte, 1);
+        // A full pipe has a wake-up in it already.
+        writeAll(fd, std::string_view("\1", 1));
     }
 }
 

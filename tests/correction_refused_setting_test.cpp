@@ -185,7 +185,8 @@ TEST(RefusedSetting, ATimeSetTheClockRefusedSaysSoAndTheEntryTakesAnotherTry) {
         script.press(Key::Enter);                  // "Change System Time?": yes
         script.type("23:59").press(Key::Enter);
         script.press(Key::Enter);                  // the error, acknowledged
-        script.type("1").press(Key::Escape);       // the entry has the focus again
+        script.type("1").note("typed again");      // the entry has the focus again
+        script.press(Key::Escape);
         script.press(Key::Tab).press(Key::Enter);  // Exit the time change
         script.press(Key::Enter);                  // "Quit Program?"
         runProgram();
@@ -196,8 +197,9 @@ TEST(RefusedSetting, ATimeSetTheClockRefusedSaysSoAndTheEntryTakesAnotherTry) {
         EXPECT_EQ(error->lines, c.message);
         EXPECT_EQ(machine.err, "calward: " + c.reason + "\n");
         EXPECT_EQ(testing::countTones(machine, testing::TwoToneHigh), 2u) << "the console alarm, the failed setting";
-        const View& retry = script.seen()[script.seen().size() - 4];
-        EXPECT_EQ(testing::textIn(retry, 14, 44, 5), "1    ");
+        const View* retry = script.noted("typed again");
+        ASSERT_NE(retry, nullptr);
+        EXPECT_EQ(testing::textIn(*retry, 14, 44, 5), "1    ");
         EXPECT_EQ(machine.hardwareTime()->hour, 9) << "the clock judged keeps its time";
         EXPECT_EQ(script.names().back(), "Quit Program?");
         EXPECT_EQ(machine.pendingSteps(), 0u);

@@ -977,28 +977,4 @@ std::string renderFrame(const Frame* previous, const Frame& next, const Terminal
     return keep(paint(*bestOrder.start, bestOrder.deferred, bestOrder.thorough, true));
 }
 
-std::string renderEveryCell(const Frame& next, const TerminalProfile& profile, TerminalSize size) {
-    if (size.rows <= 0 || size.columns <= 0) size = TerminalSize{};
-    const Viewport viewport = viewportFor(size);
-    const std::vector<ShownCell> now = shownCells(next, profile, viewport);
-    Writer writer(profile, size, true);
-    writer.out += "\x1b[?7l\x1b[?25l";
-    writer.setPen(Pen{7, 0, false, false, false});
-    writer.out += "\x1b[2J";
-    for (int row = 1; row <= viewport.rows; ++row) {
-        writer.cursorKnown = false;
-        for (int column = 1; column <= viewport.columns; ++column) {
-            writer.draw(row, column, now[static_cast<std::size_t>((row - 1) * viewport.columns + (column - 1))], now,
-                        viewport.columns);
-        }
-    }
-    if (cursorShown(next, viewport)) {
-        writer.cursorKnown = false;
-        writer.moveTo(next.cursorRow, next.cursorColumn, now, viewport.columns);
-        writer.out += "\x1b[?25h";
-    }
-    writer.finish();
-    return writer.out.takeBytes();
-}
-
 }  // namespace calward::platform

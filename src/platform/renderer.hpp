@@ -63,8 +63,4 @@ struct SearchBudget {
 std::string renderFrame(const Frame* previous, const Frame& next, const TerminalProfile& profile, TerminalSize size,
                         PenState* pen = nullptr, const SearchBudget& budget = {});
 
-// The plain whole draw that the economical one must equal on the terminal: cleared to black,
-// then every cell of the screen written.
-std::string renderEveryCell(const Frame& next, const TerminalProfile& profile, TerminalSize size);
-
 }  // namespace calward::platform

@@ -43,9 +43,15 @@ inline constexpr std::string_view EraseToLineEnd = "\x1b[K";  // EL
 inline constexpr std::string_view CursorHome = "\x1b[H";
 inline constexpr std::string_view LineDrawingSet = "\x1b(0";  // G0 is DEC special graphics
 inline constexpr std::string_view AsciiSet = "\x1b(B";
-inline constexpr std::string_view Index = "\x1b" "D";         // IND: a row down, same column
-inline constexpr std::string_view NextLine = "\x1b" "E";      // NEL: the start of the next row
-inline constexpr std::string_view ReverseIndex = "\x1b" "M";  // RI: a row up, same column
+inline constexpr std::string_view Index =
+    "\x1b"
+    "D";  // IND: a row down, same column
+inline constexpr std::string_view NextLine =
+    "\x1b"
+    "E";  // NEL: the start of the next row
+inline constexpr std::string_view ReverseIndex =
+    "\x1b"
+    "M";  // RI: a row up, same column
 inline constexpr std::string_view CarriageReturn = "\r";
 inline constexpr std::string_view Backspace = "\b";
 // CAN ends whatever sequence a write cut short left open.

@@ -19,10 +19,22 @@ using platform::ColourModel;
 struct Rgb {
     int red, green, blue;
 };
-constexpr std::array<Rgb, 16> Vga = {{{0, 0, 0},     {0, 0, 170},   {0, 170, 0},    {0, 170, 170},
-                                      {170, 0, 0},   {170, 0, 170}, {170, 85, 0},   {170, 170, 170},
-                                      {85, 85, 85},  {85, 85, 255}, {85, 255, 85},  {85, 255, 255},
-                                      {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}}};
+constexpr std::array<Rgb, 16> Vga = {{{0, 0, 0},
+                                      {0, 0, 170},
+                                      {0, 170, 0},
+                                      {0, 170, 170},
+                                      {170, 0, 0},
+                                      {170, 0, 170},
+                                      {170, 85, 0},
+                                      {170, 170, 170},
+                                      {85, 85, 85},
+                                      {85, 85, 255},
+                                      {85, 255, 85},
+                                      {85, 255, 255},
+                                      {255, 85, 85},
+                                      {255, 85, 255},
+                                      {255, 255, 85},
+                                      {255, 255, 255}}};
 
 // PC colours count blue-green-red, ANSI colours red-green-blue; the bright bit stays.
 inline int ansiOrder(int pc) { return (pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
@@ -87,7 +99,9 @@ inline std::string glyph(std::uint8_t character, bool utf8) {
     return std::string("\x1b(0") + narrow.character + "\x1b(B";
 }
 
-inline std::string at(int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
+inline std::string at(int row, int column) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
 
 }  // namespace plain_draw
 
@@ -108,7 +122,8 @@ inline std::string plainDraw(const platform::Frame& frame, const platform::Termi
                         platform::SizeNoteAttribute};
                 blinkMode = false;
             }
-            out += at(row, column) + sgr(cell.attribute, blinkMode, profile.colours) + glyph(cell.character, profile.utf8);
+            out +=
+                at(row, column) + sgr(cell.attribute, blinkMode, profile.colours) + glyph(cell.character, profile.utf8);
         }
     }
     if (frame.cursorVisible && viewport.shows(frame.cursorRow, frame.cursorColumn)) {

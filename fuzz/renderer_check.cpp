@@ -12,6 +12,7 @@
 
 #include "fuzz_check.hpp"
 #include "platform/cp437.hpp"
+#include "support/plain_draw.hpp"
 
 using namespace calward::platform;
 
@@ -216,7 +217,7 @@ NOT_TRACED void checkSameAsPlain(VTerm* economical, const Frame& next, const Ter
                                  TerminalSize real) {
     static VTermPtr plain = makeTerminal(ScreenRows, ScreenColumns, true);
     prepare(plain.get(), real.rows, real.columns, profile.utf8);
-    const std::string bytes = renderEveryCell(next, profile, real);
+    const std::string bytes = calward::testing::plainDraw(next, profile, real);
     vterm_input_write(plain.get(), bytes.data(), bytes.size());
     for (int row = 1; row <= real.rows; ++row) {
         for (int column = 1; column <= real.columns; ++column) {
@@ -319,7 +320,7 @@ void renderAndCheck(const RenderCase& c, const SearchBudget& budget) {
     // One economical render, the whole draw or the update. The previous frame stands on the
     // terminal by the plain draw, the one the checks hold the economical draw to, which leaves
     // cursor and modes as a whole draw does.
-    const std::string first = c.havePrevious ? renderEveryCell(c.previous, c.profile, c.terminalSize)
+    const std::string first = c.havePrevious ? calward::testing::plainDraw(c.previous, c.profile, c.terminalSize)
                                              : renderFrame(nullptr, c.next, c.profile, c.terminalSize, nullptr, budget);
     checkBytes(first, c.profile.utf8);
     std::string update;

@@ -16,14 +16,15 @@ char32_t decodeOne(const std::string& utf8) {
 
 TEST(CodePage437, EveryByteBecomesItsGlyphInUtf8) {
     for (int byte = 0; byte < 256; ++byte) {
-        std::string one = cp437ToUtf8(std::string(1, static_cast<char>(byte)));
+        const std::string one(utf8Glyph(static_cast<std::uint8_t>(byte)));
         ASSERT_FALSE(one.empty());
         EXPECT_EQ(decodeOne(one), cp437ToUnicode(static_cast<std::uint8_t>(byte))) << byte;
         EXPECT_TRUE(one.size() > 1 || static_cast<unsigned char>(one[0]) >= 0x20) << "no raw control byte: " << byte;
     }
-    EXPECT_EQ(cp437ToUtf8("\x1b"), "\u2190");
-    EXPECT_EQ(cp437ToUtf8("\xDA\xC4\xBF"), "\u250C\u2500\u2510");
-    EXPECT_EQ(cp437ToUtf8("\xDB\xDC"), "\u2588\u2584");
+    EXPECT_EQ(utf8Glyph(0x1B), "\u2190");
+    EXPECT_EQ(utf8Glyph(0xDA), "\u250C");
+    EXPECT_EQ(utf8Glyph(0xC4), "\u2500");
+    EXPECT_EQ(utf8Glyph(0xDB), "\u2588");
 }
 
 TEST(CodePage437, UnicodeToCodePage) {

@@ -204,7 +204,7 @@ TEST(Renderer, AChangeStartsFromThePenTheRenderBeforeLeft) {
     second.at(5, 6) = {'2', 0x0F};
     PenState pen;
     EXPECT_EQ(renderFrame(&before, first, Console, {25, 80}, &pen), "\x1b[5;5H\x1b[0;37;40;1m1");
-    EXPECT_TRUE(pen.known);
+    EXPECT_TRUE(pen.has_value());
     EXPECT_EQ(renderFrame(&first, second, Console, {25, 80}, &pen), "\x1b[5;6H2");
     EXPECT_EQ(renderFrame(&first, second, Console, {25, 80}), "\x1b[5;6H\x1b[0;37;40;1m2");
     // A whole draw starts from a reset, whatever the pen was.

@@ -120,8 +120,10 @@ TEST_F(ButtonDrawing, BoundCaptionIsReadAgainWhenTheFieldsAreDisplayed) {
 }
 
 TEST_F(ButtonDrawing, ColourMapAppliesToEveryAttributeDrawn) {
-    colourMap()[0x17] = 0x2A;
-    colourMap()[0x70] = 0x1B;
+    ColourMap callers = saveColourMap();
+    callers[0x17] = 0x2A;
+    callers[0x70] = 0x1B;
+    restoreColourMap(callers);
     ScreenHandle screen = instantiateScreen(buttonsWindow());
     openScreen(screen);
     selectField(2);
@@ -132,7 +134,7 @@ TEST_F(ButtonDrawing, ColourMapAppliesToEveryAttributeDrawn) {
     displayFields(1, 1);
     EXPECT_EQ(modelAttribute(6, 13), 0x17);
     restoreColourMap(saved);
-    EXPECT_EQ(colourMap()[0x17], 0x2A);
+    EXPECT_EQ(saveColourMap()[0x17], 0x2A);
 }
 
 }  // namespace

@@ -81,9 +81,10 @@ TEST_P(DialogRestoration, LeavesScreenLastKeyAndColourMapAsFound) {
     openScreen(background);
     setCursor(3, 7);
     setLastKeyCode(Key::F1);
-    colourMap()[0x4E] = 0x07;  // a caller's own colours must not reach the dialog
-    colourMap()[0x70] = 0x1F;
-    const ColourMap mapBefore = colourMap();
+    ColourMap mapBefore = saveColourMap();
+    mapBefore[0x4E] = 0x07;  // a caller's own colours must not reach the dialog
+    mapBefore[0x70] = 0x1F;
+    restoreColourMap(mapBefore);
     const platform::Frame before = videoFrame();
     DialogLine1 = "left over from a caller";
 
@@ -104,7 +105,7 @@ TEST_P(DialogRestoration, LeavesScreenLastKeyAndColourMapAsFound) {
     EXPECT_EQ(after.cursorColumn, before.cursorColumn);
     EXPECT_EQ(after.cursorVisible, before.cursorVisible);
     EXPECT_EQ(lastKeyCode(), Key::F1);
-    EXPECT_EQ(colourMap(), mapBefore);
+    EXPECT_EQ(saveColourMap(), mapBefore);
     EXPECT_EQ(DialogLine1.view(), std::string(52, ' '));
     closeScreen(background);
     releaseScreen(background);

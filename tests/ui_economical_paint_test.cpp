@@ -1,5 +1,5 @@
 // The economical draw (erases, repeats, short moves, cells the clear made left alone) shows on a
-// terminal exactly what a plain draw of every cell shows: every screen and dialog of the
+// terminal exactly what a plain draw of every cell (made by the tests, not the renderer) shows: every screen and dialog of the
 // program, on every profile, whole and as the change from one screen to the next. Shown on
 // libvterm, and on the small model of tests/platform_vt_screen.hpp, whose erases take only the
 // pen's colours (as xterm's do; libvterm 0.1 keeps reverse and blink, as the Linux console).
@@ -20,6 +20,7 @@
 #include "platform/renderer.hpp"
 #include "platform_vt_screen.hpp"
 #include "support/declared_screens.hpp"
+#include "support/plain_draw.hpp"
 #include "support/screen_fixture.hpp"
 #include "ui/information_pages.hpp"
 #include "ui/main_screen.hpp"
@@ -154,10 +155,10 @@ void expectSameOnTheModel(const std::string& what, const Frame* previous, const 
     testing::VtScreen economical(size.rows, size.columns);
     plain.expectColours = economical.expectColours = profile.colours != ColourModel::Vt100;
     if (previous != nullptr) {
-        plain.feed(platform::renderEveryCell(*previous, profile, size));
-        economical.feed(platform::renderEveryCell(*previous, profile, size));
+        plain.feed(testing::plainDraw(*previous, profile, size));
+        economical.feed(testing::plainDraw(*previous, profile, size));
     }
-    plain.feed(platform::renderEveryCell(next, profile, size));
+    plain.feed(testing::plainDraw(next, profile, size));
     economical.feed(platform::renderFrame(previous, next, profile, size));
     ASSERT_TRUE(economical.faults.empty()) << what << ": " << economical.faults.front();
     for (int row = 1; row <= size.rows; ++row) {
@@ -176,10 +177,10 @@ void expectSameAsPlain(const std::string& what, const Frame* previous, const Fra
             Terminal plain(size, p.profile.utf8);
             Terminal economical(size, p.profile.utf8);
             if (previous != nullptr) {
-                plain.feed(platform::renderEveryCell(*previous, p.profile, size));
-                economical.feed(platform::renderEveryCell(*previous, p.profile, size));
+                plain.feed(testing::plainDraw(*previous, p.profile, size));
+                economical.feed(testing::plainDraw(*previous, p.profile, size));
             }
-            plain.feed(platform::renderEveryCell(next, p.profile, size));
+            plain.feed(testing::plainDraw(next, p.profile, size));
             economical.feed(platform::renderFrame(previous, next, p.profile, size));
             EXPECT_EQ(economical.differences(plain), "")
                 << what << ", " << p.name << ", " << size.rows << " x " << size.columns;

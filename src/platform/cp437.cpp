@@ -244,8 +244,6 @@ char decLineGlyph(std::uint8_t byte) {
     }
 }
 
-std::string cp437ToUtf8(std::string_view bytes) { return convert(bytes, GlyphForms); }
-
 std::string consoleTextToUtf8(std::string_view bytes) { return convert(bytes, ConsoleForms); }
 
 std::string consoleText(std::string_view bytes, Codeset codeset) {

@@ -16,7 +16,6 @@ char32_t cp437ToUnicode(std::uint8_t byte);
 std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint);
 // The UTF-8 form of the glyph of a byte.
 std::string_view utf8Glyph(std::uint8_t byte);
-std::string cp437ToUtf8(std::string_view bytes);
 // The character a non-UTF-8 terminal gets for a byte: ASCII, or a character of the DEC
 // line-drawing set when `decGraphics` is set.
 struct NarrowGlyph {

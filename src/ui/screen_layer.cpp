@@ -356,7 +356,6 @@ void setLastKeyCode(KeyCode code) { layer().lastKey = code; }
 ColourMap saveColourMap() { return layer().colours; }
 void restoreColourMap(const ColourMap& saved) { layer().colours = saved; }
 void resetColourMap() { identity(layer().colours); }
-ColourMap& colourMap() { return layer().colours; }
 
 const platform::Frame& videoFrame() { return layer().frame; }
 

@@ -146,7 +146,6 @@ void sound(int frequency, int hundredths);
 ColourMap saveColourMap();
 void restoreColourMap(const ColourMap& saved);
 void resetColourMap();
-ColourMap& colourMap();
 
 // The 80 x 25 video model as it stands (for tests and the console road).
 const platform::Frame& videoFrame();

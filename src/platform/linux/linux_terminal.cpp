@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/control_sequences.hpp"
 #include "platform/cp437.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/linux/bounded_write.hpp"
@@ -160,7 +161,7 @@ void LinuxTerminal::present(const Frame& frame) {
         enterRawMode();
         askIdentity();
         size_ = querySize();
-        out += "\x1b[?1049h";
+        out += sequences::AlternateScreenOn;
         fullScreen_ = true;
         if (signals_) signals_->setFullScreen(true);
         shown_.reset();

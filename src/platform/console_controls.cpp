@@ -1,28 +1,26 @@
 #include "platform/console_controls.hpp"
 
-#include <array>
 #include <string_view>
+
+#include "platform/control_sequences.hpp"
+#include "platform/pc_colours.hpp"
 
 namespace calward::platform {
 namespace {
 
+using namespace sequences;
+
 constexpr std::uint8_t Bright = 0x08;
 constexpr std::uint8_t Blink = 0x80;
 constexpr int BackgroundShift = 4;
-constexpr std::uint8_t ColourBits = 0x07;
-// PC colour numbers (blue 1, red 4) in ANSI's order (red 1, blue 4).
-constexpr std::array<int, 8> AnsiOfPc{0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int AnsiForeground = 30;
-constexpr int AnsiBrightForeground = 90;
-constexpr int AnsiBackground = 40;
-// Further down than any console is tall: the cursor stops at the last row.
-constexpr int BeyondTheLastRow = 999;
+constexpr int ForegroundBits = 0x0F;
+constexpr int BackgroundBits = 0x07;  // bit 7 blinks: console text is shown in blink mode
+inline constexpr std::string_view HomeAndClear = Joined<CursorHome, EraseDisplay>::value;
 
-// Built by appending: GCC 12 warns falsely on a literal added to a temporary string.
-std::string csi(std::string_view before, int count, char final) {
-    std::string sequence(before);
-    sequence.append("\x1b[").append(std::to_string(count)).push_back(final);
-    return sequence;
+template <typename Sequence>
+std::string bytesOf(std::string before, const Sequence& sequence) {
+    sequence.appendTo(before);
+    return before;
 }
 
 }  // namespace
@@ -35,33 +33,29 @@ ConsoleStyle consoleStyleOf(const TerminalProfile& profile) {
 // From a reset, so that nothing of an earlier pen stays: "ESC[0;5;91;40m".
 std::string consolePen(ConsoleStyle style, std::optional<std::uint8_t> attribute) {
     if (style == ConsoleStyle::Plain) return {};
-    std::string pen = "\x1b[0";
+    SgrSequence pen;
+    pen.field("0");
     if (attribute) {
         const std::uint8_t a = *attribute;
-        if (style == ConsoleStyle::Monochrome && (a & Bright) != 0) pen.append(";1");
-        if ((a & Blink) != 0) pen.append(";5");
+        if (style == ConsoleStyle::Monochrome && (a & Bright) != 0) pen.field("1");
+        if ((a & Blink) != 0) pen.field("5");
         if (style == ConsoleStyle::Colour) {
-            const int foreground = (a & Bright) != 0 ? AnsiBrightForeground : AnsiForeground;
-            pen.append(";").append(std::to_string(foreground + AnsiOfPc[a & ColourBits]));
-            pen.append(";").append(std::to_string(AnsiBackground + AnsiOfPc[(a >> BackgroundShift) & ColourBits]));
+            pen.field(sgrColourField(true, a & ForegroundBits, false));
+            pen.field(sgrColourField(false, (a >> BackgroundShift) & BackgroundBits, false));
         }
     }
-    pen.push_back('m');
-    return pen;
+    return bytesOf({}, pen);
 }
 
 std::string consoleMove(ConsoleStyle style, ConsoleMove move, int count) {
     if (style == ConsoleStyle::Plain) return {};
+    const CountedSequence up{Counted::CursorUp, count};
     switch (move) {
-        case ConsoleMove::RowsUp: return csi("\r", count, 'A');
-        case ConsoleMove::RowsAboveBottom: {
-            std::string sequence = csi("", BeyondTheLastRow, ';');
-            sequence.append("1H");
-            return csi(sequence, count, 'A');
-        }
-        case ConsoleMove::EraseRow: return "\x1b[2K";
-        case ConsoleMove::EraseRowRest: return "\x1b[K";
-        case ConsoleMove::ClearScreen: return "\x1b[H\x1b[2J";
+        case ConsoleMove::RowsUp: return bytesOf(std::string(CarriageReturn), up);
+        case ConsoleMove::RowsAboveBottom: return bytesOf(std::string(LastRowStart), up);
+        case ConsoleMove::EraseRow: return std::string(EraseLine);
+        case ConsoleMove::EraseRowRest: return std::string(EraseToLineEnd);
+        case ConsoleMove::ClearScreen: return std::string(HomeAndClear);
     }
     return {};
 }

@@ -40,6 +40,9 @@ inline constexpr std::string_view MouseSgrOff = "\x1b[?1006l";
 inline constexpr std::string_view SgrReset = "\x1b[0m";
 inline constexpr std::string_view EraseDisplay = "\x1b[2J";   // ED 2
 inline constexpr std::string_view EraseToLineEnd = "\x1b[K";  // EL
+inline constexpr std::string_view EraseLine = "\x1b[2K";      // EL 2: the whole row
+// Column 1 of a row further down than any terminal is tall: the cursor stops at the last row.
+inline constexpr std::string_view LastRowStart = "\x1b[999;1H";
 inline constexpr std::string_view CursorHome = "\x1b[H";
 inline constexpr std::string_view LineDrawingSet = "\x1b(0";  // G0 is DEC special graphics
 inline constexpr std::string_view AsciiSet = "\x1b(B";

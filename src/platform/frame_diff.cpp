@@ -14,8 +14,6 @@ int luminance(int colour) {
 
 }  // namespace
 
-int ansiColour(int pcColour) { return (pcColour & 2) | ((pcColour & 1) << 2) | ((pcColour & 4) >> 2); }
-
 Pen penFor(std::uint8_t attribute, bool blinkMode, ColourModel model) {
     int foreground = attribute & 0x0F;
     int background = (attribute >> 4) & 0x07;

@@ -6,6 +6,7 @@
 
 #include "platform/control_sequences.hpp"
 #include "platform/cp437.hpp"
+#include "platform/pc_colours.hpp"
 
 namespace calward::platform {
 namespace {
@@ -55,23 +56,7 @@ private:
 // The field that sets a colour: an ANSI code (bright ones only in the 16-colour profile), or the
 // VGA colour as RGB.
 std::string_view colourField(bool foreground, int colour, ColourModel model) {
-    constexpr std::size_t Colours = VgaPalette.size();
-    // By RGB or not, foreground or background, colour.
-    auto slot = [](bool rgb, bool fore, std::size_t pc) { return ((rgb ? 2u : 0u) + (fore ? 0u : 1u)) * Colours + pc; };
-    static const std::array<std::string, 4 * Colours> fields = [&] {
-        std::array<std::string, 4 * Colours> all;
-        for (bool fore : {true, false}) {
-            for (std::size_t pc = 0; pc < Colours; ++pc) {
-                const Rgb& c = VgaPalette[pc];
-                all[slot(true, fore, pc)] = (fore ? "38;2;" : "48;2;") + std::to_string(c.red) + ';' +
-                                            std::to_string(c.green) + ';' + std::to_string(c.blue);
-                const int base = (fore ? 30 : 40) + (pc >= 8 ? 60 : 0);
-                all[slot(false, fore, pc)] = std::to_string(base + ansiColour(static_cast<int>(pc & 7)));
-            }
-        }
-        return all;
-    }();
-    return fields[slot(model == ColourModel::Truecolor, foreground, static_cast<std::size_t>(colour))];
+    return sgrColourField(foreground, colour, model == ColourModel::Truecolor);
 }
 
 // SGR fields that take the terminal from `current` (unknown: anything) to `target`, from a reset

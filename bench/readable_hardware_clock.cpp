@@ -41,10 +41,10 @@ public:
             (void)::ioctl(fd, RTC_RD_TIME, &rtc);
             ::close(fd);
         }
-        return {HardwareClockAccess::Done, 0, hardwareClockFieldsFor(real_.now().tv_sec, false)};
+        return {HardwareClockAccess::Done, 0, hardwareClockFieldsFor(real_.now().tv_sec, false), {}};
     }
     HardwareClockReading writeHardwareClock(const HardwareClockFields&) override {
-        return {HardwareClockAccess::Failed, EPERM, {}};
+        return {HardwareClockAccess::Failed, EPERM, {}, "RTC_SET_TIME on the benchmark's clock"};
     }
     std::string hardwareClockName() override { return {}; }
 

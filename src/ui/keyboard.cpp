@@ -13,6 +13,19 @@ namespace {
 
 using Kind = platform::InputEvent::Kind;
 
+// What a clock set while a screen waits calls for. Made on first use, off the road of a good
+// date: a layer state with callbacks in it would have to be built at every start.
+struct ClockSetAnswers {
+    std::function<bool()> ends;     // true: the screens end
+    std::function<void()> refresh;  // the screens go on, showing what the clock holds now
+};
+bool clockSetAnswersMade = false;
+ClockSetAnswers& clockSetAnswers() {
+    static ClockSetAnswers answers;
+    clockSetAnswersMade = true;
+    return answers;
+}
+
 platform::InputEvent read(int timeoutMilliseconds) {
     LayerState& state = layer();
     if (state.inputClosed) return {Kind::Closed};
@@ -23,12 +36,13 @@ platform::InputEvent read(int timeoutMilliseconds) {
     // so it is the clock judged and shown from now on, whatever is waiting.
     if (event.kind == Kind::ClockSet) {
         platform::clock().systemClockWasSet();
-        if (state.clockSetEnds && state.clockSetEnds()) {
+        const ClockSetAnswers& answers = clockSetAnswers();
+        if (answers.ends && answers.ends()) {
             state.inputClosed = true;
             state.endedByClockSet = true;
             return {Kind::Closed};
         }
-        if (state.clockSetRefresh) state.clockSetRefresh();
+        if (answers.refresh) answers.refresh();
     }
     return event;
 }
@@ -144,11 +158,15 @@ void FlushKeyboard() {
 
 bool inputClosed() { return layer().inputClosed; }
 
-void endScreensOnClockSet(std::function<bool()> ends) { layer().clockSetEnds = std::move(ends); }
+void forgetClockSetAnswers() {
+    if (clockSetAnswersMade) clockSetAnswers() = {};
+}
+
+void endScreensOnClockSet(std::function<bool()> ends) { clockSetAnswers().ends = std::move(ends); }
 
 bool screensEndedByClockSet() { return layer().endedByClockSet; }
 
-void onClockSet(std::function<void()> refresh) { layer().clockSetRefresh = std::move(refresh); }
+void onClockSet(std::function<void()> refresh) { clockSetAnswers().refresh = std::move(refresh); }
 
 void takeInterruptsAsKeys() { platform::terminal().setInterruptKeys(true); }
 

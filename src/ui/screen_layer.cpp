@@ -237,6 +237,7 @@ void initializeScreenLayer() {
     // Screens still open belong to the layer that is being replaced: they restore nothing.
     for (ScreenInstance* screen : state.openScreens) screen->open = false;
     state = LayerState{};  // a frame of blanks in 0x07, as cells start
+    forgetClockSetAnswers();
     identity(state.colours);
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,10 +100,7 @@ struct LayerState {
     KeyCode lastKey = Key::None;
     std::optional<platform::InputEvent> pending;  // looked at by keyWaiting, not yet consumed
     bool inputClosed = false;
-    // Asked when somebody sets the clock while a screen waits: true ends every wait at once.
-    std::function<bool()> clockSetEnds;
-    bool endedByClockSet = false;
-    std::function<void()> clockSetRefresh;
+    bool endedByClockSet = false;  // somebody set the clock good while a screen waited
     bool interruptPending = false;  // Ctrl+C read in accept, not yet answered
     bool mouseEnabled = false;      // mouseOn: clicks count as keys
     bool mouseReporting = false;    // what settleMouseReporting last told the terminal
@@ -112,6 +108,8 @@ struct LayerState {
 
 LayerState& layer();
 ScreenInstance* currentScreen();
+// A new layer starts without the answers an earlier one gave to a clock set.
+void forgetClockSetAnswers();
 
 // --- drawing (screen_drawing.cpp) ---
 // Screen coordinates, through the colour map, clipped to the screen.

@@ -13,22 +13,15 @@
 
 #include "e2e/calward_roads.hpp"
 #include "e2e/vterm_harness.hpp"
+#include "support/temporary_folder.hpp"
 
 namespace calward::e2e {
 namespace {
 
-class HistoryFolder {
+// A folder of its own with the history file in it.
+class HistoryFolder : public testing::TemporaryFolder {
 public:
-    HistoryFolder() {
-        std::string name = "/tmp/calward-e2e-history-XXXXXX";
-        if (::mkdtemp(name.data()) != nullptr) path_ = name;
-    }
-    ~HistoryFolder() {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    HistoryFolder(const HistoryFolder&) = delete;
-    HistoryFolder& operator=(const HistoryFolder&) = delete;
-    std::string file() const { return path_ + "/last-good-date"; }
+    std::string file() const { return TemporaryFolder::file("last-good-date"); }
     void hold(const std::string& content) const { std::ofstream(file(), std::ios::binary) << content; }
     std::string content() const {
         std::ifstream in(file(), std::ios::binary);
@@ -43,9 +36,6 @@ public:
         return std::to_string(status.st_ino) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
                std::to_string(status.st_mtim.tv_nsec);
     }
-
-private:
-    std::string path_;
 };
 
 TEST(History, ARehearsedResetClockRaisesTheAlarmWithTheHistorysLimits) {

@@ -323,6 +323,46 @@ void followRound(const std::optional<ShownAlarm>& shown) {
     platform::system().setExitCode(good ? 0 : 1);
 }
 
+// The five lines on the console's bottom rows, in the alarm's colours, and its two tones.
+void showAlarm(const ShownAlarm& shown) {
+    writeEmptyConsoleLines(5);  // scrolls the console up
+    if (shown.output.mirror) shown.output.mirror->text("\r\n\r\n\r\n\r\n\r\n");
+    enableBlink();
+    setConsoleColour(0x8C);
+    paintArea(20, 1, 1, 80);
+    setConsoleColour(0x0C);
+    paintArea(21, 1, 4, 80);
+    setCursor(20, 1);
+    writeAlarmLines(shown.output, shown.lines);
+
+    FlushKeyboard();  // a key pressed before the alarm showed must not answer it
+    if (!platform::terminal().outputCutShort()) alarmTones();  // else the time is up already
+}
+
+// Answered here for the round, by anything but a key that leads to the correction.
+void endAlarm(AlarmAnswer answer, const ShownAlarm& shown, const Judgement& judged) {
+    if (answer == AlarmAnswer::ClockSetMeanwhile) {
+        // The clock set is kept as a correction is: the hardware clock follows it, so that the
+        // next boot finds it too.
+        platform::clock().setDate(platform::clock().readDate());
+    }
+    platform::round().tellOutcome(answer == AlarmAnswer::ClockSetMeanwhile);
+    // The alarm's rows are written again where they stand before anything else goes out: a
+    // line on standard error, often the same terminal, would move them one row.
+    takeColourOffAlarm(shown.output, shown.lines);
+    sayHowTheAlarmEnded(answer, judged);
+    const bool goodInTheEnd = answer == AlarmAnswer::DateGoodMeanwhile || answer == AlarmAnswer::ClockSetMeanwhile;
+    if (goodInTheEnd) {
+        RecordInHistory(civilDateOf(platform::clock().readDate()), HistoryEvent::GoodJudgement);
+        writeGoodDateBannerNow();
+    } else {
+        writeClosingBox();
+    }
+    endConsolePen(shown.output);
+    disableBlink();
+    platform::system().setExitCode(goodInTheEnd ? 0 : 1);
+}
+
 // True when the alarm was answered by a key other than Escape and the correction can be shown.
 bool runConsoleAlarm(const Judgement& judged) {
     // Another process of the round may show the alarm here already: this one only follows.
@@ -333,23 +373,11 @@ bool runConsoleAlarm(const Judgement& judged) {
         return false;
     }
     const ShownAlarm shown{alarmOutput(), alarmLines()};
-    const AlarmOutput& output = shown.output;
     takeInterruptsAsKeys();
     // A bounded wait is bounded whatever the console does: writing the alarm waits no longer.
     platform::terminal().boundOutputWaits(alarmTimeoutMilliseconds());
+    showAlarm(shown);
 
-    writeEmptyConsoleLines(5);  // scrolls the console up
-    if (output.mirror) output.mirror->text("\r\n\r\n\r\n\r\n\r\n");
-    enableBlink();
-    setConsoleColour(0x8C);
-    paintArea(20, 1, 1, 80);
-    setConsoleColour(0x0C);
-    paintArea(21, 1, 4, 80);
-    setCursor(20, 1);
-    writeAlarmLines(output, shown.lines);
-
-    FlushKeyboard();  // a key pressed before the alarm showed must not answer it
-    if (!platform::terminal().outputCutShort()) alarmTones();  // else the time is up already
     AlarmAnswer answer = waitForAlarmAnswer();
     // A console gone from a round ends its own part: the others still wait for an answer.
     if (answer == AlarmAnswer::NoTerminal && platform::round().shared()) {
@@ -369,26 +397,7 @@ bool runConsoleAlarm(const Judgement& judged) {
         if (ProgramSettings.DemoMode == 1 || !dateIsGood()) return true;
         answer = AlarmAnswer::DateGoodMeanwhile;
     }
-    if (answer == AlarmAnswer::ClockSetMeanwhile) {
-        // The clock set is kept as a correction is: the hardware clock follows it, so that the
-        // next boot finds it too.
-        platform::clock().setDate(platform::clock().readDate());
-    }
-    platform::round().tellOutcome(answer == AlarmAnswer::ClockSetMeanwhile);
-    // The alarm's rows are written again where they stand before anything else goes out: a
-    // line on standard error, often the same terminal, would move them one row.
-    takeColourOffAlarm(output, shown.lines);
-    sayHowTheAlarmEnded(answer, judged);
-    const bool goodInTheEnd = answer == AlarmAnswer::DateGoodMeanwhile || answer == AlarmAnswer::ClockSetMeanwhile;
-    if (goodInTheEnd) {
-        RecordInHistory(civilDateOf(platform::clock().readDate()), HistoryEvent::GoodJudgement);
-        writeGoodDateBannerNow();
-    } else {
-        writeClosingBox();
-    }
-    endConsolePen(output);
-    disableBlink();
-    platform::system().setExitCode(goodInTheEnd ? 0 : 1);
+    endAlarm(answer, shown, judged);
     return false;
 }
 

@@ -125,3 +125,21 @@ def correct_through_keyboard(report, g, day, label):
             return False
         g.press(key)
     return True
+
+
+LOGIN = "debian-guest login:"
+
+
+def corrected_boot(report, g, day, label, alarm_label):
+    """A reboot whose alarm is answered and the date corrected through the keyboard; the boot goes
+    on to the login prompt and the RTC holds the day. True when each step came."""
+    g.reboot(timeout=guest.BOOT_TIMEOUT)
+    ok, screen = g.wait_for_screen(PROMPT, timeout=guest.BOOT_TIMEOUT)
+    report.check(f"{label}: {alarm_label}", ok, screen.text())
+    if not (ok and correct_through_keyboard(report, g, day, label)):
+        return False
+    ok, screen = g.wait_for_screen(LOGIN, timeout=guest.BOOT_TIMEOUT, asleep=False)
+    report.check(f"{label}: after the correction the boot goes on to the login prompt", ok, screen.text())
+    rtc = g.rtc()
+    report.check(f"{label}: the RTC reads {day}", rtc.startswith(str(day)), rtc)
+    return True

@@ -21,11 +21,10 @@ import shlex
 import debian_package
 import guest
 from calward_roads import (DEFAULT_LIMITS, LATEST_UPPER_YEAR_LIMIT, LOWER_YEAR_LIMIT, PROMPT, UPPER_YEAR_LIMIT,
-                           correct_through_keyboard, long_date, CORRECT_DATE)
+                           LOGIN, correct_through_keyboard, corrected_boot, long_date, CORRECT_DATE)
 from guest import BOOT_TIMEOUT
 
 APPEND = guest.kernel_command_line("console=ttyS0 console=tty1", guest.DEBIAN_APPEND, guest.NO_AUTO_GETTY)
-LOGIN = "debian-guest login:"
 
 
 def system_state(g):
@@ -267,16 +266,8 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
         set_rtc(report, g, datetime.date(1980, 1, 1), "1980, after date -s")
         limits = history_limits(g)  # the clock set by hand is the history now
 
-        g.reboot(timeout=BOOT_TIMEOUT)
-        ok, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
-        report.check("1980, second boot: the alarm again (Escape left the RTC)", ok, screen.text())
-        if not (ok and correct_through_keyboard(report, g, day, "1980, second boot")):
+        if not corrected_boot(report, g, day, "1980, second boot", "the alarm again (Escape left the RTC)"):
             return
-        ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
-        report.check("1980, second boot: after the correction the boot goes on to the login prompt", ok,
-                     screen.text())
-        rtc = g.rtc()
-        report.check(f"1980, second boot: the RTC reads {day}", rtc.startswith(str(day)), rtc)
         journal_holds(report, g, f"1980-01-01 outside {limits}: on tty1, corrected to {day}", "1980, second boot")
         history = g.output(f"cat {HISTORY}")
         report.check(f"1980, second boot: the correction is the history ({day})", history == str(day), history)

@@ -5,11 +5,10 @@ a correction writes the RTC and the next boot shows the banner."""
 
 import debian_package
 import guest
-from calward_roads import CORRECT_DATE, PROMPT, correct_through_keyboard, long_date
+from calward_roads import CORRECT_DATE, LOGIN, PROMPT, corrected_boot, long_date
 from guest import BOOT_TIMEOUT
 
 APPEND = guest.kernel_command_line("console=ttyS0 console=tty1", guest.DEBIAN_APPEND)
-LOGIN = "debian-guest login:"
 LINKS = "ls /etc/rcS.d /etc/rc2.d | grep calward || true"
 
 
@@ -62,16 +61,8 @@ def machine_with_sysvinit(report, out, kernel, initrd, disk, first):
         ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
         report.check("sysvinit, 1980: Escape lets the boot go on to the login prompt", ok, screen.text())
 
-        g.reboot(timeout=BOOT_TIMEOUT)
-        ok, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
-        report.check("sysvinit, 1980, second boot: the alarm again", ok, screen.text())
-        if not (ok and correct_through_keyboard(report, g, CORRECT_DATE, "sysvinit, 1980, second boot")):
+        if not corrected_boot(report, g, CORRECT_DATE, "sysvinit, 1980, second boot", "the alarm again"):
             return
-        ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
-        report.check("sysvinit, second boot: after the correction the boot goes on to the login prompt", ok,
-                     screen.text())
-        rtc = g.rtc()
-        report.check(f"sysvinit, second boot: the RTC reads {CORRECT_DATE}", rtc.startswith(str(CORRECT_DATE)), rtc)
 
         g.reboot(timeout=BOOT_TIMEOUT)
         g.run("i=0; while [ ! -e /run/vm-tty1.done ] && [ $i -lt 300 ]; do sleep 0.2; i=$((i+1)); done",

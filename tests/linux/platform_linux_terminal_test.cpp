@@ -723,23 +723,47 @@ TEST(LinuxTerminal, StopRestoresAndContinueRedraws) {
 // the terminal is still given back as found.
 constexpr int BoundMilliseconds = 500;
 
+// Waits for the child to end; one that is still there after `milliseconds` (a stopped process
+// does not hear its own alarm) is killed, so a hang fails the test instead of holding it.
+bool endsWithin(pid_t child, int& status, int milliseconds) {
+    const std::int64_t deadline = nowMilliseconds() + milliseconds;
+    while (nowMilliseconds() < deadline) {
+        if (waitpid(child, &status, WNOHANG) == child) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+}
+
 TEST(LinuxTerminal, AStoppedConsoleHoldsNoWriteAndNoStopPastTheBound) {
     Pty pty;
     const struct termios found = pty.modes();
     int master = pty.master;
-    pid_t child = spawn([&pty, master] {
+    // The line is stopped only once the bound is set: stopped sooner, the frame's own
+    // unbounded write would wait for it, as it must.
+    int bounded[2];
+    ASSERT_EQ(pipe(bounded), 0);
+    pid_t child = spawn([&pty, master, bounded] {
         close(master);
+        close(bounded[0]);
         alarm(10);
         LinuxTerminal terminal(on(pty, true));
         terminal.present(sampleFrame());
         terminal.boundOutputWaits(BoundMilliseconds);
+        if (write(bounded[1], "b", 1) != 1) return 23;
         InputEvent event = terminal.readInput(-1);
         if (event.kind != Kind::Key || event.key != 'q') return 21;
         terminal.writeConsoleText(std::string(1 << 20, 'x'));  // far more than the line holds
         return terminal.outputCutShort() ? 0 : 22;
     });
     ASSERT_GT(child, 0);
+    close(bounded[1]);
     ASSERT_TRUE(pty.readUntil("CALWARD"));
+    char note = 0;
+    const ssize_t noted = read(bounded[0], &note, 1);
+    close(bounded[0]);
+    ASSERT_EQ(noted, 1);
     const std::int64_t started = nowMilliseconds();
     ASSERT_EQ(tcflow(pty.slave, TCOOFF), 0);
     kill(child, SIGTSTP);
@@ -748,7 +772,7 @@ TEST(LinuxTerminal, AStoppedConsoleHoldsNoWriteAndNoStopPastTheBound) {
     ASSERT_TRUE(WIFSTOPPED(status)) << status;
     kill(child, SIGCONT);
     pty.type("q");
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(endsWithin(child, status, 10000));
     const std::int64_t took = nowMilliseconds() - started;
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);

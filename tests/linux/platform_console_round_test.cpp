@@ -1,11 +1,15 @@
 // The boot's round of consoles in a real directory: members in one process stand for the
 // processes of the boot (their locks are taken on open files of their own, as theirs are).
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -150,6 +154,54 @@ TEST(KernelConsoles, EachConsoleOnceByItsDevicesName) {
     EXPECT_EQ(terminalTypeOf("ttyS0"), "vt220");
     EXPECT_EQ(terminalTypeOf("ttyAMA0"), "vt220");
     EXPECT_EQ(terminalTypeOf("hvc0"), "vt220");
+}
+
+// Reads what comes on the pseudo terminal's master until `wanted` or five seconds.
+std::string readUntil(int master, std::string_view wanted) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (text.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        struct pollfd in {
+            master, POLLIN, 0
+        };
+        if (::poll(&in, 1, 100) <= 0) continue;
+        char bytes[512];
+        const ssize_t n = ::read(master, bytes, sizeof bytes);
+        if (n <= 0) break;
+        text.append(bytes, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+// A console that is missing, not a terminal, or a FIFO in its place is left out with one line
+// each and holds nothing up; the console that opens gets its member, on its standard streams
+// with the terminal type systemd would give it; this process's own console gets none.
+TEST(ConsoleMembers, EachConsoleThatOpensGetsAMemberAndTheOthersALineEach) {
+    TemporaryFolder folder;
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    int master = -1;
+    int slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    const std::string console = std::string(name).substr(std::string_view("/dev/").size());
+    std::vector<std::string> lines;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        ConsoleMembers members({"sh", "-c", "echo \"member on $(tty) as $TERM\""},
+                               [&lines](std::string_view line) { lines.emplace_back(line); }, "/bin/sh");
+        const std::string fifo = ".." + folder.file("fifo");  // under /dev/, as console names are
+        EXPECT_EQ(members.startOn({"calward-test-no-such-console", "null", fifo, console, "tty1"}, "tty1"), 1);
+        EXPECT_NE(readUntil(master, "as vt220").find("member on " + std::string(name) + " as vt220"),
+                  std::string::npos);
+        members.awaitAll([] { return false; });
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "a member that ended is awaited no more";
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "the alarm is not shown on calward-test-no-such-console: No such file or directory");
+    EXPECT_EQ(lines[1], "the alarm is not shown on null: Inappropriate ioctl for device");
+    EXPECT_TRUE(lines[2].starts_with("the alarm is not shown on ../")) << lines[2];
+    ::close(master);
+    ::close(slave);
 }
 
 }  // namespace

@@ -112,33 +112,38 @@ std::string ownConsoleName() {
     return {};
 }
 
-ConsoleMembers::ConsoleMembers(std::vector<std::string> arguments, std::function<void(std::string_view)> log)
-    : arguments_(std::move(arguments)), log_(std::move(log)) {}
+ConsoleMembers::ConsoleMembers(std::vector<std::string> arguments, std::function<void(std::string_view)> log,
+                               std::string program)
+    : arguments_(std::move(arguments)), program_(std::move(program)), log_(std::move(log)) {}
 
 ConsoleMembers::~ConsoleMembers() {
     awaitAll([] { return true; });
 }
 
 int ConsoleMembers::start(const std::string& own) {
-    const std::vector<std::string> consoles = activeConsoles(smallSysFile("/sys/class/tty/console/active"),
-                                                             smallSysFile("/sys/class/tty/tty0/active"));
+    return startOn(activeConsoles(smallSysFile("/sys/class/tty/console/active"),
+                                  smallSysFile("/sys/class/tty/tty0/active")),
+                   own);
+}
+
+int ConsoleMembers::startOn(const std::vector<std::string>& consoles, const std::string& own) {
     int started = 0;
     for (const std::string& console : consoles) {
-        if (console != own && startOn(console)) ++started;
+        if (console != own && startMember(console)) ++started;
     }
     return started;
 }
 
 // In a session of its own, the console on its standard streams, so that it takes the console
 // as its controlling terminal where nobody holds it, as calward@NAME.service's process does.
-bool ConsoleMembers::startOn(const std::string& console) {
+bool ConsoleMembers::startMember(const std::string& console) {
     const std::string device = "/dev/" + console;
     const int fd = openProgramTerminal(device, false, O_RDWR);
     if (fd < 0) {
         log_("the alarm is not shown on " + console + ": " + std::strerror(errno));
         return false;
     }
-    std::string program = ownProgram();
+    std::string program = program_.empty() ? ownProgram() : program_;
     if (program.empty()) program = arguments_.empty() ? std::string() : arguments_.front();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -26,22 +26,27 @@ std::string ownConsoleName();
 class ConsoleMembers {
 public:
     // `arguments` start each member (argv without the option that asks for every console);
-    // `log` takes one line for each console that cannot be opened.
-    ConsoleMembers(std::vector<std::string> arguments, std::function<void(std::string_view)> log);
+    // `log` takes one line for each console that cannot be opened. The members run `program`,
+    // this program itself when empty.
+    ConsoleMembers(std::vector<std::string> arguments, std::function<void(std::string_view)> log,
+                   std::string program = {});
     ~ConsoleMembers();
     ConsoleMembers(const ConsoleMembers&) = delete;
     ConsoleMembers& operator=(const ConsoleMembers&) = delete;
 
     // A member on each active console but `own`; how many were started.
     int start(const std::string& own);
+    // The same over the consoles named ("ttyS0").
+    int startOn(const std::vector<std::string>& consoles, const std::string& own);
     // Waits for the members as this process ends. Once `roundEnded` says so, each is given a
     // few seconds to finish its lines, then ended: a console that takes no output holds nobody.
     void awaitAll(const std::function<bool()>& roundEnded);
 
 private:
-    bool startOn(const std::string& console);
+    bool startMember(const std::string& console);
 
     std::vector<std::string> arguments_;
+    std::string program_;
     std::function<void(std::string_view)> log_;
     std::vector<pid_t> members_;
 };

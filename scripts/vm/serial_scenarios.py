@@ -8,7 +8,9 @@ A server's two consoles (console=tty0 console=ttyS0,115200) with calward.service
 alarm on both; answered and corrected on ttyS0, tty1 says where and ends with 0; answered on
 tty1, the correction screen there is whole again after the next key when the kernel has written
 over it; Escape on tty1 ends both and the boot goes on; a date set by hand while the alarm waits
-ends both with 0; one journal line each time."""
+ends both with 0; one journal line each time. With calward@ttyS0.service enabled as well, the two
+units take part in one round: one alarm on each console, both end with 0 once tty1 corrected it.
+"""
 
 import datetime
 import os
@@ -19,7 +21,8 @@ import pyte
 
 import debian_package
 import guest
-from calward_roads import CORRECT_DATE, DEFAULT_LIMITS, PROMPT, long_date, shown_date, to_correction_screen, typed_date
+from calward_roads import (CORRECT_DATE, DEFAULT_LIMITS, PROMPT, correct_through_keyboard, long_date, shown_date,
+                           to_correction_screen, typed_date)
 from debian_scenarios import set_rtc
 from guest import BOOT_TIMEOUT
 
@@ -350,8 +353,50 @@ def machine_with_two_consoles(report, out, kernel, initrd, disk, first):
             report.check(f"{label}: both consoles end with the good date's banner",
                          ok and term.came(BANNER, since), f"tty1:\n{screen.text()}\nttyS0:\n{term.text()}")
             round_ended(report, g, 0, f"the system clock set to {CORRECT_DATE} while the alarm waited, kept", label)
+
+        both_units_in_one_round(report, g, term, limits)
     finally:
         g.stop()
+
+
+def both_units_in_one_round(report, g, term, limits):
+    """calward@ttyS0.service enabled beside calward.service: one alarm on each console, one
+    round; corrected on tty1, both units end with 0 and the boot is not degraded."""
+    label = "two consoles, both units enabled"
+    rc, text = g.run("systemctl enable calward@ttyS0.service 2>&1")
+    if not report.check(f"{label}: systemctl enable calward@ttyS0.service", rc == 0, text):
+        return
+    g.run("rm -f /var/lib/calward/last-good-date")
+    if not set_rtc(report, g, datetime.date(1980, 1, 1), label):
+        return
+    since = term.mark()
+    g.reboot(timeout=BOOT_TIMEOUT)
+    ok_serial = term.wait_for(PROMPT, timeout=BOOT_TIMEOUT)
+    ok_screen, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
+    consoles = g.output("for p in $(pidof calward); do readlink /proc/$p/fd/1; done | sort | tr '\\n' ' '")
+    report.check(f"{label}: the alarm on tty1 and on ttyS0, a second calward on ttyS0 beside them",
+                 ok_serial and ok_screen and consoles.split() == ["/dev/tty1", "/dev/ttyS0", "/dev/ttyS0"],
+                 f"{consoles!r}\ntty1:\n{screen.text()}\nttyS0:\n{term.text()}")
+    if not (ok_serial and ok_screen):
+        return
+    with term.lock:
+        alarms = term.received[since:].count(PROMPT.encode())
+    report.check(f"{label}: the alarm drawn once on ttyS0", alarms == 1, f"{alarms} times\n{term.text()}")
+    mark = term.mark()
+    if not correct_through_keyboard(report, g, CORRECT_DATE, label):
+        return
+    report.check(f"{label}: ttyS0 ends with the good date's banner", term.came(BANNER, mark), term.text())
+    state = g.output("systemctl is-system-running --wait", timeout=BOOT_TIMEOUT)
+    units = {unit: dict(line.split("=", 1) for line in
+                        g.output(f"systemctl show -p Result -p ExecMainStatus {unit}").split("\n") if "=" in line)
+             for unit in ("calward.service", "calward@ttyS0.service")}
+    report.check(f"{label}: both units succeed with 0 and the boot is not degraded",
+                 state == "running" and all(fields == {"Result": "success", "ExecMainStatus": "0"}
+                                            for fields in units.values()), f"{state}; {units}")
+    lines = calward_lines(g)
+    wanted = f"1980-01-01 outside {limits}: on tty1, corrected to {CORRECT_DATE}"
+    report.check(f"{label}: one journal line for the round, \"{wanted}\"", len(lines) == 1 and wanted in lines[0],
+                 lines)
 
 
 def scenarios(kernel, initrd, disk, out, first):

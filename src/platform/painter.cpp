@@ -1,363 +1,15 @@
 #include "platform/painter.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "platform/control_sequences.hpp"
-#include "platform/cp437.hpp"
-#include "platform/pc_colours.hpp"
+#include "platform/terminal_writer.hpp"
 
 namespace calward::platform {
 namespace {
 
 using namespace sequences;
-
-// What a render sends, or only how long that would be: the search for an order judges its trial
-// paints by their sizes, and only the order chosen is painted with its bytes.
-class Output {
-public:
-    explicit Output(bool keepsBytes) : keepsBytes_(keepsBytes) {}
-
-    Output& operator+=(std::string_view text) {
-        size_ += text.size();
-        if (keepsBytes_) bytes_ += text;
-        return *this;
-    }
-    Output& operator+=(char c) { return *this += std::string_view(&c, 1); }
-    // A sequence counted by its size, its bytes made only where they are kept.
-    template <typename Sequence>
-    void send(const Sequence& sequence) {
-        size_ += sequence.size();
-        if (keepsBytes_) sequence.appendTo(bytes_);
-    }
-    std::size_t size() const { return size_; }
-    std::string takeBytes() { return std::move(bytes_); }
-
-    // What was sent so far taken away, for a trial that starts from here to carry none of it.
-    Output split() {
-        Output done = std::move(*this);
-        *this = Output(done.keepsBytes_);
-        return done;
-    }
-    // What was taken away put back before what was sent since.
-    void join(Output done) {
-        done += bytes_;
-        done.size_ += size_ - bytes_.size();
-        *this = std::move(done);
-    }
-
-private:
-    bool keepsBytes_;
-    std::size_t size_ = 0;
-    std::string bytes_;
-};
-
-// The field that sets a colour: an ANSI code (bright ones only in the 16-colour profile), or the
-// VGA colour as RGB.
-std::string_view colourField(bool foreground, int colour, ColourModel model) {
-    return sgrColourField(foreground, colour, model == ColourModel::Truecolor);
-}
-
-// SGR fields that take the terminal from `current` (unknown: anything) to `target`, from a reset
-// or from the current pen.
-SgrSequence penChange(const std::optional<Pen>& current, const Pen& target, bool reset, ColourModel model) {
-    SgrSequence fields;
-    const Pen from = reset ? Pen{} : *current;
-    if (reset) fields.field("0");
-    if (model != ColourModel::Vt100) {
-        if (reset || from.foreground != target.foreground) fields.field(colourField(true, target.foreground, model));
-        if (reset || from.background != target.background) fields.field(colourField(false, target.background, model));
-    }
-    // After a reset everything is off; the Pen{} defaults say so for the flags.
-    if (target.bold != from.bold) fields.field(target.bold ? "1" : "22");
-    if (target.underline != from.underline) fields.field(target.underline ? "4" : "24");
-    if (target.blink != from.blink) fields.field(target.blink ? "5" : "25");
-    if (target.reverse != from.reverse) fields.field(target.reverse ? "7" : "27");
-    return fields;
-}
-
-// The shorter of the two roads; a terminal without the VT220's controls cannot switch a single
-// attribute off, and an unknown pen needs the reset.
-void appendPenChange(Output& out, const std::optional<Pen>& current, const Pen& target,
-                     const TerminalProfile& profile) {
-    SgrSequence chosen = penChange(current, target, true, profile.colours);
-    if (current) {
-        const bool switchesOff = (current->bold && !target.bold) || (current->blink && !target.blink) ||
-                                 (current->reverse && !target.reverse) || (current->underline && !target.underline);
-        if (profile.vt220 || !switchesOff) {
-            SgrSequence step = penChange(current, target, false, profile.colours);
-            if (step.size() <= chosen.size()) chosen = step;
-        }
-    }
-    out.send(chosen);
-}
-
-// Builds the output of one render, tracking what the terminal is known to hold.
-class Writer {
-public:
-    // A writer for a trial paint keeps no bytes, only their count.
-    Writer(const TerminalProfile& profile, TerminalSize size, bool keepsBytes)
-        : out(keepsBytes), profile_(&profile), size_(size) {}
-
-    Output out;
-    std::optional<Pen> pen;
-    bool cursorKnown = false;
-    int cursorRow = 0;
-    int cursorColumn = 0;
-
-    // Set while box pieces come that are worth the DEC line-drawing set on a UTF-8 terminal
-    // that has it; once in that set, the pieces stay in it until a character needs ASCII.
-    bool preferLineDrawing = false;
-    bool lineDrawingPass = false;  // the frame's sides, drawn last: always worth the set
-
-    // Bytes of a cell's glyph when written with the current character set.
-    std::size_t glyphCost(const ShownCell& cell) const {
-        if (profile_->utf8) {
-            if (decSet_ && lineGlyph(cell.character) != 0) return 1;
-            return utf8Glyph(cell.character).size() + (fitsCharset(cell.character) ? 0 : AsciiSet.size());
-        }
-        if (fitsCharset(cell.character)) return 1;
-        return 1 + (narrowGlyph(cell.character).decGraphics ? LineDrawingSet.size() : AsciiSet.size());
-    }
-
-    // The DEC line-drawing form of a glyph, where the terminal takes it in UTF-8; else 0.
-    char lineGlyph(std::uint8_t character) const {
-        return profile_->utf8 && profile_->lineDrawingInUtf8 ? decLineGlyph(character) : 0;
-    }
-    bool inLineDrawing() const { return decSet_; }
-
-    // The shortest move from the cursor to row, column, by cursor controls alone: its parts
-    // chosen by their lengths, its bytes made only when it is sent (the search for an order
-    // asks the length for every pair of pieces).
-    struct CursorMove {
-        enum class Way { Absolute, Relative, Lines } way = Way::Absolute;
-        int rows = 0;  // Relative: down (+) or up (-); Lines: how many NELs
-        enum class Across { None, Forward, Back, Backspace, FromStart } across = Across::None;
-        int columns = 0;  // Forward, Back, Backspace: how far
-        std::size_t size = 0;
-    };
-
-    CursorMove planMove(int row, int column) const {
-        CursorMove best;
-        best.size = CursorPosition{row, column}.size();
-        if (!cursorKnown) return best;
-        // One row down or up: IND or RI, two bytes that keep the column (the cursor is never on
-        // the terminal's last or first row when it moves that way, so nothing scrolls).
-        CursorMove relative{CursorMove::Way::Relative, row - cursorRow};
-        if (row != cursorRow) {
-            relative.size = row == cursorRow + 1 || row == cursorRow - 1
-                                ? Index.size()
-                                : CountedSequence{Counted::CursorDown, std::abs(row - cursorRow)}.size();
-        }
-        if (column != cursorColumn) {
-            CursorMove::Across across = column > cursorColumn ? CursorMove::Across::Forward : CursorMove::Across::Back;
-            std::size_t size = CountedSequence{Counted::CursorForward, std::abs(column - cursorColumn)}.size();
-            // Backspace: one byte a column to the left.
-            if (column < cursorColumn && cursorColumn - column <= 2) {
-                across = CursorMove::Across::Backspace;
-                size = static_cast<std::size_t>(cursorColumn - column) * Backspace.size();
-            }
-            const std::size_t fromStart = CarriageReturn.size() + forwardFromStart(column);
-            if (fromStart < size) {
-                across = CursorMove::Across::FromStart;
-                size = fromStart;
-            }
-            relative.across = across;
-            relative.columns = std::abs(column - cursorColumn);
-            relative.size += size;
-        }
-        if (relative.size < best.size) best = relative;
-        // A few rows down to the start of a row: NEL, two bytes a row. Not CR LF, which output
-        // processing (ONLCR) would send as three.
-        if (row > cursorRow && row - cursorRow <= 3) {
-            CursorMove lines{CursorMove::Way::Lines, row - cursorRow};
-            lines.size = static_cast<std::size_t>(row - cursorRow) * NextLine.size() + forwardFromStart(column);
-            if (lines.size < best.size) best = lines;
-        }
-        return best;
-    }
-
-    // The bytes of a planned move to row, column: a sequence whose size the plan knows.
-    struct PlannedMove {
-        CursorMove plan;
-        int row, column;
-        std::size_t size() const { return plan.size; }
-        void appendTo(std::string& bytes) const {
-            if (plan.way == CursorMove::Way::Absolute) return CursorPosition{row, column}.appendTo(bytes);
-            if (plan.way == CursorMove::Way::Lines) {
-                for (int n = 0; n < plan.rows; ++n) bytes += NextLine;
-                return forwardFromStart(bytes);
-            }
-            if (plan.rows == 1) {
-                bytes += Index;
-            } else if (plan.rows == -1) {
-                bytes += ReverseIndex;
-            } else if (plan.rows != 0) {
-                CountedSequence{plan.rows > 0 ? Counted::CursorDown : Counted::CursorUp, std::abs(plan.rows)}.appendTo(
-                    bytes);
-            }
-            switch (plan.across) {
-                case CursorMove::Across::None: break;
-                case CursorMove::Across::Forward:
-                    CountedSequence{Counted::CursorForward, plan.columns}.appendTo(bytes);
-                    break;
-                case CursorMove::Across::Back:
-                    CountedSequence{Counted::CursorBack, plan.columns}.appendTo(bytes);
-                    break;
-                case CursorMove::Across::Backspace:
-                    for (int n = 0; n < plan.columns; ++n) bytes += Backspace;
-                    break;
-                case CursorMove::Across::FromStart:
-                    bytes += CarriageReturn;
-                    forwardFromStart(bytes);
-                    break;
-            }
-        }
-        void forwardFromStart(std::string& bytes) const {
-            if (column > 1) CountedSequence{Counted::CursorForward, column - 1}.appendTo(bytes);
-        }
-    };
-
-    // From the row's start to the column.
-    static std::size_t forwardFromStart(int column) {
-        return column > 1 ? CountedSequence{Counted::CursorForward, column - 1}.size() : 0;
-    }
-
-    std::size_t moveCost(int row, int column) const { return planMove(row, column).size; }
-
-    // Takes away the bytes written so far, so that a copy of the writer for a trial carries
-    // none of them; resume() puts them back before what was written since.
-    Output suspend() {
-        Output done = out.split();
-        utf8TextEnd_ = utf8TextEnd_ == done.size() ? 0 : std::string::npos;
-        return done;
-    }
-    void resume(Output done) {
-        if (utf8TextEnd_ != std::string::npos) utf8TextEnd_ += done.size();
-        out.join(std::move(done));
-    }
-
-    // `shown` holds what the terminal shows between the cursor and the target on that row.
-    void moveTo(int row, int column, const std::vector<ShownCell>& shown, int shownColumns) {
-        if (cursorKnown && cursorRow == row && cursorColumn == column) return;
-        const std::size_t moveSize = planMove(row, column).size;
-        // Writing the unchanged cells again can be shorter than a move, and never where there
-        // are as many as the longest move has bytes.
-        constexpr int LongestMove = static_cast<int>(CursorPosition{ScreenRows, ScreenColumns}.size());
-        if (cursorKnown && row == cursorRow && column > cursorColumn && column - cursorColumn < LongestMove && pen) {
-            std::size_t cost = 0;
-            bool usable = true;
-            for (int c = cursorColumn; c < column && usable; ++c) {
-                const ShownCell& cell = shown[static_cast<std::size_t>((row - 1) * shownColumns + (c - 1))];
-                usable = cell.pen == *pen && fitsCharset(cell.character);
-                cost += glyphCost(cell);
-            }
-            if (usable && cost < moveSize) {
-                for (int c = cursorColumn; c < column; ++c) {
-                    glyph(shown[static_cast<std::size_t>((row - 1) * shownColumns + (c - 1))].character);
-                }
-                cursorColumn = column;
-                return;
-            }
-        }
-        out.send(PlannedMove{planMove(row, column), row, column});
-        cursorKnown = true;
-        cursorRow = row;
-        cursorColumn = column;
-    }
-
-    void setPen(const Pen& target) {
-        if (pen && *pen == target) return;
-        appendPenChange(out, pen, target, *profile_);
-        pen = target;
-    }
-
-    void draw(int row, int column, const ShownCell& cell, const std::vector<ShownCell>& shown, int shownColumns) {
-        moveTo(row, column, shown, shownColumns);
-        setPen(cell.pen);
-        glyph(cell.character);
-        // Autowrap is off: at the terminal's last column the cursor stays put.
-        cursorColumn = std::min(column + 1, size_.columns);
-    }
-
-    // Blanks `count` cells from row, column in the pen (ECH), or the rest of the terminal's row
-    // when count is 0 (EL). The cursor stays where it is.
-    void erase(int row, int column, int count, const Pen& blank, const std::vector<ShownCell>& shown,
-               int shownColumns) {
-        moveTo(row, column, shown, shownColumns);
-        setPen(blank);
-        if (count == 0) {
-            out += EraseToLineEnd;
-        } else {
-            out.send(CountedSequence{Counted::EraseCharacters, count});
-        }
-    }
-
-    // Repeats the glyph just drawn, in the same pen (REP).
-    void repeat(int count) {
-        out.send(CountedSequence{Counted::RepeatCharacter, count});
-        cursorColumn = std::min(cursorColumn + count, size_.columns);
-    }
-
-    void finish() {
-        if (decSet_) out += AsciiSet;
-        decSet_ = false;
-    }
-
-    // Whether the DEC set holds the glyph: its own pieces, and the blank, which no 94-character
-    // set replaces. Nothing else is written in it: DEC gives the rest of ASCII unchanged, but
-    // the Linux console, tmux and GNU screen replace more (0 shows as a block), and in UTF-8 a
-    // terminal may take any character through the set.
-    bool heldInLineDrawing(std::uint8_t character) const {
-        if (character == ' ') return true;
-        if (profile_->utf8) return lineGlyph(character) != 0;
-        return narrowGlyph(character).decGraphics;
-    }
-
-private:
-    // Whether the glyph can be written with no switch of character set.
-    bool fitsCharset(std::uint8_t character) const {
-        if (decSet_) return heldInLineDrawing(character);
-        return profile_->utf8 || !narrowGlyph(character).decGraphics;
-    }
-
-    void glyph(std::uint8_t character) {
-        if (profile_->utf8) {
-            const char line = lineGlyph(character);
-            if (line != 0 && (decSet_ || preferLineDrawing)) {
-                // Text that follows a UTF-8 sequence with no control between is read on by
-                // libvterm in UTF-8, without the set: designating it again ends that text
-                // (other terminals lose nothing by it).
-                const bool afterUtf8 = utf8TextEnd_ == out.size();
-                if (!decSet_ || afterUtf8) out += LineDrawingSet;
-                decSet_ = true;
-                out += line;
-                return;
-            }
-            if (!fitsCharset(character)) {
-                out += AsciiSet;
-                decSet_ = false;
-            }
-            const std::string_view form = utf8Glyph(character);
-            const bool textGoesOn = utf8TextEnd_ == out.size();
-            out += form;
-            if (textGoesOn || form.size() > 1) utf8TextEnd_ = out.size();
-            return;
-        }
-        NarrowGlyph narrow = narrowGlyph(character);
-        if (!fitsCharset(character)) {
-            out += narrow.decGraphics ? LineDrawingSet : AsciiSet;
-            decSet_ = narrow.decGraphics;
-        }
-        out += narrow.character;
-    }
-
-    const TerminalProfile* profile_;  // a pointer, so that a trial writer can be kept
-    TerminalSize size_;
-    bool decSet_ = false;
-    std::size_t utf8TextEnd_ = std::string::npos;  // where text with a UTF-8 sequence in it ends
-};
 
 // Into the line-drawing set and out again costs its two switches, and each box piece drawn in it
 // saves the rest of its UTF-8 form: worth it for this many pieces (a run repeated by REP counts once).
@@ -374,7 +26,7 @@ struct Piece {
 // `shown` to what the terminal holds.
 class Painter {
 public:
-    Painter(const PaintScene& scene, Writer writer, std::vector<ShownCell> shown, std::optional<Pen> outsidePen)
+    Painter(const PaintScene& scene, TerminalWriter writer, std::vector<ShownCell> shown, std::optional<Pen> outsidePen)
         : scene_(scene),
           now_(scene.now),
           writer_(std::move(writer)),
@@ -389,7 +41,7 @@ public:
         for (const Pen& later : deferred) drawPieces(later, thorough);
     }
 
-    Writer& writer() { return writer_; }
+    TerminalWriter& writer() { return writer_; }
 
 private:
     std::size_t at(int row, int column) const { return static_cast<std::size_t>((row - 1) * columns_ + (column - 1)); }
@@ -534,10 +186,10 @@ private:
         const auto rowBegin = shown_.begin() + static_cast<std::ptrdiff_t>(at(row, 1));
         const auto rowEnd = rowBegin + columns_;
         const std::vector<ShownCell> before(rowBegin, rowEnd);
-        Output done = writer_.suspend();
-        const Writer start = writer_;
+        RenderOutput done = writer_.suspend();
+        const TerminalWriter start = writer_;
         drawSpan(wanted, row, 1, columns_);
-        Writer plain = std::move(writer_);
+        TerminalWriter plain = std::move(writer_);
         const std::vector<ShownCell> afterPlain(rowBegin, rowEnd);
         std::copy(before.begin(), before.end(), rowBegin);
         writer_ = start;
@@ -632,11 +284,11 @@ private:
             drawInOrder(pieces, deferred, std::nullopt, search);
         } else {
             const std::vector<std::size_t> firsts = firstsTried(pieces);
-            Output done = writer_.suspend();
-            const Writer startWriter = writer_;
+            RenderOutput done = writer_.suspend();
+            const TerminalWriter startWriter = writer_;
             const std::vector<ShownCell> startShown = shown_;
             drawInOrder(pieces, deferred, std::nullopt, search);
-            Writer bestWriter = std::move(writer_);
+            TerminalWriter bestWriter = std::move(writer_);
             std::vector<ShownCell> bestShown = std::move(shown_);
             for (std::size_t first : firsts) {
                 writer_ = startWriter;
@@ -656,15 +308,15 @@ private:
 
     const PaintScene& scene_;
     const std::vector<ShownCell>& now_;
-    Writer writer_;
+    TerminalWriter writer_;
     std::vector<ShownCell> shown_;
     std::optional<Pen> outsidePen_;  // what the terminal holds right of the screen, where known
     int columns_;
 };
 
 // A writer where the frame before left the terminal: its pen and cursor, where known.
-Writer writerFor(const PaintScene& scene, bool keepsBytes) {
-    Writer writer(*scene.profile, scene.size, keepsBytes);
+TerminalWriter writerFor(const PaintScene& scene, bool keepsBytes) {
+    TerminalWriter writer(*scene.profile, scene.size, keepsBytes);
     writer.pen = scene.penBefore;
     if (scene.cursorWasShown) {
         writer.cursorKnown = true;
@@ -678,7 +330,7 @@ Writer writerFor(const PaintScene& scene, bool keepsBytes) {
 
 Painted paint(const PaintScene& scene, const PaintOrder& order, bool keepsBytes) {
     const TerminalProfile& profile = *scene.profile;
-    Writer writer = writerFor(scene, keepsBytes);
+    TerminalWriter writer = writerFor(scene, keepsBytes);
     if (scene.previous == nullptr) writer.out += DrawingModes;
     std::optional<Pen> outsidePen;
     // Right of the screen the terminal holds what the whole draw cleared it to.
@@ -696,7 +348,7 @@ Painted paint(const PaintScene& scene, const PaintOrder& order, bool keepsBytes)
     }
     Painter painter(scene, std::move(writer), std::move(shown), outsidePen);
     painter.drawChanges(order.deferred, order.thorough);
-    Writer& done = painter.writer();
+    TerminalWriter& done = painter.writer();
     if (scene.cursorNowShown) {
         done.moveTo(scene.next->cursorRow, scene.next->cursorColumn, scene.now, scene.viewport.columns);
         if (!scene.cursorWasShown) done.out += CursorShown;

@@ -269,16 +269,32 @@ class Guest:
         shell of the next boot."""
         before = self.output("cat /proc/sys/kernel/random/boot_id")
         self.run("sync; (sleep 0.3; reboot -f) >/dev/null 2>&1 &")
+        if self._next_boot(before, timeout):
+            return
+        # Under emulation the reset has been seen to stall for good before the next boot wrote
+        # anything: the machine is reset once more, as the reboot did, and it says so.
+        print(f"  {self.name}: no shell {timeout} s after reboot -f; console: {self.console_tail(300)!r}; "
+              "the machine is reset once more", flush=True)
+        self.qmp.settimeout(10)  # a QEMU that no longer answers its monitor fails here, not never
+        try:
+            self.qmp_command("system_reset")
+        finally:
+            self.qmp.settimeout(None)
+        if not self._next_boot(before, timeout):
+            raise TimeoutError(f"{self.name}: the guest did not come back from reboot -f, nor from a reset")
+
+    def _next_boot(self, before, timeout):
+        """The shell of a boot other than `before` answers within the time."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            self.wait_for_shell(timeout=max(1, deadline - time.monotonic()))
             try:
+                self.wait_for_shell(timeout=max(1, deadline - time.monotonic()))
                 if self.output("cat /proc/sys/kernel/random/boot_id", timeout=5) not in ("", before):
-                    return
+                    return True
             except TimeoutError:
                 pass
             time.sleep(0.5)
-        raise TimeoutError(f"{self.name}: the guest did not come back from reboot -f")
+        return False
 
     def console_tail(self, size=1500):
         try:

@@ -1,7 +1,12 @@
 """A Debian 12 guest that boots with sysvinit (sysvinit-core) instead of systemd: calward's package
 installed with dpkg, its init script enabled as README.Debian says, the RTC at 1980. The alarm on
 tty1 must hold the boot in the scripts of runlevel S; Escape lets it go on to the login prompt,
-a correction writes the RTC and the next boot shows the banner."""
+a correction writes the RTC and the next boot shows the banner. The kernel's other console, the
+serial line (read from QEMU's file of it, nobody typing there), shows the alarm too and follows
+what tty1 answers."""
+
+import os
+import time
 
 import debian_package
 import guest
@@ -10,6 +15,37 @@ from guest import BOOT_TIMEOUT
 
 APPEND = guest.kernel_command_line("console=ttyS0 console=tty1", guest.DEBIAN_APPEND)
 LINKS = "ls /etc/rcS.d /etc/rc2.d | grep calward || true"
+ESCAPED_ON_TTY1 = "Answered on tty1 with [ESC]: the date stays as it is."
+BANNER = f"BIOS date within acceptable parameters: {long_date(CORRECT_DATE)}"
+
+
+def serial_mark(g):
+    """Where QEMU's file of the serial console stands now."""
+    try:
+        return os.path.getsize(g.console_log)
+    except OSError:
+        return 0
+
+
+def serial_came(g, wanted, since, timeout=60):
+    """The text came on the serial console after the mark."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        with open(g.console_log, "rb") as f:
+            f.seek(since)
+            if wanted.encode() in f.read():
+                return True
+        time.sleep(0.2)
+    return False
+
+
+def serial_follows(report, g, since, label):
+    """The alarm on the serial console too, from a calward of its own beside tty1's."""
+    shown = serial_came(g, PROMPT, since)
+    consoles = g.output("for p in $(pidof calward); do readlink /proc/$p/fd/1; done | sort | tr '\\n' ' '")
+    report.check(f"{label}: the alarm on ttyS0 as well, one calward on each console",
+                 shown and consoles.split() == ["/dev/tty1", "/dev/ttyS0"],
+                 f"{consoles!r}; ttyS0: {g.console_tail(400)!r}")
 
 
 def install(report, g, version):
@@ -45,6 +81,7 @@ def machine_with_sysvinit(report, out, kernel, initrd, disk, first):
                             rc == 0 and any(link.startswith("S") for link in links.split()), f"{out}; {links}"):
             return
 
+        since = serial_mark(g)
         g.reboot(timeout=BOOT_TIMEOUT)
         ok, screen = g.wait_for_screen((PROMPT, LOGIN), timeout=BOOT_TIMEOUT, asleep=False)
         if PROMPT in screen:
@@ -57,19 +94,26 @@ def machine_with_sysvinit(report, out, kernel, initrd, disk, first):
         if not ok:
             return
         g.screendump("alarm")
+        serial_follows(report, g, since, "sysvinit, 1980")
+        since = serial_mark(g)
         g.press("esc")
         ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
         report.check("sysvinit, 1980: Escape lets the boot go on to the login prompt", ok, screen.text())
+        left = g.output("pidof calward || true")
+        report.check("sysvinit, 1980: ttyS0 says the alarm was answered on tty1, no calward left",
+                     serial_came(g, ESCAPED_ON_TTY1, since) and left == "", f"left {left!r}; {g.console_tail(400)!r}")
 
+        since = serial_mark(g)
         if not corrected_boot(report, g, CORRECT_DATE, "sysvinit, 1980, second boot", "the alarm again"):
             return
+        report.check("sysvinit, 1980, second boot: ttyS0 ends with the good date's banner once tty1 corrected it",
+                     serial_came(g, BANNER, since), g.console_tail(400))
 
         g.reboot(timeout=BOOT_TIMEOUT)
         g.run("i=0; while [ ! -e /run/vm-tty1.done ] && [ $i -lt 300 ]; do sleep 0.2; i=$((i+1)); done",
               timeout=BOOT_TIMEOUT)
         screen = g.screen("/run/vm-tty1.vcsa", "/run/vm-tty1.vcsu")
-        wanted = f"BIOS date within acceptable parameters: {long_date(CORRECT_DATE)}"
-        report.check("sysvinit, third boot: the banner on tty1", wanted in screen, screen.text())
+        report.check("sysvinit, third boot: the banner on tty1", BANNER in screen, screen.text())
     finally:
         g.stop()
 

@@ -187,15 +187,17 @@ TEST(ConsoleMembers, EachConsoleThatOpensGetsAMemberAndTheOthersALineEach) {
     std::vector<std::string> lines;
     const auto started = std::chrono::steady_clock::now();
     {
-        ConsoleMembers members({"sh", "-c", "echo \"member on $(tty) as $TERM\""},
-                               [&lines](std::string_view line) { lines.emplace_back(line); }, "/bin/sh");
+        ConsoleMembers members(
+            {"sh", "-c", "echo \"member on $(tty) as $TERM\""},
+            [&lines](std::string_view line) { lines.emplace_back(line); }, "/bin/sh");
         const std::string fifo = ".." + folder.file("fifo");  // under /dev/, as console names are
         EXPECT_EQ(members.startOn({"calward-test-no-such-console", "null", fifo, console, "tty1"}, "tty1"), 1);
         EXPECT_NE(readUntil(master, "as vt220").find("member on " + std::string(name) + " as vt220"),
                   std::string::npos);
         members.awaitAll([] { return false; });
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "a member that ended is awaited no more";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
+        << "a member that ended is awaited no more";
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "the alarm is not shown on calward-test-no-such-console: No such file or directory");
     EXPECT_EQ(lines[1], "the alarm is not shown on null: Inappropriate ioctl for device");

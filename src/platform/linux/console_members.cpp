@@ -96,8 +96,9 @@ std::vector<std::string> activeConsoles(std::string_view active, std::string_vie
 }
 
 std::string_view terminalTypeOf(std::string_view console) {
-    const bool virtualConsole = console.size() > 3 && console.starts_with("tty") &&
-                                std::all_of(console.begin() + 3, console.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool virtualConsole =
+        console.size() > 3 && console.starts_with("tty") &&
+        std::all_of(console.begin() + 3, console.end(), [](char c) { return c >= '0' && c <= '9'; });
     return virtualConsole ? "linux" : "vt220";
 }
 
@@ -121,9 +122,8 @@ ConsoleMembers::~ConsoleMembers() {
 }
 
 int ConsoleMembers::start(const std::string& own) {
-    return startOn(activeConsoles(smallSysFile("/sys/class/tty/console/active"),
-                                  smallSysFile("/sys/class/tty/tty0/active")),
-                   own);
+    return startOn(
+        activeConsoles(smallSysFile("/sys/class/tty/console/active"), smallSysFile("/sys/class/tty/tty0/active")), own);
 }
 
 int ConsoleMembers::startOn(const std::vector<std::string>& consoles, const std::string& own) {
@@ -147,7 +147,8 @@ bool ConsoleMembers::startMember(const std::string& console) {
     if (program.empty()) program = arguments_.empty() ? std::string() : arguments_.front();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, fd, stream);
+    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        posix_spawn_file_actions_adddup2(&actions, fd, stream);
     const SpawnAttributes attributes(POSIX_SPAWN_SETSID);
     std::vector<std::string> arguments = arguments_;
     std::vector<std::string> environment = environmentFor(console);

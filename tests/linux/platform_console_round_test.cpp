@@ -46,9 +46,10 @@ TEST(LinuxConsoleRound, TheFirstAnswerIsTheRoundsAndTheOthersHearOfItAndOfItsEnd
     news = screen.news();
     EXPECT_EQ(news.state, State::Ended);
     EXPECT_TRUE(news.clockSet);
-    EXPECT_TRUE(screen.finished());
+    EXPECT_FALSE(screen.finished()) << "the console that answered still writes its last lines";
 
     EXPECT_FALSE(serial.leave()) << "the screen's member is still in the round";
+    EXPECT_TRUE(screen.finished());
     EXPECT_TRUE(screen.leave()) << "the last one out";
     EXPECT_EQ(folder.names(), std::vector<std::string>{"round"});
     EXPECT_EQ(TemporaryFolder::namesIn(directory), std::vector<std::string>{"round.lock"})

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/linux/posix_io.hpp"
+#include "platform/linux/posix_time.hpp"
 
 namespace calward::platform {
 namespace {
@@ -190,10 +191,17 @@ RoundNews LinuxConsoleRound::news() {
         return *news;
     }
     // An answer nobody holds any more: its console ended without a word (killed, crashed).
-    const int fd = openRoundFile(path("answer"), O_RDONLY);
-    if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) news->state = RoundNews::State::Ended;
-    if (fd >= 0) ::close(fd);
+    if (!answerHeld()) news->state = RoundNews::State::Ended;
     return *news;
+}
+
+// The answering console holds its answer for as long as it runs.
+bool LinuxConsoleRound::answerHeld() {
+    const int fd = openRoundFile(path("answer"), O_RDONLY);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
 }
 
 void LinuxConsoleRound::tellOutcome(bool clockSet) {
@@ -202,9 +210,15 @@ void LinuxConsoleRound::tellOutcome(bool clockSet) {
     writeSmallFile(path("outcome"), clockSet ? "clock-set\n" : "clock-kept\n");
 }
 
+// Told is not finished: the console that answered still logs, keeps the history and writes its
+// closing lines, which are not cut short while it goes on; a console that stopped taking its
+// output holds the round only so long.
 bool LinuxConsoleRound::finished() {
     if (!joined() || outcomeTold_) return true;
-    return news().state == RoundNews::State::Ended;
+    if (news().state != RoundNews::State::Ended) return false;
+    const std::int64_t now = monotonicMilliseconds();
+    if (!endSeenAt_) endSeenAt_ = now;
+    return !answerHeld() || now - *endSeenAt_ >= AnswerersLastWorkMilliseconds;
 }
 
 std::optional<bool> LinuxConsoleRound::statusToGiveBack() {

@@ -8,6 +8,7 @@
 //   status           whether systemd's status lines are to come back when the round ends
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,7 +42,8 @@ public:
     // As this process ends: true when it is the round's last member (the round is cleared,
     // and what the round holds of the console is this process's to give back).
     bool leave();
-    // The console that answered has finished (or is gone), or nobody can any more.
+    // The console that answered has told its outcome and ended (or is gone), or nobody can any
+    // more.
     bool finished();
     // Whether this process is a member (joined and not yet left).
     bool joined() const { return lockFd_ >= 0; }
@@ -49,6 +51,12 @@ public:
 private:
     std::string path(const std::string& name) const;
     void clearFinishedRound();
+    bool answerHeld();
+
+    // The answering console's last work once its outcome is told: its log line, the history's
+    // two syncs and its closing lines take well under a second, seconds on an emulated machine
+    // under load; its console stopped, that long is all it holds the others.
+    static constexpr std::int64_t AnswerersLastWorkMilliseconds = 30'000;
 
     std::string directory_;
     std::string console_;
@@ -57,6 +65,7 @@ private:
     int consoleFd_ = -1;
     int answerFd_ = -1;  // this console answered for the round
     bool outcomeTold_ = false;
+    std::optional<std::int64_t> endSeenAt_;  // when the outcome was first seen, monotonic ms
     int othersStarted_ = 0;
 };
 

@@ -111,7 +111,11 @@ int main(int argc, char** argv) {
     }
     // The unit lasts as long as the round: the boot goes on once every console is done.
     if (members) members->awaitAll([&round] { return round->finished(); });
+    // Before the round is left: the console that answered holds the others until its lines are out.
+    drainOwnConsole();
     system.giveConsoleBack();
     system.writeStandardError(bootNotes);
-    return system.finishRun();
+    const int exitCode = system.finishRun();
+    drainOwnConsole();
+    return exitCode;
 }

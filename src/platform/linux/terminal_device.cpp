@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 
 namespace calward::platform {
 namespace {
@@ -32,6 +36,28 @@ int shareStream(int stream, int access) {
     if (mode != O_RDWR && mode != (access & O_ACCMODE)) return -1;
     // Above the standard streams, which stay what they are.
     return ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
+}
+
+// Pseudo terminal slaves: the legacy ones and Unix 98's.
+constexpr int PtySlaveMajors[] = {3, 136, 137, 138, 139, 140, 141, 142, 143};
+
+bool isPtySlave(int fd) {
+    struct stat device {};
+    if (::fstat(fd, &device) != 0) return false;
+    const unsigned int deviceMajor = major(device.st_rdev);
+    for (int pty : PtySlaveMajors) {
+        if (deviceMajor == static_cast<unsigned int>(pty)) return true;
+    }
+    return false;
+}
+
+// Bytes the line still holds: its queue, and on a serial port the transmitter's own.
+int heldOutput(int fd) {
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0) return 0;
+    unsigned int status = 0;
+    if (queued == 0 && ::ioctl(fd, TIOCSERGETLSR, &status) == 0 && (status & TIOCSER_TEMT) == 0) return 1;
+    return queued;
 }
 
 }  // namespace
@@ -65,6 +91,27 @@ void takeConsoleIfFree() {
         if (fd >= 0) ::close(fd);
         return;
     }
+}
+
+void drainOwnConsole() {
+    // At 300 baud a character leaves every 33 ms: a line that sends nothing for two seconds is
+    // stopped (flow control, nobody on it), and what it holds is not waited for.
+    constexpr int StepMilliseconds = 10;
+    constexpr int StalledMilliseconds = 2000;
+    if (::getsid(0) != ::getpid()) return;
+    const int fd = ::open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;
+    if (!isPtySlave(fd)) {
+        int held = heldOutput(fd);
+        int stalled = 0;
+        while (held > 0 && stalled < StalledMilliseconds) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(StepMilliseconds));
+            const int now = heldOutput(fd);
+            stalled = now < held ? 0 : stalled + StepMilliseconds;
+            held = now;
+        }
+    }
+    ::close(fd);
 }
 
 bool isControllingTerminal(int fd) { return fd >= 0 && ::tcgetsid(fd) >= 0; }

@@ -17,6 +17,12 @@ int openProgramTerminal(const std::string& device, bool orStandardStreams, int a
 // it becomes our controlling terminal, as the console's tones need; otherwise nothing changes.
 void takeConsoleIfFree();
 
+// As the program ends: the kernel hangs up a console whose session leader ends, and what its
+// line has not sent by then is lost (a serial console's last lines). Waits while the line takes
+// it; a line that takes nothing for a while, or a pseudo terminal (never hung up so), is not
+// waited for.
+void drainOwnConsole();
+
 // Whether the terminal is our controlling terminal, whose keys can signal us.
 bool isControllingTerminal(int fd);
 

@@ -5,7 +5,7 @@ typed on the keyboard reaching both clocks and surviving a reboot, the RTC kept 
 
 
 import guest
-from calward_roads import PROMPT, check_alarm, check_two_tones, correct_through_keyboard, long_date, CORRECT_DATE
+from calward_roads import PROMPT, banner_line, check_alarm, check_two_tones, correct_through_keyboard, CORRECT_DATE
 
 RTC_START = "1980-01-01T09:00:00"
 APPEND = "console=ttyS0 loglevel=4"
@@ -102,7 +102,7 @@ def machine_in_utc(report, out, kernel, initrd):
         start_calward(g, "banner")
         rc = exit_code(g, "banner")
         screen = g.screen()
-        wanted = f"BIOS date within acceptable parameters: {long_date(day)}"
+        wanted = banner_line(day)
         report.check("after reboot -f: the banner, exit code 0", rc == 0 and wanted in screen,
                      f"exit code {rc}; screen:\n{screen.text()}")
     finally:

@@ -33,6 +33,16 @@ def long_date(day):
 CORRECT_DATE = datetime.date(2030, 3, 4)
 
 
+def banner_line(day):
+    """The good date's banner: the line that gives the date."""
+    return f"BIOS date within acceptable parameters: {long_date(day)}"
+
+
+# The banner's last line: where it came, the whole box came (a console hung up as its
+# program ends loses what its line has not sent yet).
+BANNER_LAST_LINE = "For warnings, notes and the release notice see program info: CALWARD /?"
+
+
 def typed_date(day):
     """The date as a user types it into the date field."""
     return f"{day.month:02}/{day.day:02}/{day.year}"

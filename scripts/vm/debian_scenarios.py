@@ -21,7 +21,7 @@ import shlex
 import debian_package
 import guest
 from calward_roads import (DEFAULT_LIMITS, LATEST_UPPER_YEAR_LIMIT, LOWER_YEAR_LIMIT, PROMPT, UPPER_YEAR_LIMIT,
-                           LOGIN, correct_through_keyboard, corrected_boot, long_date, CORRECT_DATE)
+                           LOGIN, correct_through_keyboard, corrected_boot, banner_line, CORRECT_DATE)
 from guest import BOOT_TIMEOUT
 
 APPEND = guest.kernel_command_line("console=ttyS0 console=tty1", guest.DEBIAN_APPEND, guest.NO_AUTO_GETTY)
@@ -64,7 +64,7 @@ def keep_screen_at_exit(g):
 
 def check_banner(report, g, day, label):
     """The banner was on tty1 when calward ended."""
-    wanted = f"BIOS date within acceptable parameters: {long_date(day)}"
+    wanted = banner_line(day)
     g.run("i=0; while [ ! -e /run/vm-tty1.done ] && [ $i -lt 300 ]; do sleep 0.2; i=$((i+1)); done",
           timeout=BOOT_TIMEOUT)
     screen = g.screen("/run/vm-tty1.vcsa", "/run/vm-tty1.vcsu")

@@ -21,8 +21,8 @@ import pyte
 
 import debian_package
 import guest
-from calward_roads import (CORRECT_DATE, DEFAULT_LIMITS, PROMPT, correct_through_keyboard, long_date, shown_date,
-                           to_correction_screen, typed_date)
+from calward_roads import (BANNER_LAST_LINE, CORRECT_DATE, DEFAULT_LIMITS, PROMPT, banner_line,
+                           correct_through_keyboard, shown_date, to_correction_screen, typed_date)
 from debian_scenarios import set_rtc
 from guest import BOOT_TIMEOUT
 
@@ -211,8 +211,13 @@ APPEND_TWO_CONSOLES = guest.kernel_command_line("console=tty0 console=ttyS0,1152
                                                 guest.NO_AUTO_GETTY)
 RECTIFYING = "The date is being corrected on {}: this console waits for it..."
 ESCAPED = "Answered on {} with [ESC]: the date stays as it is."
-BANNER = f"BIOS date within acceptable parameters: {long_date(CORRECT_DATE)}"
+BANNER = banner_line(CORRECT_DATE)
 CLOSING = "End of CALWARD Program Information"
+
+
+def whole_banner_came(term, since):
+    """The good date's banner came down the line after the mark, to its last line."""
+    return term.came(BANNER, since) and term.came(BANNER_LAST_LINE, since)
 
 
 def calward_lines(g):
@@ -351,7 +356,7 @@ def machine_with_two_consoles(report, out, kernel, initrd, disk, first):
             g.run(f"date -s '{CORRECT_DATE} 09:30:00' >/dev/null")
             ok, screen = g.wait_for_screen(BANNER, timeout=60, asleep=False)
             report.check(f"{label}: both consoles end with the good date's banner",
-                         ok and term.came(BANNER, since), f"tty1:\n{screen.text()}\nttyS0:\n{term.text()}")
+                         ok and whole_banner_came(term, since), f"tty1:\n{screen.text()}\nttyS0:\n{term.text()}")
             round_ended(report, g, 0, f"the system clock set to {CORRECT_DATE} while the alarm waited, kept", label)
 
         both_units_in_one_round(report, g, term, limits)
@@ -385,7 +390,7 @@ def both_units_in_one_round(report, g, term, limits):
     mark = term.mark()
     if not correct_through_keyboard(report, g, CORRECT_DATE, label):
         return
-    report.check(f"{label}: ttyS0 ends with the good date's banner", term.came(BANNER, mark), term.text())
+    report.check(f"{label}: ttyS0 ends with the good date's banner", whole_banner_came(term, mark), term.text())
     state = g.output("systemctl is-system-running --wait", timeout=BOOT_TIMEOUT)
     units = {unit: dict(line.split("=", 1) for line in
                         g.output(f"systemctl show -p Result -p ExecMainStatus {unit}").split("\n") if "=" in line)

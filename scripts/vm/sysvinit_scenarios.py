@@ -10,13 +10,13 @@ import time
 
 import debian_package
 import guest
-from calward_roads import CORRECT_DATE, LOGIN, PROMPT, corrected_boot, long_date
+from calward_roads import BANNER_LAST_LINE, CORRECT_DATE, LOGIN, PROMPT, banner_line, corrected_boot
 from guest import BOOT_TIMEOUT
 
 APPEND = guest.kernel_command_line("console=ttyS0 console=tty1", guest.DEBIAN_APPEND)
 LINKS = "ls /etc/rcS.d /etc/rc2.d | grep calward || true"
 ESCAPED_ON_TTY1 = "Answered on tty1 with [ESC]: the date stays as it is."
-BANNER = f"BIOS date within acceptable parameters: {long_date(CORRECT_DATE)}"
+BANNER = banner_line(CORRECT_DATE)
 
 
 def serial_mark(g):
@@ -107,7 +107,7 @@ def machine_with_sysvinit(report, out, kernel, initrd, disk, first):
         if not corrected_boot(report, g, CORRECT_DATE, "sysvinit, 1980, second boot", "the alarm again"):
             return
         report.check("sysvinit, 1980, second boot: ttyS0 ends with the good date's banner once tty1 corrected it",
-                     serial_came(g, BANNER, since), g.console_tail(400))
+                     serial_came(g, BANNER, since) and serial_came(g, BANNER_LAST_LINE, since), g.console_tail(400))
 
         g.reboot(timeout=BOOT_TIMEOUT)
         g.run("i=0; while [ ! -e /run/vm-tty1.done ] && [ $i -lt 300 ]; do sleep 0.2; i=$((i+1)); done",

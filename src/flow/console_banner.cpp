@@ -76,7 +76,7 @@ private:
 
 }  // namespace
 
-void writeGoodDateBanner() {
+std::string goodDateBannerText() {
     const ProgramSettingsRecord& s = ProgramSettings;
     const FixedText<58> releaseNotice{" by the CALWARD developers, released 1998-1999 as-is."};
     const std::string blanks(77, ' ');
@@ -108,16 +108,27 @@ void writeGoodDateBanner() {
         .noticeRow("It is free of charge, and may be copied and shared freely.")
         .noticeRow("For warnings, notes and the release notice see program info: CALWARD /?")
         .outerEdge(SingleBottomLeft, SingleBottomRight);
-    writeConsole(banner.text());
+    return banner.text();
 }
 
+void writeGoodDateBanner() { writeConsole(goodDateBannerText()); }
+
+std::string closingBoxText() {
+    return "\r\n" + std::string{' ', SingleTopLeft} + repeated(SingleHorizontal, 76) + SingleTopRight + "\r\n" +
+           std::string{' ', SingleVertical} + std::string(22, ' ') + "End of CALWARD Program Information" +
+           std::string(20, ' ') + SingleVertical + "\r\n" + std::string{' ', SingleBottomLeft} +
+           repeated(SingleHorizontal, 76) + SingleBottomRight + "\r\n\r\n";
+}
+
+// Line by line, as it always was written.
 void writeClosingBox() {
-    writeEmptyConsoleLines(1);
-    writeConsoleLine(std::string{' ', SingleTopLeft} + repeated(SingleHorizontal, 76) + SingleTopRight);
-    writeConsoleLine(std::string{' ', SingleVertical} + std::string(22, ' ') + "End of CALWARD Program Information" +
-                     std::string(20, ' ') + SingleVertical);
-    writeConsoleLine(std::string{' ', SingleBottomLeft} + repeated(SingleHorizontal, 76) + SingleBottomRight);
-    writeEmptyConsoleLines(1);
+    const std::string box = closingBoxText();
+    std::string_view text = box;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n') + 1;
+        writeConsole(text.substr(0, end));
+        text.remove_prefix(end);
+    }
 }
 
 }  // namespace calward

@@ -80,7 +80,33 @@ void describeLimitSources(Line& line, const Judgement& judged) {
     source(line << ", upper from ", judged.upperSource, judged);
 }
 
+// Consoles whose correction ended when they went away, for the run's line.
+std::string& abandonedCorrections() {
+    static std::string consoles;
+    return consoles;
+}
+
 }  // namespace
+
+void noteCorrectionAbandoned(std::string_view console) {
+    std::string& consoles = abandonedCorrections();
+    if (!consoles.empty()) consoles += ", ";
+    consoles += console;
+}
+
+void recordServedMeanwhile(const Judgement& judged, std::string_view server, bool good) {
+    Line line;
+    describeJudgedDate(line, judged);
+    line << ": the console served meanwhile by " << server;
+    if (good) {
+        line << ", the date good since: ";
+        line.date(platform::clock().readDate());
+    } else {
+        line << ", the date still outside the limits";
+    }
+    describeLimitSources(line, judged);
+    platform::system().writeSystemLog(good ? platform::LogPriority::Notice : platform::LogPriority::Error, line.view());
+}
 
 void recordGoodDate(const Judgement& judged) {
     Line line;
@@ -99,6 +125,10 @@ void recordRun(RunEnd end, const Judgement& judged) {
     if (platform::round().shared()) {
         const std::string console = end == RunEnd::TimedOut ? "every console" : platform::round().console();
         line << "on " << console << ", ";
+    }
+    if (!abandonedCorrections().empty()) {
+        line << "after the correction on " << abandonedCorrections() << " ended with its console gone, ";
+        abandonedCorrections().clear();  // told in this run's one line
     }
 
     bool goodAtEnd = goodAtStart;

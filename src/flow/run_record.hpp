@@ -2,6 +2,8 @@
 // its date, the limits, how the run ended, and where the limits came from.
 #pragma once
 
+#include <string_view>
+
 #include "flow/date_test.hpp"
 
 namespace calward {
@@ -23,5 +25,11 @@ enum class RunEnd {
 void recordGoodDate(const Judgement& judged);
 // `judged` is what the alarm was raised for; the date at the end is read here.
 void recordRun(RunEnd end, const Judgement& judged);
+// The console was served by another calward (`server`) while this run waited for it; `good`:
+// the date is good as that one left the clocks.
+void recordServedMeanwhile(const Judgement& judged, std::string_view server, bool good);
+// The correction on `console` ended when that console went away, and the round went back to
+// the alarm on its other consoles: the run's line says so.
+void noteCorrectionAbandoned(std::string_view console);
 
 }  // namespace calward

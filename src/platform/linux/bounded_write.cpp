@@ -62,7 +62,7 @@ bool waitForRoom(int fd, std::int64_t until) {
     return true;
 }
 
-WriteOutcome writeWithin(int fd, std::string_view bytes, std::int64_t until) {
+WriteOutcome writeWithin(int fd, std::string_view bytes, std::int64_t until, CutNoted noted) {
     for (;;) {
         const int error = writeRest(fd, bytes);
         if (error == 0) return WriteOutcome::Written;
@@ -71,7 +71,7 @@ WriteOutcome writeWithin(int fd, std::string_view bytes, std::int64_t until) {
             return WriteOutcome::Failed;
         }
         if (!waitForRoom(fd, until)) {
-            cutShort = true;
+            if (noted == CutNoted::ForTheProcess) cutShort = true;
             return WriteOutcome::CutShort;
         }
     }
@@ -98,15 +98,15 @@ void unboundOutputWaits() {
 
 bool outputCutShort() { return cutShort; }
 
-WriteOutcome writeBounded(int fd, std::string_view bytes) {
+WriteOutcome writeBounded(int fd, std::string_view bytes, CutNoted noted) {
     const int savedErrno = errno;
     const std::int64_t until = deadline;
     WriteOutcome outcome = WriteOutcome::Written;
     if (until == NoBound || !isTerminal(fd)) {
-        outcome = writeWithin(fd, bytes, NoBound);
+        outcome = writeWithin(fd, bytes, NoBound, noted);
     } else {
         NonBlocking guard(fd);
-        outcome = writeWithin(fd, bytes, until);
+        outcome = writeWithin(fd, bytes, until, noted);
     }
     if (outcome != WriteOutcome::Failed) errno = savedErrno;
     return outcome;

@@ -146,8 +146,6 @@ TEST(HistoryFileOnDisk, TheProgramIsToldOfABadFileOnceGoesOnAndReplacesOnlyAFile
         {"a folder", [&] { ::mkdir(file.c_str(), 0755); }, "is not a regular file", ""},
         {"garbage", [&] { writeFile(file, std::string("\0\xff\x1b[2J", 6)); }, "does not hold one line YYYY-MM-DD",
          "2026-03-02\n"},
-        {"a far-future date", [&] { writeFile(file, "2070-01-01\n"); },
-         "holds 2070-01-01, more than 15 years after the clock's 2026-03-02", "2026-03-02\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

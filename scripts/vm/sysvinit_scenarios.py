@@ -128,6 +128,9 @@ def machine_with_sysvinit(report, out, kernel, initrd, disk, first):
 def history_ahead_of_reset_clock(report, g):
     """The RTC reset to 2000 under a history of 2027: the kernel sets the system clock from it,
     so no clock reads later than 2000, and still the history is trusted."""
+    kept = g.output(f"cat {HISTORY} 2>&1")
+    report.check(f"sysvinit: the history holds the date corrected on the second boot, {CORRECT_DATE}",
+                 kept == str(CORRECT_DATE), kept)
     label = f"sysvinit, RTC {RESET_DAY}, history {AHEAD_HISTORY}"
     rc, out = g.run(f"echo {AHEAD_HISTORY} > {HISTORY} && sync")
     if not (report.check(f"{label}: the history written for the test", rc == 0, out)

@@ -86,8 +86,7 @@ std::string HistoryFile::replace(std::string_view content) {
     }
     const std::string folder = folderOf(path_);
     const std::string base = baseOf(path_);
-    removeStaleHistoryTemporaries(folder, base);  // left by a run killed while it wrote
-    HistoryTemporary temporary;
+    HistoryTemporary temporary;  // and those of runs killed while they wrote removed
     if (const int error = createHistoryTemporary(folder, base, temporary); error != 0) {
         errno = error;
         return because("cannot be written: no temporary file in " + folder);

@@ -13,7 +13,8 @@ namespace calward::platform {
 namespace {
 
 constexpr std::string_view UniqueTemplate = "XXXXXX";  // what mkostemp replaces
-// A cleaner that took the lock of a file just made removes it; the writer then makes another.
+// A writer that could not take the folder's lock may have its new file taken by the one that
+// holds it: it makes another, a few times at most.
 constexpr int CreateAttempts = 4;
 
 std::string temporaryPrefix(std::string_view base) {
@@ -41,6 +42,52 @@ void removeIfStale(int folder, const char* name) {
     ::unlinkat(folder, name, 0);
 }
 
+void removeStale(int folder, std::string_view base) {
+    // The listing takes a descriptor of its own: closedir closes it.
+    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (listed < 0) return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listed), ::closedir);
+    if (!entries) {
+        ::close(listed);
+        return;
+    }
+    // Listed first and removed after, so that no removal moves the listing.
+    std::vector<std::string> candidates;
+    while (const dirent* entry = ::readdir(entries.get())) {
+        if (isHistoryTemporaryName(entry->d_name, base)) candidates.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : candidates) removeIfStale(folder, name.c_str());
+}
+
+// A file made and locked; false when another writer's cleaning took it first.
+bool makeLocked(const std::string& folder, std::string_view base, HistoryTemporary& made, int& error) {
+    std::string path = folder;
+    path.append("/").append(temporaryPrefix(base)).append(UniqueTemplate);
+    Descriptor file(::mkostemp(path.data(), O_CLOEXEC));
+    error = file.get() < 0 ? errno : 0;
+    if (error != 0) return true;
+    // Waits out a cleaner that opened it first, which then has removed it.
+    int locked = 0;
+    while ((locked = ::flock(file.get(), LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    struct stat opened {};
+    if (locked != 0 || ::fstat(file.get(), &opened) != 0) {
+        error = errno;
+        ::unlink(path.c_str());
+        return true;
+    }
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || !sameFile(opened, named)) return false;
+    Descriptor lock(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
+    if (lock.get() < 0) {
+        error = errno;
+        ::unlink(path.c_str());
+        return true;
+    }
+    made = HistoryTemporary{std::move(path), std::move(file), std::move(lock)};
+    return true;
+}
+
 }  // namespace
 
 bool isHistoryTemporaryName(std::string_view name, std::string_view base) {
@@ -53,57 +100,15 @@ bool isHistoryTemporaryName(std::string_view name, std::string_view base) {
 }
 
 int createHistoryTemporary(const std::string& folder, std::string_view base, HistoryTemporary& made) {
+    // Held until the new file is locked; without it (held elsewhere, or no folder to open)
+    // nothing is cleaned, and a file taken meanwhile is made again.
+    const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0 && ::flock(directory.get(), LOCK_EX | LOCK_NB) == 0) removeStale(directory.get(), base);
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
-        std::string path = folder;
-        path.append("/").append(temporaryPrefix(base)).append(UniqueTemplate);
-        Descriptor file(::mkostemp(path.data(), O_CLOEXEC));
-        if (file.get() < 0) return errno;
-        // Waits out a cleaner that opened it first, which then has removed it.
-        int locked = 0;
-        while ((locked = ::flock(file.get(), LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (locked != 0) {
-            const int error = errno;
-            ::unlink(path.c_str());
-            return error;
-        }
-        struct stat opened {};
-        struct stat named {};
-        if (::fstat(file.get(), &opened) != 0) {
-            const int error = errno;
-            ::unlink(path.c_str());
-            return error;
-        }
-        if (::lstat(path.c_str(), &named) != 0 || !sameFile(opened, named)) continue;
-        Descriptor lock(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
-        if (lock.get() < 0) {
-            const int error = errno;
-            ::unlink(path.c_str());
-            return error;
-        }
-        made = HistoryTemporary{std::move(path), std::move(file), std::move(lock)};
-        return 0;
+        int error = 0;
+        if (makeLocked(folder, base, made, error)) return error;
     }
     return EEXIST;
-}
-
-void removeStaleHistoryTemporaries(const std::string& folder, std::string_view base) {
-    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() < 0) return;
-    // The listing takes a descriptor of its own: closedir closes it.
-    const int listed = ::fcntl(directory.get(), F_DUPFD_CLOEXEC, 0);
-    if (listed < 0) return;
-    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listed), ::closedir);
-    if (!entries) {
-        ::close(listed);
-        return;
-    }
-    // Listed first and removed after, so that no removal moves the listing.
-    std::vector<std::string> candidates;
-    while (const dirent* entry = ::readdir(entries.get())) {
-        if (isHistoryTemporaryName(entry->d_name, base)) candidates.emplace_back(entry->d_name);
-    }
-    for (const std::string& name : candidates) removeIfStale(directory.get(), name.c_str());
 }
 
 }  // namespace calward::platform

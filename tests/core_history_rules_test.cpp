@@ -11,7 +11,6 @@ namespace calward {
 namespace {
 
 constexpr HistoryYears Years{1999, 2078};
-constexpr CivilDate Witness{2026, 3, 1};
 
 CivilDate day(int year, int month, int d) {
     return {static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(d)};
@@ -46,14 +45,14 @@ TEST(HistoryFile, HoldsOneDateLineOrIsOfNoUse) {
         {"1998-12-31\n", std::nullopt, "holds 1998-12-31, outside the years 1999-2078"},
         {"1980-01-01\n", std::nullopt, "outside the years 1999-2078"},
         {"2079-01-01\n", std::nullopt, "outside the years 1999-2078"},
-        // The horizon: at most 15 years after the clock, to the day.
-        {"2041-03-01\n", day(2041, 3, 1), ""},
-        {"2041-03-02\n", std::nullopt, "holds 2041-03-02, more than 15 years after the clock's 2026-03-01"},
-        {"2070-01-01\n", std::nullopt, "more than 15 years after the clock's"},
+        // Any day of the years, however far ahead of a clock: no clock is asked.
+        {"2041-03-02\n", day(2041, 3, 2), ""},
+        {"2070-01-01\n", day(2070, 1, 1), ""},
+        {"2078-12-31\n", day(2078, 12, 31), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.text));
-        const HistoryVerdict verdict = judgeHistoryText(c.text, Witness, Years);
+        const HistoryVerdict verdict = judgeHistoryText(c.text, Years);
         EXPECT_EQ(verdict.date, c.date);
         if (c.problemPart.empty()) {
             EXPECT_EQ(verdict.problem, "");
@@ -67,7 +66,7 @@ TEST(HistoryFile, HoldsOneDateLineOrIsOfNoUse) {
 
 TEST(HistoryFile, WrittenAsItIsRead) {
     for (CivilDate date : {day(1999, 1, 1), day(2026, 12, 31), day(2078, 6, 15)}) {
-        EXPECT_EQ(judgeHistoryText(historyText(date), date, Years).date, date) << historyText(date);
+        EXPECT_EQ(judgeHistoryText(historyText(date), Years).date, date) << historyText(date);
     }
     EXPECT_EQ(historyText(day(2026, 3, 1)), "2026-03-01\n");
 }
@@ -146,6 +145,9 @@ TEST(HistoryWrites, AJudgementOnlyMovesItForwardAPersonEitherWay) {
         {"a person's later date", day(2026, 3, 1), day(2026, 3, 5), E::PersonsCorrection, true},
         {"a person's same date: nothing to write", day(2026, 3, 1), day(2026, 3, 1), E::PersonsCorrection, false},
         {"a person starts the history", std::nullopt, day(2020, 6, 1), E::PersonsCorrection, true},
+        {"a good date behind a far-future history leaves it", day(2070, 1, 1), day(2026, 3, 1), E::GoodJudgement,
+         false},
+        {"a person's date mends a far-future history", day(2070, 1, 1), day(2026, 3, 1), E::PersonsCorrection, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

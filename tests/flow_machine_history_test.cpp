@@ -52,6 +52,58 @@ TEST(MachineHistory, AClockResetInsideTheDefaultYearsRaisesTheAlarmWithTheHistor
     EXPECT_TRUE(machine.historyWrites.empty());
 }
 
+// Nothing keeps the system clock at a floor (sysvinit, busybox, a container): the clock reset
+// to 2000 is caught by the history, which the alarm leaves as it was.
+TEST(MachineHistory, AHistoryFarAheadOfTheClockIsTrustedAndOutlivesTheAlarm) {
+    SimulatedPlatform machine;
+    start(machine, "", 2000, 1, 1, 8, 0);
+    keepHistory(machine, "2027-01-04\n");
+    Script script(machine);
+    script.press(Key::Escape);
+    runProgram();
+    EXPECT_NE(machine.out.find("A date other than the years 2027-2042 was reported!"), std::string::npos)
+        << machine.out;
+    EXPECT_EQ(machine.exitCode, 1);
+    EXPECT_EQ(machine.err, "") << "the history is no fault of its own";
+    EXPECT_EQ(machine.log, (std::vector<LogLine>{{LogPriority::Error,
+                                                  "system clock 2000-01-01 outside 2027-2042: left with Escape at "
+                                                  "the alarm; limits from the history of 2027-01-04"}}));
+    EXPECT_TRUE(machine.historyWrites.empty());
+}
+
+// A history that was itself wrong costs one alarm: the person's date, held to the command
+// line's limits, mends it, and the next boot is good.
+TEST(MachineHistory, AWrongHistoryInTheFutureCostsOneAlarmAndAPersonsCorrectionMendsIt) {
+    SimulatedPlatform machine;
+    start(machine, "", 2026, 3, 2, 8, 0);
+    keepHistory(machine, "2070-01-01\n");
+    Script script(machine);
+    script.toCorrectionScreen().type("03/02/2026").press(Key::Enter);
+    script.press(Key::Enter).press(Key::Enter);  // "Set Date?" yes, "Date Set..." continue
+    script.exitWithGoodDate();
+    runProgram();
+    EXPECT_NE(machine.out.find("A date other than the years 2070-2078 was reported!"), std::string::npos)
+        << machine.out;
+    const testing::View* screen = script.find("<correction screen>");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(testing::textIn(*screen, 8, 4, 76).find("the year is not between 2070-2078."), std::string::npos);
+    EXPECT_NE(script.find("Date Set..."), nullptr);
+    EXPECT_EQ(script.find("WARNING! INVALID DATE!"), nullptr);
+    EXPECT_EQ(machine.exitCode, 0);
+    EXPECT_EQ(machine.err, "");
+    EXPECT_EQ(machine.historyWrites, std::vector<std::string>{"2026-03-02\n"});
+
+    SimulatedPlatform next;
+    start(next, "", 2026, 3, 3, 8, 0);
+    keepHistory(next, machine.historyWrites.back());
+    runProgram();
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_EQ(next.log, (std::vector<LogLine>{{LogPriority::Info,
+                                               "system clock 2026-03-03 within 2026-2041; limits from the history of "
+                                               "2026-03-02"}}));
+    EXPECT_EQ(next.historyWrites, std::vector<std::string>{"2026-03-03\n"});
+}
+
 TEST(MachineHistory, APersonSetsADateBeforeTheHistorysYearAndItBecomesTheHistory) {
     SimulatedPlatform machine;
     resetHardwareClock(machine, "");
@@ -181,11 +233,6 @@ TEST(MachineHistory, AFileOfNoUseIsToldInOneLineAndTakenAsAbsent) {
          "ELF\x02\x01",
          "",
          "does not hold one line YYYY-MM-DD",
-         {"2026-03-02\n"}},
-        {"far future, replaced",
-         "2060-01-01\n",
-         "",
-         "holds 2060-01-01, more than 15 years after the clock's 2026-03-02",
          {"2026-03-02\n"}},
     };
     for (const Case& c : cases) {

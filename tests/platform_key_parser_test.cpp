@@ -220,6 +220,76 @@ const std::vector<Case>& sequenceTable() {
         {"\x1b[1;\x1b[A", {key(Key::Up)}},
         {"\x1b[12\r", {key(Key::Enter)}},
         {"\x1b[<0;1\x1b[B", {key(Key::Down)}},
+        // The 8-bit introducers, as UTF-8 (C2 9B is U+009B, CSI) and raw, read as the 7-bit ones.
+        {"\xc2\x9b"
+         "A",
+         {key(Key::Up)}},
+        {"\xc2\x9b"
+         "11~",
+         {key(Key::F1)}},
+        {"\xc2\x9b"
+         "[A",
+         {key(Key::F1)}},
+        {"\xc2\x9b"
+         "<0;10;5M",
+         {click(5, 10)}},
+        {"\xc2\x8f"
+         "P",
+         {key(Key::F1)}},
+        {"\xc2\x8f"
+         "q",
+         {key('1')}},
+        {"\x9b"
+         "D",
+         {key(Key::Left)}},
+        {"\x8f"
+         "Q",
+         {key(Key::function(2))}},
+        {"\x9b"
+         "?1;2c",
+         {}},
+        {"\x9b"
+         "1;\x9b"
+         "B",
+         {key(Key::Down)}},
+        // Their strings, ended by ST in any form, read whole and dropped.
+        {"\x9d"
+         "11;rgb:1/2/3\x9c",
+         {}},
+        {"\xc2\x9d"
+         "11;rgb:1/2/3\xc2\x9c",
+         {}},
+        {"\xc2\x9d"
+         "11;rgb:1/2/3\x07",
+         {}},
+        {"\x9d"
+         "11;rgb:1/2/3\x1b\\",
+         {}},
+        {"\xc2\x90"
+         ">|XTerm(379)\xc2\x9c",
+         {}},
+        {"\x90"
+         "1$r0m\x9c",
+         {}},
+        {"\xc2\x9f"
+         "Gi=1;OK\xc2\x9c",
+         {}},
+        {"\xc2\x9e"
+         "privacy\x9c",
+         {}},
+        // A character of the string whose last byte is 0x9C (U+00DC) does not end it.
+        {"\x9d"
+         "2;\xc3\x9c"
+         "7\x9c",
+         {}},
+        {"\x1b]2;\xc3\x9c"
+         "7\xc2\x9c",
+         {}},
+        // Other C1 controls, and a stray ST, are no keys.
+        {"\xc2\x9c", {}},
+        {"\x9c", {}},
+        {"\xc2\x85", {}},
+        {"\x84", {}},
         // Two Escapes: the first is Escape, the second waits for what follows.
         {"\x1b\x1b", {key(Key::Escape), key(Key::Escape)}},
         {"\x1b\x1b[A", {key(Key::Escape), key(Key::Up)}},
@@ -405,6 +475,12 @@ TEST(KeyParser, AnswersToQueriesAreDroppedWholeHoweverTheyAreSplit) {
         "\x1b_Gi=1;OK\x1b\\",                // APC
         "\x1b^privacy\x1b\\",                // PM
         "\x1b]0;title\x18",                  // cancelled
+        "\x9d"
+        "11;rgb:1/2/3\x9c",  // 8-bit OSC and ST, raw
+        "\xc2\x9d"
+        "11;rgb:0000/0000/0000\xc2\x9c",  // the same in UTF-8
+        "\xc2\x90"
+        "1$r0m\xc2\x9c",  // 8-bit DCS
     };
     for (const std::string& answer : answers) {
         const std::string bytes = "1" + answer + "2";
@@ -439,6 +515,12 @@ TEST(KeyParser, AnOverlongAnswerIsDroppedToItsEnd) {
     std::vector<std::string_view> split = {std::string_view(answer).substr(0, answer.size() - 2),
                                            std::string_view(answer).substr(answer.size() - 2)};
     expectEvents(parse(split), {key('7')}, "\\x1b]52;c;AAAA...ST 7", "split inside ST");
+    // The same with 8-bit OSC and ST in UTF-8, split between the ST's two bytes.
+    const std::string eightBit = "\xc2\x9d" + std::string("52;c;") + std::string(5000, 'A') + "\xc2\x9c" + "7";
+    for (std::size_t cut : {eightBit.size() - 2, eightBit.size() - 3, std::size_t{1}}) {
+        expectEvents(parse({std::string_view(eightBit).substr(0, cut), std::string_view(eightBit).substr(cut)}),
+                     {key('7')}, "C2 9D 52;c;AAAA... C2 9C 7", "split at " + std::to_string(cut));
+    }
     // The parser holds no more than its bound while it waits for the end.
     KeyParser parser;
     parser.feed("\x1bP" + std::string(5000, 'q'));
@@ -472,6 +554,32 @@ TEST(KeyParser, EightBitLocales) {
         {InputEncoding::CodePage437, "\xe9\xc1\xfa", {key(Key::alt('I')), key(Key::alt('A')), key(Key::alt('Z'))}},
         {InputEncoding::CodePage437, "\x82\xdb\xc0", {key(0x82), key(0xDB), key(0xC0)}},
         {InputEncoding::CodePage437, "\x1bx", {key(Key::alt('X'))}},
+        // In Latin-1, 0x80..0x9F are C1 controls: the 8-bit introducers and ST.
+        {InputEncoding::Latin1,
+         "\x9b"
+         "A",
+         {key(Key::Up)}},
+        {InputEncoding::Latin1,
+         "\x8f"
+         "P",
+         {key(Key::F1)}},
+        {InputEncoding::Latin1,
+         "\x9d"
+         "11;rgb:1/2/3\x9c"
+         "5",
+         {key('5')}},
+        {InputEncoding::Latin1,
+         "\x90"
+         "1$r0m\x1b\\"
+         "5",
+         {key('5')}},
+        {InputEncoding::Latin1,
+         "\x9d"
+         "2;\xfc\x9c"
+         "5",
+         {key('5')}},
+        // In the PC's code page they are its letters: 0x9B is the cent sign, 0x9D the yen.
+        {InputEncoding::CodePage437, "\x9b\x9c\x9d\x90", {key(0x9B), key(0x9C), key(0x9D), key(0x90)}},
     };
     for (const EightBitCase& c : cases) {
         const char* name = c.encoding == InputEncoding::Latin1 ? "Latin-1" : "CP437";

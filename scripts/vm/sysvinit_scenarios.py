@@ -3,20 +3,26 @@ installed with dpkg, its init script enabled as README.Debian says, the RTC at 1
 tty1 must hold the boot in the scripts of runlevel S; Escape lets it go on to the login prompt,
 a correction writes the RTC and the next boot shows the banner. The kernel's other console, the
 serial line (read from QEMU's file of it, nobody typing there), shows the alarm too and follows
-what tty1 answers."""
+what tty1 answers. Nothing keeps the system clock at a floor here: an RTC reset to 2000 with a
+history of 2027 raises the alarm with the history's years, and the history outlives it."""
 
+import datetime
 import os
 import time
 
 import debian_package
 import guest
 from calward_roads import BANNER_LAST_LINE, CORRECT_DATE, LOGIN, PROMPT, banner_line, corrected_boot
+from debian_scenarios import HISTORY, limits_of_history, set_rtc
 from guest import BOOT_TIMEOUT
 
 APPEND = guest.kernel_command_line("console=ttyS0 console=tty1", guest.DEBIAN_APPEND)
 LINKS = "ls /etc/rcS.d /etc/rc2.d | grep calward || true"
 ESCAPED_ON_TTY1 = "Answered on tty1 with [ESC]: the date stays as it is."
 BANNER = banner_line(CORRECT_DATE)
+# A history years ahead of a reset clock: the date a machine last ran on, chosen.
+AHEAD_HISTORY = "2027-01-04"
+RESET_DAY = datetime.date(2000, 1, 1)
 
 
 def serial_mark(g):
@@ -114,8 +120,38 @@ def machine_with_sysvinit(report, out, kernel, initrd, disk, first):
               timeout=BOOT_TIMEOUT)
         screen = g.screen("/run/vm-tty1.vcsa", "/run/vm-tty1.vcsu")
         report.check("sysvinit, third boot: the banner on tty1", BANNER in screen, screen.text())
+        history_ahead_of_reset_clock(report, g)
     finally:
         g.stop()
+
+
+def history_ahead_of_reset_clock(report, g):
+    """The RTC reset to 2000 under a history of 2027: the kernel sets the system clock from it,
+    so no clock reads later than 2000, and still the history is trusted."""
+    kept = g.output(f"cat {HISTORY} 2>&1")
+    report.check(f"sysvinit: the history holds the date corrected on the second boot, {CORRECT_DATE}",
+                 kept == str(CORRECT_DATE), kept)
+    label = f"sysvinit, RTC {RESET_DAY}, history {AHEAD_HISTORY}"
+    rc, out = g.run(f"echo {AHEAD_HISTORY} > {HISTORY} && sync")
+    if not (report.check(f"{label}: the history written for the test", rc == 0, out)
+            and set_rtc(report, g, RESET_DAY, label)):
+        return
+    g.reboot(timeout=BOOT_TIMEOUT)
+    ok, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
+    limits = limits_of_history(AHEAD_HISTORY)
+    named = f"A date other than the years {limits} was reported!"
+    system = g.output("date -u +%F")
+    report.check(f"{label}: the system clock at {RESET_DAY}, the alarm names {limits}",
+                 ok and named in screen and system == str(RESET_DAY), f"system clock {system}\n{screen.text()}")
+    if not ok:
+        return
+    g.screendump("history-ahead")
+    g.press("esc")
+    ok, screen = g.wait_for_screen(LOGIN, timeout=BOOT_TIMEOUT, asleep=False)
+    report.check(f"{label}: Escape lets the boot go on to the login prompt", ok, screen.text())
+    history = g.output(f"cat {HISTORY}")
+    report.check(f"{label}: after Escape the history still says {AHEAD_HISTORY}", history == AHEAD_HISTORY,
+                 history)
 
 
 def scenarios(kernel, initrd, disk, out, first):

@@ -38,7 +38,7 @@ std::string isoDate(CivilDate date) {
 
 std::string historyText(CivilDate date) { return isoDate(date) + "\n"; }
 
-HistoryVerdict judgeHistoryText(std::string_view text, CivilDate witness, HistoryYears years) {
+HistoryVerdict judgeHistoryText(std::string_view text, HistoryYears years) {
     const std::optional<std::string_view> line = dateLine(text);
     int year = 0, month = 0, day = 0;
     if (!line || !readDigits(line->substr(0, 4), year) || !readDigits(line->substr(5, 2), month) ||
@@ -51,15 +51,9 @@ HistoryVerdict judgeHistoryText(std::string_view text, CivilDate witness, Histor
         return {std::nullopt, "holds " + shown + ", outside the years " + std::to_string(years.first) + "-" +
                                   std::to_string(years.last)};
     }
-    const CivilDate date{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
-                         static_cast<std::uint8_t>(day)};
-    CivilDate horizon = witness;
-    horizon.year = static_cast<std::int16_t>(horizon.year + HistoryHorizonYears);
-    if (order(date) > order(horizon)) {
-        return {std::nullopt, "holds " + shown + ", more than " + std::to_string(HistoryHorizonYears) +
-                                  " years after the clock's " + isoDate(witness)};
-    }
-    return {date, {}};
+    return {CivilDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
+                      static_cast<std::uint8_t>(day)},
+            {}};
 }
 
 SettledLimits limitsWithHistory(SettledLimits commandLine, std::optional<int> historyYear, int highestUpper) {

@@ -11,8 +11,8 @@
 
 namespace calward {
 
-// How far the history widens the Upper Year Limit past its year, and how far after the clock
-// its date may lie: the horizon systemd gives its own clock epoch.
+// How far the history widens the Upper Year Limit past its year: the horizon systemd gives its
+// own clock epoch.
 constexpr int HistoryHorizonYears = 15;
 
 // The years a history's date may name: from the compile year to the last a limit may take.
@@ -29,8 +29,8 @@ struct HistoryVerdict {
 
 // The file as written: one line "YYYY-MM-DD\n".
 std::string historyText(CivilDate date);
-// `witness`: the latest date that a clock of the machine reads.
-HistoryVerdict judgeHistoryText(std::string_view text, CivilDate witness, HistoryYears years);
+// Whatever the clocks say: a clock behind the history is the fault the history is kept for.
+HistoryVerdict judgeHistoryText(std::string_view text, HistoryYears years);
 
 struct SettledLimits {
     int lower = 0;

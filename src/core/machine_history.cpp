@@ -1,12 +1,10 @@
 #include "core/machine_history.hpp"
 
 #include <string>
-#include <tuple>
 
 #include "core/program_settings.hpp"
 #include "core/year_limits.hpp"
 #include "platform/platform.hpp"
-#include "values/system_clock.hpp"
 #include "values/text.hpp"
 
 namespace calward {
@@ -28,15 +26,6 @@ void tellOfHistory(std::string_view problem, std::string_view consequence) {
 
 int yearNumber(std::string_view limit) { return static_cast<int>(numberToLong(textToNumber(limit))); }
 
-// The latest date a clock of the machine reads: a hardware clock that lost its years leaves
-// the system clock (kept by the init system at or after its own build date) as the witness.
-CivilDate witness() {
-    const CivilDate judged = readClockDate();
-    const CivilDate system = civilDateOf(platform::clock().systemClockDate());
-    const auto order = [](const CivilDate& d) { return std::tuple(d.year, d.month, d.day); };
-    return order(judged) > order(system) ? judged : system;
-}
-
 HistoryYears historyYears() {
     return {yearNumber(ProgramSettings.CompileYear), yearNumber(ProgramSettings.AbsoluteUpperYear) - 1};
 }
@@ -50,7 +39,7 @@ void ReadMachineHistory() {
     if (reading.state == State::Unreadable) {
         tellOfHistory(reading.text, "; going on without it");
     } else if (reading.state == State::Read) {
-        HistoryVerdict verdict = judgeHistoryText(reading.text, witness(), historyYears());
+        HistoryVerdict verdict = judgeHistoryText(reading.text, historyYears());
         if (!verdict.date) tellOfHistory(verdict.problem, "; going on without it");
         ProgramSettings.HistoryDate = verdict.date;
     }

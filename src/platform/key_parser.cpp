@@ -18,11 +18,24 @@ constexpr char Bell = 0x07;
 constexpr char Cancel = 0x18;  // CAN and SUB end a control string unfinished
 constexpr char Substitute = 0x1A;
 constexpr char Escape = 0x1B;
-constexpr std::string_view ControlStringEnds{"\x07\x18\x1a\x1b", 4};
 // ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM): the terminal's answers to queries.
 bool opensControlString(char second) { return second == ']' || second == 'P' || second == '_' || second == '^'; }
 
 using Byte = unsigned char;
+
+// The same introducers as single C1 controls, which a terminal in 8-bit mode sends raw or, in a
+// UTF-8 locale, as U+0080..U+009F (C2 80..C2 9F).
+constexpr Byte C1Csi = 0x9B;
+constexpr Byte C1Ss3 = 0x8F;
+constexpr Byte C1Dcs = 0x90;
+constexpr Byte C1Osc = 0x9D;
+constexpr Byte C1Pm = 0x9E;
+constexpr Byte C1Apc = 0x9F;
+constexpr Byte C1StringTerminator = 0x9C;
+constexpr Byte Utf8C1Lead = 0xC2;
+bool isC1(Byte b) { return b >= 0x80 && b <= 0x9F; }
+bool isUtf8Continuation(Byte b) { return (b & 0xC0) == 0x80; }
+std::size_t utf8Length(Byte lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
 
 Byte at(std::string_view bytes, std::size_t i) { return static_cast<Byte>(bytes[i]); }
 
@@ -138,16 +151,11 @@ std::optional<InputEvent> KeyParser::next() {
     while (used < buffer_.size() && !result) {
         std::string_view rest = std::string_view(buffer_).substr(used);
         if (skipping_ && skipPhase_ == SkipPhase::ControlString) {
-            const std::size_t end = rest.find_first_of(ControlStringEnds);
-            if (end == std::string_view::npos) {
-                used = buffer_.size();
-                break;
-            }
-            if (rest[end] == Escape && end + 1 == rest.size()) {
-                used += end;  // the ESC waits for its next byte: ST, or the start of a key
-                break;
-            }
-            used += end + (rest[end] != Escape ? 1 : rest[end + 1] == '\\' ? 2 : 0);
+            const StringEnd end = findStringEnd(rest, 0);
+            used += end.at;
+            // Not found: what follows `at` (an ESC, a part of a character) waits for its next byte.
+            if (!end.found) break;
+            used += end.length;
             skipping_ = false;
             continue;
         }
@@ -169,18 +177,19 @@ std::optional<InputEvent> KeyParser::next() {
         }
         Step step = decode(rest);
         if (step.outcome == Outcome::Incomplete) {
-            const bool controlString = rest.size() > 1 && at(rest, 0) == 0x1B && opensControlString(rest[1]);
+            const Introducer introducer = introducerAt(rest);
+            const bool controlString = introducer.what == Introduces::ControlString;
             if (rest.size() < (controlString ? LongestControlString : LongestSequence)) break;
             if (controlString) {
                 // Dropped from here to its end, which the skipping finds.
-                used += 2;
+                used += introducer.length;
                 skipping_ = true;
                 skipPhase_ = SkipPhase::ControlString;
                 afterCarriageReturn_ = false;
                 continue;
             }
             // Nothing real is this long: drop it and whatever is left of it.
-            skipPhase_ = at(rest, 1) == 'O'                          ? SkipPhase::Ss3Parameters
+            skipPhase_ = introducer.what == Introduces::Ss3           ? SkipPhase::Ss3Parameters
                          : isIntermediate(at(rest, rest.size() - 1)) ? SkipPhase::CsiIntermediates
                                                                      : SkipPhase::CsiParameters;
             used = buffer_.size();
@@ -212,14 +221,53 @@ std::optional<InputEvent> KeyParser::expire() {
     return result;
 }
 
+KeyParser::Introducer KeyParser::introducerAt(std::string_view bytes) const {
+    const Byte b = at(bytes, 0);
+    if (b == Escape) {
+        if (bytes.size() < 2) return {};
+        const Byte second = at(bytes, 1);
+        if (second == '[') return {Introduces::Csi, 2};
+        if (second == 'O') return {Introduces::Ss3, 2};
+        if (opensControlString(static_cast<char>(second))) return {Introduces::ControlString, 2};
+        return {};
+    }
+    // In the PC's own code page these bytes are letters (0x9B is the cent sign).
+    if (encoding_ == InputEncoding::CodePage437) return {};
+    Byte code = 0;
+    std::size_t length = 0;
+    if (isC1(b)) {
+        code = b;
+        length = 1;
+    } else if (encoding_ == InputEncoding::Utf8 && b == Utf8C1Lead && bytes.size() >= 2 && isC1(at(bytes, 1))) {
+        code = at(bytes, 1);
+        length = 2;
+    } else {
+        return {};
+    }
+    switch (code) {
+        case C1Csi: return {Introduces::Csi, length};
+        case C1Ss3: return {Introduces::Ss3, length};
+        case C1Dcs:
+        case C1Osc:
+        case C1Pm:
+        case C1Apc: return {Introduces::ControlString, length};
+        default: return {Introduces::OtherControl, length};  // a stray ST among them
+    }
+}
+
 KeyParser::Step KeyParser::decode(std::string_view bytes) const {
+    const Introducer introducer = introducerAt(bytes);
+    switch (introducer.what) {
+        case Introduces::Csi: return decodeCsi(bytes, introducer.length);
+        case Introduces::Ss3: return decodeSs3(bytes, introducer.length);
+        case Introduces::ControlString: return decodeControlString(bytes, introducer.length);
+        case Introduces::OtherControl: return {Outcome::Swallowed, introducer.length};
+        case Introduces::Nothing: break;
+    }
     Byte b = at(bytes, 0);
     if (b == 0x1B) {
         if (bytes.size() < 2) return {Outcome::Incomplete};
         Byte second = at(bytes, 1);
-        if (second == '[') return decodeCsi(bytes);
-        if (second == 'O') return decodeSs3(bytes);
-        if (opensControlString(static_cast<char>(second))) return decodeControlString(bytes);
         if (second == 0x1B || second >= 0x80) return {Outcome::Event, 1, keyEvent(Key::Escape)};
         if (isLetter(second)) {
             char upper = static_cast<char>(second >= 'a' ? second - 'a' + 'A' : second);
@@ -244,17 +292,18 @@ KeyParser::Step KeyParser::decode(std::string_view bytes) const {
     return decodeCharacter(bytes);
 }
 
-KeyParser::Step KeyParser::decodeCsi(std::string_view bytes) const {
-    if (bytes.size() < 3) return {Outcome::Incomplete};
-    if (at(bytes, 2) == '[') {
+// `start`: the first byte after the introducer.
+KeyParser::Step KeyParser::decodeCsi(std::string_view bytes, std::size_t start) const {
+    if (bytes.size() <= start) return {Outcome::Incomplete};
+    if (at(bytes, start) == '[') {
         // The Linux console's F1..F5: ESC [ [ A .. E.
-        if (bytes.size() < 4) return {Outcome::Incomplete};
-        Byte key = at(bytes, 3);
-        if (!isFinal(key)) return {Outcome::Swallowed, 3};
-        if (key >= 'A' && key <= 'E') return {Outcome::Event, 4, keyEvent(Key::function(key - 'A' + 1))};
-        return {Outcome::Swallowed, 4};
+        if (bytes.size() <= start + 1) return {Outcome::Incomplete};
+        Byte key = at(bytes, start + 1);
+        if (!isFinal(key)) return {Outcome::Swallowed, start + 1};
+        if (key >= 'A' && key <= 'E') return {Outcome::Event, start + 2, keyEvent(Key::function(key - 'A' + 1))};
+        return {Outcome::Swallowed, start + 2};
     }
-    std::size_t i = 2;
+    std::size_t i = start;
     while (i < bytes.size() && isParameter(at(bytes, i))) ++i;
     std::size_t parametersEnd = i;
     while (i < bytes.size() && isIntermediate(at(bytes, i))) ++i;
@@ -263,7 +312,7 @@ KeyParser::Step KeyParser::decodeCsi(std::string_view bytes) const {
     // A byte that cannot belong to the sequence cuts it short; it is read on its own.
     if (!isFinal(final)) return {Outcome::Swallowed, i};
     std::size_t length = i + 1;
-    std::string_view parameters = bytes.substr(2, parametersEnd - 2);
+    std::string_view parameters = bytes.substr(start, parametersEnd - start);
     bool intermediates = parametersEnd != i;
 
     if (!parameters.empty() && parameters[0] == '<') {
@@ -297,33 +346,53 @@ KeyParser::Step KeyParser::decodeCsi(std::string_view bytes) const {
     return {Outcome::Swallowed, length};
 }
 
-// Read whole and dropped, up to BEL or ST (ESC \\); any other ESC ends it and starts anew.
-KeyParser::Step KeyParser::decodeControlString(std::string_view bytes) const {
-    for (std::size_t i = 2; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == Bell || c == Cancel || c == Substitute) return {Outcome::Swallowed, i + 1};
-        if (c != Escape) continue;
-        if (i + 1 >= bytes.size()) break;
-        return {Outcome::Swallowed, bytes[i + 1] == '\\' ? i + 2 : i};
-    }
-    return {Outcome::Incomplete};
+// Read whole and dropped, up to BEL or ST; any other ESC ends it and starts anew.
+KeyParser::Step KeyParser::decodeControlString(std::string_view bytes, std::size_t start) const {
+    const StringEnd end = findStringEnd(bytes, start);
+    if (!end.found) return {Outcome::Incomplete};
+    return {Outcome::Swallowed, end.at + end.length};
 }
 
-KeyParser::Step KeyParser::decodeSs3(std::string_view bytes) const {
-    if (bytes.size() < 3) return {Outcome::Incomplete};
-    std::size_t i = 2;
+// The ends: BEL, CAN, SUB, ESC \\ and the 8-bit ST, raw or encoded. In UTF-8 the bytes of a
+// character (C3 9C is U+00DC) are never taken for a raw ST.
+KeyParser::StringEnd KeyParser::findStringEnd(std::string_view bytes, std::size_t from) const {
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        const Byte b = at(bytes, i);
+        if (b == Bell || b == Cancel || b == Substitute) return {true, i, 1};
+        if (b == Escape) {
+            if (i + 1 >= bytes.size()) return {false, i};
+            return {true, i, at(bytes, i + 1) == '\\' ? 2u : 0u};
+        }
+        if (b < 0x80 || encoding_ == InputEncoding::CodePage437) continue;
+        if (encoding_ == InputEncoding::Latin1 || isUtf8Continuation(b)) {
+            if (b == C1StringTerminator) return {true, i, 1};
+            continue;
+        }
+        if (i + 1 >= bytes.size()) return {false, i};
+        if (b == Utf8C1Lead && at(bytes, i + 1) == C1StringTerminator) return {true, i, 2};
+        std::size_t next = i + 1;
+        while (next < i + utf8Length(b) && next < bytes.size() && isUtf8Continuation(at(bytes, next))) ++next;
+        if (next == bytes.size() && next < i + utf8Length(b)) return {false, i};
+        i = next - 1;
+    }
+    return {false, bytes.size()};
+}
+
+KeyParser::Step KeyParser::decodeSs3(std::string_view bytes, std::size_t start) const {
+    if (bytes.size() <= start) return {Outcome::Incomplete};
+    std::size_t i = start;
     while (i < bytes.size() && isParameter(at(bytes, i))) ++i;
     if (i >= bytes.size()) return {Outcome::Incomplete};
     Byte final = at(bytes, i);
     if (!isFinal(final)) {
         // Not a sequence after all: ESC O was Alt+O typed just before this byte.
-        if (i == 2) return {Outcome::Event, 2, keyEvent(Key::alt('O'))};
+        if (i == start && at(bytes, 0) == Escape) return {Outcome::Event, 2, keyEvent(Key::alt('O'))};
         return {Outcome::Swallowed, i};
     }
     std::size_t length = i + 1;
     if (std::optional<KeyCode> key = cursorKey(final)) return {Outcome::Event, length, keyEvent(*key)};
     // The keypad in application mode (never with modifiers).
-    if (i != 2) return {Outcome::Swallowed, length};
+    if (i != start) return {Outcome::Swallowed, length};
     constexpr std::string_view KeypadFinals = "MjklmnopqrstuvwxyX";
     constexpr std::string_view KeypadKeys = "\r*+,-./0123456789=";
     std::size_t k = KeypadFinals.find(static_cast<char>(final));

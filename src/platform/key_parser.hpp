@@ -1,7 +1,8 @@
 // Decodes the bytes a terminal sends into the PC key codes and left clicks (Alt as an ESC prefix
 // or as the eighth bit of a letter); the terminal's answers to queries (OSC, DCS, APC, PM
-// strings) are read whole and dropped. Keeps a partial sequence across reads; a lone ESC is
-// settled by the caller's timeout (expire).
+// strings) are read whole and dropped. Sequences come with 7-bit introducers (ESC [) or 8-bit
+// ones (CSI, raw or UTF-8 encoded), except where the bytes are the PC's own code page. Keeps a
+// partial sequence across reads; a lone ESC is settled by the caller's timeout (expire).
 #pragma once
 
 #include <optional>
@@ -52,10 +53,25 @@ private:
         std::size_t length = 1;
         InputEvent event{};
     };
+    // What the bytes at the front introduce, in either form; `length` is the introducer's.
+    enum class Introduces { Nothing, Csi, Ss3, ControlString, OtherControl };
+    struct Introducer {
+        Introduces what = Introduces::Nothing;
+        std::size_t length = 0;
+    };
+    // Where a control string ends: `found` with the end at `at`, `length` bytes long (0: an ESC
+    // that starts something new); else the bytes before `at` are the string's.
+    struct StringEnd {
+        bool found = false;
+        std::size_t at = 0;
+        std::size_t length = 0;
+    };
+    Introducer introducerAt(std::string_view bytes) const;
+    StringEnd findStringEnd(std::string_view bytes, std::size_t from) const;
     Step decode(std::string_view bytes) const;
-    Step decodeCsi(std::string_view bytes) const;
-    Step decodeSs3(std::string_view bytes) const;
-    Step decodeControlString(std::string_view bytes) const;
+    Step decodeCsi(std::string_view bytes, std::size_t start) const;
+    Step decodeSs3(std::string_view bytes, std::size_t start) const;
+    Step decodeControlString(std::string_view bytes, std::size_t start) const;
     Step decodeCharacter(std::string_view bytes) const;
 
     InputEncoding encoding_;

@@ -130,8 +130,7 @@ public:
     // Lines for standard error when the hardware clock could not be taken as it stands
     // (unreadable, no date, a malformed zone setting); empty when there is nothing to say.
     virtual std::string clockNotes() { return {}; }
-    // The system clock's date, whichever clock is judged: at boot the init system keeps it at
-    // or after its own build date, so it still witnesses the years a reset hardware clock lost.
+    // The system clock's date, whichever clock is judged.
     virtual CalendarDate systemClockDate() { return readDate(); }
     // Which clock readDate reports, named for the system log.
     std::string_view judgedClockName() {

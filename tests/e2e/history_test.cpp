@@ -51,6 +51,23 @@ TEST(History, ARehearsedResetClockRaisesTheAlarmWithTheHistorysLimits) {
     EXPECT_EQ(folder.fingerprint(), before);
 }
 
+// A machine with nothing that keeps its system clock at a floor: the clock reset to 2000 is
+// years behind the history, which is trusted all the same.
+TEST(History, ARehearsedClockFarBehindTheHistoryRaisesTheAlarmWithTheHistorysLimits) {
+    HistoryFolder folder;
+    folder.hold("2027-01-04\n");
+    const std::string before = folder.fingerprint();
+    SessionOptions options;
+    options.captureStderr = true;
+    Session s({"--simulate-date=2000-01-01T08:00", "--history=" + folder.file()}, options);
+    ASSERT_TRUE(alarmWaiting(s));
+    EXPECT_TRUE(s.screenContains("A date other than the years 2027-2042 was reported!")) << s.screenDump();
+    s.press(Key::Escape);
+    EXPECT_EQ(s.waitForExit(), 1);
+    EXPECT_EQ(s.standardError(), "");
+    EXPECT_EQ(folder.fingerprint(), before);
+}
+
 TEST(History, ARehearsedCorrectionBeforeTheHistorysYearIsTakenAndTheFileStaysAsItWas) {
     HistoryFolder folder;
     folder.hold("2026-03-01\n");

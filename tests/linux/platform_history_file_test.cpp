@@ -3,11 +3,15 @@
 // program on it, told of a bad file once and going on.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -17,6 +21,7 @@
 
 #include "flow/startup.hpp"
 #include "platform/linux/history_file.hpp"
+#include "platform/linux/history_temporary.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/simulated_platform.hpp"
 
@@ -101,6 +106,116 @@ TEST(HistoryFileOnDisk, IsReplacedWholeByARenameAndLeavesNoTemporaryFileBehind) 
     EXPECT_EQ(folder.names(), std::vector<std::string>{"last-good-date"});
 }
 
+TEST(HistoryFileOnDisk, AWriteKeepsTheModeAndTheOwnerThatTheFileHad) {
+    TemporaryFolder folder;
+    const std::string path = folder.file("last-good-date");
+    for (mode_t mode : {0600u, 0640u, 0444u, 0644u}) {
+        SCOPED_TRACE(mode);
+        writeFile(path, "2026-03-01\n");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        EXPECT_EQ(HistoryFile(path, HistoryFile::Writes::Kept).replace("2026-03-02\n"), "");
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        EXPECT_EQ(contentOf(path), "2026-03-02\n");
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file to another owner";
+    constexpr uid_t Nobody = 65534;
+    constexpr gid_t NoGroup = 65534;
+    ASSERT_EQ(::chown(path.c_str(), Nobody, NoGroup), 0);
+    EXPECT_EQ(HistoryFile(path, HistoryFile::Writes::Kept).replace("2026-03-03\n"), "");
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, Nobody);
+    EXPECT_EQ(status.st_gid, NoGroup);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
+// A run killed while it wrote leaves its temporary file: the next write removes it, and only
+// what is surely such a file and surely left.
+TEST(HistoryFileOnDisk, AWriteRemovesTheTemporaryFilesOfKilledRunsAndNothingElse) {
+    TemporaryFolder folder;
+    const std::string path = folder.file("last-good-date");
+    writeFile(path, "2026-03-01\n");
+    for (int run = 0; run < 3; ++run) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            HistoryTemporary temporary;
+            if (createHistoryTemporary(folder.path(), "last-good-date", temporary) == 0) ::raise(SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child made no temporary file";
+    }
+    // Each run cleaned what the one before it left: the last one's file alone is there.
+    EXPECT_EQ(folder.names().size(), 2u);
+    writeFile(folder.file(".last-good-date.Ab12Cd"), "2026-02-");  // one with a part written
+
+    std::vector<std::string> kept = {"last-good-date", "elsewhere", "linked"};
+    auto keep = [&](const std::string& name) {
+        kept.push_back(name);
+        return folder.file(name);
+    };
+    writeFile(folder.file("elsewhere"), "not the history's\n");
+    for (const char* name : {"last-good-date.Ab12Cd", ".last-good-date.Ab12C", ".last-good-date.Ab12Cd7",
+                             ".last-good-date.Ab-2Cd", ".other.Ab12Cd"}) {
+        writeFile(keep(name), "2026-02-");
+    }
+    ASSERT_EQ(::symlink(folder.file("elsewhere").c_str(), keep(".last-good-date.Link12").c_str()), 0);
+    ASSERT_EQ(::mkdir(keep(".last-good-date.Dir123").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(keep(".last-good-date.Fifo12").c_str(), 0600), 0);
+    writeFile(folder.file("linked"), "2026-02-");
+    ASSERT_EQ(::link(folder.file("linked").c_str(), keep(".last-good-date.Hard12").c_str()), 0);
+    // One that a writer alive now holds.
+    writeFile(keep(".last-good-date.Live12"), "2026-02-");
+    const int live = ::open(folder.file(".last-good-date.Live12").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    if (::geteuid() == 0) {
+        writeFile(keep(".last-good-date.Other1"), "2026-02-");
+        ASSERT_EQ(::chown(folder.file(".last-good-date.Other1").c_str(), 65534, 65534), 0);
+    }
+
+    EXPECT_EQ(HistoryFile(path, HistoryFile::Writes::Kept).replace("2026-03-02\n"), "");
+    ::close(live);
+    std::vector<std::string> names = folder.names();
+    std::sort(names.begin(), names.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names, kept);
+    EXPECT_EQ(contentOf(path), "2026-03-02\n");
+    EXPECT_EQ(contentOf(folder.file("elsewhere")), "not the history's\n");
+}
+
+// Two runs that write at once (a boot's and a person's): each one's cleaning leaves the
+// other's temporary file alone, and both writes are whole.
+TEST(HistoryFileOnDisk, WritersAtTheSameTimeNeverRemoveEachOthersTemporaryFile) {
+    TemporaryFolder folder;
+    const std::string path = folder.file("last-good-date");
+    constexpr int Writers = 4;
+    constexpr int Writes = 300;
+    std::vector<pid_t> children;
+    for (int w = 0; w < Writers; ++w) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            HistoryFile history(path, HistoryFile::Writes::Kept);
+            int failed = 0;
+            for (int i = 0; i < Writes; ++i) failed += history.replace("2026-03-0" + std::to_string(w + 1) + "\n") != "";
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's replace failed";
+    }
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"last-good-date"});
+    EXPECT_EQ(contentOf(path).size(), 11u);
+}
+
 TEST(HistoryFileOnDisk, LeavesWhatIsNotAFileAsItIsAndSaysWhyAWriteFailed) {
     TemporaryFolder folder;
     ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0644), 0);
@@ -146,8 +261,6 @@ TEST(HistoryFileOnDisk, TheProgramIsToldOfABadFileOnceGoesOnAndReplacesOnlyAFile
         {"a folder", [&] { ::mkdir(file.c_str(), 0755); }, "is not a regular file", ""},
         {"garbage", [&] { writeFile(file, std::string("\0\xff\x1b[2J", 6)); }, "does not hold one line YYYY-MM-DD",
          "2026-03-02\n"},
-        {"a far-future date", [&] { writeFile(file, "2070-01-01\n"); },
-         "holds 2070-01-01, more than 15 years after the clock's 2026-03-02", "2026-03-02\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

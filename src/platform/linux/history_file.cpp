@@ -7,33 +7,17 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "platform/linux/descriptor.hpp"
+#include "platform/linux/history_temporary.hpp"
 #include "platform/linux/posix_io.hpp"
 
 namespace calward::platform {
 namespace {
 
-constexpr mode_t HistoryMode = 0644;  // a date, nothing secret
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closed here, so that a failure to close (a late write error) is seen.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
+constexpr mode_t HistoryMode = 0644;  // a new file's: a date, nothing secret
+constexpr mode_t PermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 
 std::string because(std::string_view what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
 
@@ -48,9 +32,14 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporary file's content, synced; empty when done, else why.
-std::string writeTemporary(Descriptor& file, std::string_view content) {
-    if (::fchmod(file.get(), HistoryMode) != 0) return because("cannot set the temporary file's mode");
+// The temporary file's content, synced, with the mode (and, for root, the owner) of the file it
+// replaces, as its administrator made it; empty when done, else why.
+std::string writeTemporary(Descriptor& file, std::string_view content, const std::optional<struct stat>& replaced) {
+    if (replaced && ::geteuid() == 0 && ::fchown(file.get(), replaced->st_uid, replaced->st_gid) != 0) {
+        return because("cannot set the temporary file's owner");
+    }
+    const mode_t mode = replaced ? replaced->st_mode & PermissionBits : HistoryMode;
+    if (::fchmod(file.get(), mode) != 0) return because("cannot set the temporary file's mode");
     if (const int error = writeAll(file.get(), content); error != 0) {
         errno = error;
         return because("cannot write the temporary file");
@@ -90,21 +79,25 @@ HistoryReading HistoryFile::read() {
 std::string HistoryFile::replace(std::string_view content) {
     if (writes_ == Writes::Dropped) return {};
     // Only a file takes the place of a file: whatever else stands there was put there by hand.
-    struct stat status {};
-    if (::lstat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        return "is not a regular file; it is left as it is";
+    std::optional<struct stat> replaced;
+    if (struct stat status {}; ::lstat(path_.c_str(), &status) == 0) {
+        if (!S_ISREG(status.st_mode)) return "is not a regular file; it is left as it is";
+        replaced = status;
     }
     const std::string folder = folderOf(path_);
-    std::string temporary = folder + "/." + baseOf(path_) + ".XXXXXX";
-    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0) return because("cannot be written: no temporary file in " + folder);
-    if (std::string fault = writeTemporary(file, content); !fault.empty()) {
-        ::unlink(temporary.c_str());
+    const std::string base = baseOf(path_);
+    HistoryTemporary temporary;  // and those of runs killed while they wrote removed
+    if (const int error = createHistoryTemporary(folder, base, temporary); error != 0) {
+        errno = error;
+        return because("cannot be written: no temporary file in " + folder);
+    }
+    if (std::string fault = writeTemporary(temporary.file, content, replaced); !fault.empty()) {
+        ::unlink(temporary.path.c_str());
         return "cannot be written: " + fault;
     }
-    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
+    if (::rename(temporary.path.c_str(), path_.c_str()) != 0) {
         std::string fault = because("cannot be written: the rename failed");
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.path.c_str());
         return fault;
     }
     // The rename itself reaches the disk only with the folder.

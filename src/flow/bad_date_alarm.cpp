@@ -278,23 +278,26 @@ void endOtherConsoles(bool good) {
 }
 
 // The five lines on every console's bottom rows, in the alarm's colours, and its two tones.
+// The answering console first: another that is slow to take them holds nobody's alarm but its
+// own, and a key on this one is read from the moment its alarm shows.
 void showAlarm(const AlarmLines& lines) {
-    forEachAlarmPlace([](const AlarmDestination& to) {
-        if (to.console == nullptr) {
-            writeEmptyConsoleLines(5);  // scrolls the console up
-        } else {
-            to.text("\r\n\r\n\r\n\r\n\r\n");
-        }
-    });
     enableBlink();
     setConsoleColour(0x8C);
     paintArea(20, 1, 1, 80);
     setConsoleColour(0x0C);
     paintArea(21, 1, 4, 80);
     setCursor(20, 1);
-    forEachAlarmPlace([&](const AlarmDestination& to) { writeAlarmLines(to, lines); });
-
+    const auto show = [&](const AlarmDestination& to) {
+        if (to.console == nullptr) {
+            writeEmptyConsoleLines(5);  // scrolls the console up
+        } else {
+            to.text("\r\n\r\n\r\n\r\n\r\n");
+        }
+        writeAlarmLines(to, lines);
+    };
+    forEachAnsweringPlace(show);
     FlushKeyboard();  // a key pressed before the alarm showed must not answer it
+    forEachOtherConsole(show);
     if (!platform::terminal().outputCutShort()) alarmTones();  // else the time is up already
 }
 

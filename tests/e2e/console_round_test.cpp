@@ -235,6 +235,19 @@ TEST(ConsoleRound, AStoppedConsoleIsDroppedAtTheBoundAndALaterRunRaisesItsOwnAla
     EXPECT_TRUE(stopped.modesAsFound());
 }
 
+// With no bound asked for, a console that takes nothing for ten seconds is dropped all the same:
+// it never holds the console that is watched.
+TEST(ConsoleRound, WithoutATimeoutAStoppedConsoleStillLetsTheOthersAnswer) {
+    ExtraConsole stopped;
+    stopped.stop();
+    Session s({"--simulate-date=1980-01-01", "--every-console"}, roundOver({&stopped}));
+    ASSERT_TRUE(alarmWaiting(s));
+    s.press(Key::Escape);
+    EXPECT_EQ(s.waitForExit(25s), 1) << "held by the stopped console";
+    EXPECT_TRUE(s.terminalSettingsRestored());
+    stopped.resume();
+}
+
 // Two calwards on one console (calward.service on tty1 and calward@tty1): the second waits
 // while the first serves it, one Escape answers, and the second says who served it.
 TEST(ConsoleRound, TwoCalwardsOnOneConsoleTakeOneEscapeAndLeaveItsModesAsFound) {

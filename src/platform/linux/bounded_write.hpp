@@ -25,7 +25,8 @@ bool outputCutShort();
 
 // Whose a write cut short is: the process's console (standard output, error and the terminal,
 // which share one fate), or a console of a round that is dropped alone and leaves the others
-// their bound.
+// their bound. Without a bound such a console is still dropped once it takes nothing for a
+// while: it must not hold the consoles that are watched.
 enum class CutNoted { ForTheProcess, ByTheCaller };
 
 // All of `bytes`, within the bound when `fd` is a terminal (a pipe or a file is waited for).

@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
         LinuxSpeaker speaker;
         // A bad date's alarm takes the console for this process alone; with --every-console it
         // is shown on every console the kernel writes to, all served from here.
-        LinuxConsoleRound round(terminal, system, arguments.everyConsole);
-        install(Platform{&system, clock, &round, &speaker, history ? &*history : nullptr, &round});
+        LinuxConsoleRound round(terminal, speaker, system, arguments.everyConsole);
+        install(Platform{&system, clock, &round, &round, history ? &*history : nullptr, &round});
         // Asked for an unattended boot: no road may hang on a console that takes no output.
         constexpr int MillisecondsPerSecond = 1000;
         if (arguments.alarmTimeoutSeconds) {

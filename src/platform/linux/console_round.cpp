@@ -35,8 +35,8 @@ std::vector<std::string> roundConsoleDevices() {
     return devices;
 }
 
-LinuxConsoleRound::LinuxConsoleRound(LinuxTerminal& own, LinuxSystem& system, bool everyConsole)
-    : own_(own), system_(system), everyConsole_(everyConsole) {}
+LinuxConsoleRound::LinuxConsoleRound(LinuxTerminal& own, Speaker& ownSpeaker, LinuxSystem& system, bool everyConsole)
+    : own_(own), ownSpeaker_(ownSpeaker), system_(system), everyConsole_(everyConsole) {}
 
 // What a console still held of ours goes with it; typed keys meanwhile are nobody's.
 LinuxConsoleRound::~LinuxConsoleRound() {
@@ -66,7 +66,7 @@ RoundStart LinuxConsoleRound::join() {
     ConsoleHold hold(ownDevice_);
     // A terminal that cannot be taken by its device's name (none in /dev) is served as before.
     const bool held = hold.state() == ConsoleHold::State::HeldByAnother;
-    if (!held) members_.push_back({consoleNameOf(ownDevice_), &own_, nullptr, std::move(hold)});
+    if (!held) members_.push_back({consoleNameOf(ownDevice_), &own_, nullptr, std::move(hold), false, nullptr});
     outputOnOwn_ = sameDevice(STDOUT_FILENO, ownDevice_);
     errorOnOwn_ = sameDevice(STDERR_FILENO, ownDevice_);
     takeOthers();
@@ -82,7 +82,7 @@ RoundStart LinuxConsoleRound::join() {
         ClockSetWatch watch;
         hold.wait();
         start.clockSet = watch.takeSetting();
-        members_.push_back({consoleNameOf(ownDevice_), &own_, nullptr, std::move(hold)});
+        members_.push_back({consoleNameOf(ownDevice_), &own_, nullptr, std::move(hold), false, nullptr});
         current_ = 0;
         return start;
     }
@@ -123,7 +123,7 @@ void LinuxConsoleRound::addMember(const std::string& device) {
         return;
     }
     LinuxTerminal* shown = terminal.get();
-    members_.push_back({name, shown, std::move(terminal), std::move(hold)});
+    members_.push_back({name, shown, std::move(terminal), std::move(hold), false, nullptr});
 }
 
 std::size_t LinuxConsoleRound::inRound() const {
@@ -250,6 +250,23 @@ InputEvent LinuxConsoleRound::awaitFirstKey(int timeoutMilliseconds) {
             return {InputEvent::Kind::Closed};
         }
     }
+}
+
+// A tone on a virtual console, the bell elsewhere: on the console where the key came.
+void LinuxConsoleRound::tone(int frequency, int hundredths) {
+    if (current_ >= members_.size() || !members_[current_].owned) {
+        ownSpeaker_.tone(frequency, hundredths);
+        return;
+    }
+    Member& member = members_[current_];
+    if (!member.speaker) {
+        LinuxSpeakerOptions options;
+        options.device = member.hold.device();
+        options.orStandardStreams = false;
+        options.console.clear();
+        member.speaker = std::make_unique<LinuxSpeaker>(options);
+    }
+    member.speaker->tone(frequency, hundredths);
 }
 
 // The answering console went away: its part is over, and the others wait for a key again.

@@ -10,19 +10,20 @@
 #include <vector>
 
 #include "platform/linux/console_hold.hpp"
+#include "platform/linux/linux_speaker.hpp"
 #include "platform/linux/linux_system.hpp"
 #include "platform/linux/linux_terminal.hpp"
 #include "platform/platform.hpp"
 
 namespace calward::platform {
 
-class LinuxConsoleRound final : public ConsoleRound, public Terminal {
+class LinuxConsoleRound final : public ConsoleRound, public Terminal, public Speaker {
 public:
     // `own`: this process's terminal. `everyConsole`: the round takes every console of
     // roundConsoleDevices() too, when it is joined; else the own console alone, waited for where
     // another process serves it. `system` takes the log's lines and follows the answering
     // console with the run's console output.
-    LinuxConsoleRound(LinuxTerminal& own, LinuxSystem& system, bool everyConsole = false);
+    LinuxConsoleRound(LinuxTerminal& own, Speaker& ownSpeaker, LinuxSystem& system, bool everyConsole = false);
     ~LinuxConsoleRound() override;
     LinuxConsoleRound(const LinuxConsoleRound&) = delete;
     LinuxConsoleRound& operator=(const LinuxConsoleRound&) = delete;
@@ -49,6 +50,9 @@ public:
     void boundOutputWaits(std::optional<int> milliseconds) override { own_.boundOutputWaits(milliseconds); }
     bool outputCutShort() override;
 
+    // The speaker's part: the answering console's.
+    void tone(int frequency, int hundredths) override;
+
 private:
     struct Member {
         std::string name;  // "ttyS0"
@@ -56,6 +60,7 @@ private:
         std::unique_ptr<LinuxTerminal> owned;  // none for the process's own terminal
         ConsoleHold hold;
         bool gone = false;  // went away, or stopped taking output: out of the round
+        std::unique_ptr<LinuxSpeaker> speaker;  // made at its first tone
     };
 
     LinuxTerminal& terminal();
@@ -70,6 +75,7 @@ private:
     void log(LogPriority priority, const std::string& line);
 
     LinuxTerminal& own_;
+    Speaker& ownSpeaker_;
     LinuxSystem& system_;
     bool everyConsole_;
     std::vector<std::string> devices_;

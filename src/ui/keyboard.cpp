@@ -57,9 +57,9 @@ bool counts(const platform::InputEvent& event) {
 void presentNow() {
     LayerState& state = layer();
     if (state.openScreens.empty()) return;
-    if (!state.presented || *state.presented != state.frame) {
-        platform::terminal().present(state.frame);
-        state.presented = state.frame;
+    if (!state.presented || *state.presented != state.frame()) {
+        platform::terminal().present(state.frame());
+        state.presented = state.frame();
     }
 }
 

@@ -87,9 +87,15 @@ ChildResult runDetached(const std::vector<std::string>& argv) {
     return result;
 }
 
-// Instructions executed by the whole run, as callgrind counts them (the dynamic loader included).
-std::optional<long long> instructions(const Options& options, std::vector<std::string> argv) {
+// Instructions executed by the whole run, as callgrind counts them (the dynamic loader included);
+// in this environment only, when one is given.
+std::optional<long long> instructions(const Options& options, std::vector<std::string> argv,
+                                      const std::vector<std::string>& environment = {}) {
     argv.insert(argv.begin(), {options.valgrind, "--tool=callgrind", "--callgrind-out-file=/dev/null"});
+    if (!environment.empty()) {
+        argv.insert(argv.begin(), environment.begin(), environment.end());
+        argv.insert(argv.begin(), {"env", "-i"});
+    }
     ChildResult run = runDetached(argv);
     std::size_t at = run.standardError.find("Collected : ");
     if (at == std::string::npos) return std::nullopt;
@@ -220,20 +226,42 @@ void bootAsTheUnitsRunIt(const Options& options, long long trueCount, std::vecto
     };
     const State states[] = {{"history of the day before, written", 1}, {"history of today, not written", 0}};
     constexpr double Goal = 0.9;
+    auto add = [&](const std::string& what, std::optional<long long> count, long long reference, bool goal) {
+        if (!count) {
+            rows.push_back({what, "not measured", "", "-"});
+            return;
+        }
+        const double ratio = static_cast<double>(*count) / static_cast<double>(reference);
+        rows.push_back({what, thousands(*count) + " (" + fixed(ratio, 2) + " x /bin/true)",
+                        goal ? "<= 0.9 x /bin/true" : "", goal ? (ratio <= Goal ? "met" : "missed") : "-"});
+    };
     for (const Build& build : builds) {
         for (const State& state : states) {
             std::ofstream(history) << isoDateDaysBack(state.daysBack) << "\n";
-            std::optional<long long> count =
-                instructions(options, {build.path, "--boot", "--history=" + history});
-            const std::string what = "instructions: " + build.label + " --boot --history (" + state.label + ")";
-            if (!count) {
-                rows.push_back({what, "not measured", "", "-"});
-                continue;
-            }
-            const double ratio = static_cast<double>(*count) / static_cast<double>(trueCount);
-            rows.push_back({what, thousands(*count) + " (" + fixed(ratio, 2) + " x /bin/true)",
-                            build.goal ? "<= 0.9 x /bin/true" : "", build.goal ? (ratio <= Goal ? "met" : "missed") : "-"});
+            add("instructions: " + build.label + " --boot --history (" + state.label + ")",
+                instructions(options, {build.path, "--boot", "--history=" + history}), trueCount, build.goal);
         }
+    }
+    // The environment systemd gives calward.service (its settings file read, a console on
+    // tty1), which is much smaller than a shell's: glibc's start-up reads every variable, in
+    // calward and /bin/true alike.
+    const std::vector<std::string> unitEnvironment{
+        "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin",
+        "LANG=C.UTF-8",
+        "INVOCATION_ID=4d1c9f3e8b0a4f6e9d2c7b5a3e1f0c8d",
+        "TERM=linux",
+        "SYSTEMD_EXEC_PID=412",
+        "STATE_DIRECTORY=/var/lib/calward",
+        "RUNTIME_DIRECTORY=/run/calward",
+        "CALWARD_OPTIONS=--history=/var/lib/calward/last-good-date",
+    };
+    std::optional<long long> unitTrue = instructions(options, {"/bin/true"}, unitEnvironment);
+    if (unitTrue) {
+        rows.push_back({"instructions: /bin/true, in the unit's environment", thousands(*unitTrue), "", "-"});
+        std::ofstream(history) << isoDateDaysBack(1) << "\n";
+        add("instructions: " + builds.front().label + " --boot --history (" + states[0].label + "), in the unit's environment",
+            instructions(options, {builds.front().path, "--boot", "--history=" + history}, unitEnvironment), *unitTrue,
+            builds.front().goal);
     }
     unlink(history.c_str());
     rmdir(folder);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "ui/screen_state.hpp"
@@ -59,7 +60,11 @@ void presentNow() {
     if (state.openScreens.empty()) return;
     if (!state.presented || *state.presented != state.frame()) {
         platform::terminal().present(state.frame());
-        state.presented = state.frame();
+        if (state.presented) {
+            *state.presented = state.frame();
+        } else {
+            state.presented = std::make_unique<platform::Frame>(state.frame());
+        }
     }
 }
 

@@ -106,7 +106,9 @@ struct LayerState {
     void placeCursor(int row, int column);
     void setBlink(bool on);
 
-    std::optional<platform::Frame> presented;  // what the terminal shows, while screens are open
+    // What the terminal shows, while screens are open; held apart, so that a layer without
+    // screens (every good date) is small to start and to reset.
+    std::unique_ptr<platform::Frame> presented;
     std::vector<ScreenInstance*> openScreens;  // in opening order; the last is current
     ColourMap colours = IdentityColours;
     std::optional<std::uint8_t> consoleColour;

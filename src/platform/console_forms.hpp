@@ -35,8 +35,8 @@ inline constexpr std::array<char16_t, 256> Glyphs = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// The UTF-8 form of every glyph, made once at compile time: console text is converted at
-// every boot, so a byte costs a table look-up and a copy.
+// The UTF-8 form of every glyph, made once at compile time: console text converted as it is
+// written costs a table look-up and a copy a byte.
 struct alignas(8) Utf8Form {
     std::array<char, 4> bytes{};  // a fourth byte so that every form is copied as one word
     std::uint32_t length = 0;     // a word too: a form is one aligned 8-byte load away

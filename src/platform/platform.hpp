@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/console_controls.hpp"
+#include "platform/locale_codeset.hpp"
 
 namespace calward::platform {
 
@@ -50,6 +51,11 @@ public:
     virtual ConsoleStyle standardOutputStyle() {
         return standardOutputIsTerminal() ? ConsoleStyle::Colour : ConsoleStyle::Plain;
     }
+    // The character set standard output takes console text in; unless said otherwise, code
+    // page 437 as it is.
+    virtual Codeset standardOutputCodeset() { return Codeset::CodePage437; }
+    // Console text already in that character set (made ahead of time), written as it is.
+    virtual void writeStandardOutputInCodeset(std::string_view bytes) { writeStandardOutput(bytes); }
     // Terminal control sequences to standard output, byte for byte, never converted like console text.
     virtual void writeStandardOutputControl(std::string_view sequence) { writeStandardOutput(sequence); }
     // Console text's pen (a PC attribute; none: the terminal's own colours) and cursor moves, as

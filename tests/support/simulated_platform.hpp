@@ -47,6 +47,9 @@ public:
     std::map<std::string, std::string> env;
     bool terminalAvailable = true;
     bool stdoutIsTerminal = false;
+    // The character set standard output takes, converted into as the Linux system does; none:
+    // code page 437 kept as it is, which is what the tests read.
+    std::optional<platform::Codeset> outputCodeset;
     std::optional<int> alarmTimeout;  // --alarm-timeout as given
     // What the terminal on standard output takes, when it is one.
     platform::ConsoleStyle stdoutTerminalStyle = platform::ConsoleStyle::Colour;
@@ -142,9 +145,14 @@ public:
     platform::OsVersion osVersion() override { return version; }
     std::string commandTail() override { return tail; }
     std::string environment(std::string_view name) override;
-    void writeStandardOutput(std::string_view bytes) override {
+    void writeStandardOutput(std::string_view bytes) override;
+    platform::Codeset standardOutputCodeset() override {
+        return outputCodeset.value_or(platform::Codeset::CodePage437);
+    }
+    void writeStandardOutputInCodeset(std::string_view bytes) override {
         if (consoleTakes()) out.append(bytes);
     }
+    void writeStandardOutputControl(std::string_view sequence) override { writeStandardOutputInCodeset(sequence); }
     bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
     platform::ConsoleStyle standardOutputStyle() override {
         return stdoutIsTerminal ? stdoutTerminalStyle : platform::ConsoleStyle::Plain;

@@ -22,6 +22,8 @@ public:
     std::string commandTail() override;
     std::string environment(std::string_view name) override;
     void writeStandardOutput(std::string_view bytes) override;
+    Codeset standardOutputCodeset() override { return codeset_; }
+    void writeStandardOutputInCodeset(std::string_view bytes) override { writeStandardOutputBytes(bytes); }
     bool standardOutputIsTerminal() override;
     ConsoleStyle standardOutputStyle() override;
     void writeStandardOutputControl(std::string_view sequence) override;

@@ -1,0 +1,157 @@
+// A log socket of a test's own, bound where the test points calward's log (as journald binds
+// /run/systemd/journal/socket and /dev/log), and the journal's native entry read back.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace calward::testing {
+
+class LogReceiver {
+public:
+    // `name`: the socket's file in a folder of its own.
+    explicit LogReceiver(const std::string& name = "log") {
+        std::string directory = "/tmp/calward-log-XXXXXX";
+        if (::mkdtemp(directory.data()) == nullptr) return;
+        directory_ = directory;
+        path_ = directory_ + "/" + name;
+        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~LogReceiver() {
+        if (fd_ >= 0) ::close(fd_);
+        ::unlink(path_.c_str());
+        ::rmdir(directory_.c_str());
+    }
+    LogReceiver(const LogReceiver&) = delete;
+    LogReceiver& operator=(const LogReceiver&) = delete;
+
+    bool ready() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+
+    struct Datagram {
+        std::string payload;
+        std::optional<std::string> file;  // what a descriptor passed with it held
+        bool sealed = false;              // that descriptor can no longer change
+    };
+    // The next datagram, or none when nothing waits.
+    std::optional<Datagram> receive() {
+        std::vector<char> buffer(LargestDatagram);
+        iovec part{buffer.data(), buffer.size()};
+        alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control.data();
+        message.msg_controllen = control.size();
+        const ssize_t n = ::recvmsg(fd_, &message, MSG_CMSG_CLOEXEC);
+        if (n < 0) return std::nullopt;
+        Datagram datagram{std::string(buffer.data(), static_cast<std::size_t>(n)), std::nullopt, false};
+        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
+            if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
+            int fd = -1;
+            std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+            datagram.file = readWhole(fd);
+            constexpr int Seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+            datagram.sealed = (::fcntl(fd, F_GET_SEALS) & Seals) == Seals;
+            ::close(fd);
+        }
+        return datagram;
+    }
+    // The next datagram's payload, or "(none)".
+    std::string next() {
+        const std::optional<Datagram> datagram = receive();
+        return datagram ? datagram->payload : std::string("(none)");
+    }
+    // Sends to itself until its queue takes no more: a journal that nobody reads.
+    void fill() {
+        const int sender = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        const std::string filler(FillerSize, 'f');
+        while (::sendto(sender, filler.data(), filler.size(), MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&address),
+                        sizeof address) >= 0) {
+        }
+        ::close(sender);
+    }
+    // Empties the queue; how many datagrams it held.
+    int drain() {
+        int count = 0;
+        while (receive()) ++count;
+        return count;
+    }
+
+private:
+    static constexpr std::size_t LargestDatagram = 1 << 17;
+    static constexpr std::size_t FillerSize = 1024;
+
+    static std::string readWhole(int fd) {
+        std::string content;
+        std::array<char, 4096> chunk{};
+        ::lseek(fd, 0, SEEK_SET);
+        for (ssize_t n; (n = ::read(fd, chunk.data(), chunk.size())) > 0;)
+            content.append(chunk.data(), static_cast<std::size_t>(n));
+        return content;
+    }
+
+    std::string directory_, path_;
+    int fd_ = -1;
+};
+
+// The fields of a native journal entry, in their order, read as journald reads them: NAME=value
+// lines, and NAME, a newline, a 64-bit little-endian length, the bytes and a newline. Empty
+// when the entry is malformed.
+inline std::vector<std::pair<std::string, std::string>> journalFields(const std::string& entry) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::size_t at = 0;
+    while (at < entry.size()) {
+        const std::size_t lineEnd = entry.find('\n', at);
+        if (lineEnd == std::string::npos) return {};
+        const std::string line = entry.substr(at, lineEnd - at);
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) {
+            fields.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+            at = lineEnd + 1;
+            continue;
+        }
+        constexpr std::size_t LengthBytes = 8;
+        if (lineEnd + 1 + LengthBytes > entry.size()) return {};
+        std::uint64_t length = 0;
+        for (std::size_t i = 0; i < LengthBytes; ++i) {
+            length |= static_cast<std::uint64_t>(static_cast<unsigned char>(entry[lineEnd + 1 + i])) << (8 * i);
+        }
+        const std::size_t valueAt = lineEnd + 1 + LengthBytes;
+        if (valueAt + length + 1 > entry.size() || entry[valueAt + length] != '\n') return {};
+        fields.emplace_back(line, entry.substr(valueAt, length));
+        at = valueAt + length + 1;
+    }
+    return fields;
+}
+
+// The value of the field `name`, or none.
+inline std::optional<std::string> journalField(const std::vector<std::pair<std::string, std::string>>& fields,
+                                               const std::string& name) {
+    for (const auto& [key, value] : fields) {
+        if (key == name) return value;
+    }
+    return std::nullopt;
+}
+
+}  // namespace calward::testing

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +45,45 @@ TEST(RecordEntry, EachKindOfVerdictKeepsItsMessageId) {
         distinct.insert(messageIdOf(verdict));
     }
     EXPECT_EQ(distinct.size(), std::size(ids));
+}
+
+// The catalog's entries by id: their subject and text.
+std::map<std::string, std::string> catalogEntries() {
+    std::ifstream file(CALWARD_CATALOG);
+    std::map<std::string, std::string> entries;
+    std::string line, id;
+    while (std::getline(file, line)) {
+        if (line.rfind("-- ", 0) == 0) {
+            id = line.substr(3);
+            entries[id];
+        } else if (!id.empty()) {
+            entries[id] += line + "\n";
+        }
+    }
+    return entries;
+}
+
+// The fields an entry's explanation shows (@NAME@).
+std::set<std::string> shownFields(const std::string& text) {
+    std::set<std::string> names;
+    const std::regex field("@([A-Z0-9_]+)@");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), field); it != std::sregex_iterator(); ++it) {
+        names.insert((*it)[1]);
+    }
+    return names;
+}
+
+TEST(RecordEntry, TheCatalogExplainsEveryIdAndNoOther) {
+    std::set<std::string> ids, explained;
+    for (int kind = 0; kind <= static_cast<int>(Verdict::SettingRefused); ++kind) {
+        ids.insert(std::string(messageIdOf(static_cast<Verdict>(kind))));
+    }
+    for (const auto& [id, text] : catalogEntries()) {
+        explained.insert(id);
+        EXPECT_NE(text.find("Subject: "), std::string::npos) << id;
+        EXPECT_NE(text.find("Defined-By: calward"), std::string::npos) << id;
+    }
+    EXPECT_EQ(explained, ids);
 }
 
 // A round of consoles, for the console that answered.
@@ -187,6 +230,12 @@ TEST(RecordEntry, EachRoadGivesItsKindAndTheFieldsAQueryNeeds) {
         EXPECT_EQ(machine.entries.front().messageId, messageIdOf(c.verdict));
         EXPECT_EQ(machine.entries.front().fields, c.fields);
         ASSERT_EQ(machine.log.size(), 1u) << "the entry's text is the run's line";
+        // journalctl -x shows a field the entry lacks by its bare name.
+        std::set<std::string> given;
+        for (const auto& field : c.fields) given.insert(field.first);
+        for (const std::string& shown : shownFields(catalogEntries()[std::string(messageIdOf(c.verdict))])) {
+            EXPECT_TRUE(given.count(shown)) << "the catalog shows " << shown << ", which this entry lacks";
+        }
     }
 }
 

@@ -96,4 +96,15 @@ if command -v systemd-analyze >/dev/null; then
 else
   echo "systemd-analyze not installed; units checked by their lines only"
 fi
+# The journal's catalog, where journalctl looks, explaining each of calward's entries.
+catalog="$root/lib/systemd/catalog/calward.catalog"
+test -f "$catalog" || { echo "the journal's catalog is not installed"; exit 1; }
+if command -v journalctl >/dev/null; then
+  journalctl --root="$stage" --update-catalog || { echo "journalctl does not take the catalog"; exit 1; }
+  listed="$(journalctl --root="$stage" --list-catalog | grep -c ' calward: ')"
+  [ "$listed" = "$(grep -c '^-- [0-9a-f]\{32\}$' "$catalog")" ] ||
+    { echo "journalctl lists $listed of the catalog's entries"; exit 1; }
+else
+  echo "journalctl not installed; the catalog checked by the tests only"
+fi
 echo "install check passed"

@@ -21,7 +21,7 @@ heading_version="$(sed -n 's/^\.TH CALWARD 1 "[^"]*" "\([^"]*\)".*/\1/p' "$page"
 warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
 for word in /P /D /L: /U: --simulate-date --alarm-timeout --history --boot --every-console /etc/default/calward "EXIT STATUS" systemctl \
-            calward@ttyS0.service; do
+            calward@ttyS0.service MESSAGE_ID=5655a6fe003e4068a8adaaa7eaf7d087 CALWARD_DATE_SET systemd-journal-remote; do
   MANWIDTH=200 man -l "$page" 2>/dev/null | grep -qF -- "$word" || { echo "man page lacks $word"; exit 1; }
 done
 

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -66,9 +65,14 @@ std::map<std::string, std::string> catalogEntries() {
 // The fields an entry's explanation shows (@NAME@).
 std::set<std::string> shownFields(const std::string& text) {
     std::set<std::string> names;
-    const std::regex field("@([A-Z0-9_]+)@");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), field); it != std::sregex_iterator(); ++it) {
-        names.insert((*it)[1]);
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+        const std::size_t end = text.find('@', at + 1);
+        if (end == std::string::npos) break;
+        const std::string name = text.substr(at + 1, end - at - 1);
+        if (!name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos) {
+            names.insert(name);
+            at = end;
+        }
     }
     return names;
 }

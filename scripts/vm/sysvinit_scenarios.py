@@ -72,6 +72,8 @@ def syslog_lines(report, g):
     script in S. Without a journal its line goes to /dev/log in syslog(3)'s form, which rsyslog
     parses into its host, tag and text: a line whose stamp it could not parse would come with
     a stamp of rsyslog's own and "calward[PID]:" inside the text."""
+    g.run("i=0; while ! pidof rsyslogd >/dev/null && [ $i -lt 600 ]; do sleep 0.2; i=$((i+1)); done",
+          timeout=BOOT_TIMEOUT)
     daemon = g.output("pidof rsyslogd || true")
     if not report.check("sysvinit: a syslog daemon (rsyslog) listens on /dev/log", daemon != "", daemon):
         return

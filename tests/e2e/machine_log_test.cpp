@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -62,10 +61,6 @@ TEST(MachineLogEndToEnd, WhereTheJournalListensItGetsTheNativeEntryAndSyslogNoth
 }
 
 TEST(MachineLogEndToEnd, AMissingOrFullJournalGivesTheSyslogLineAndTheRunGoesOnAsEver) {
-    // Stamped with the machine's time as syslog(3) stamps, whatever the rehearsal's clock says.
-    const std::regex stamped(
-        "<11>[A-Z][a-z][a-z] [ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] calward\\[[0-9]+\\]: system clock 1980-01-01 "
-        "outside 1999-2030: left with Escape at the alarm; limits from the defaults");
     for (const bool full : {false, true}) {
         SCOPED_TRACE(full ? "the journal full" : "no journal");
         LogReceiver journal("socket"), systemLog("log");
@@ -75,7 +70,10 @@ TEST(MachineLogEndToEnd, AMissingOrFullJournalGivesTheSyslogLineAndTheRunGoesOnA
         Session s = rehearsal(journalPath, systemLog.path(), {"--simulate-date=1980-01-01T08:00"});
         ASSERT_TRUE(leftWithEscape(s));
         const std::string line = systemLog.next();
-        EXPECT_TRUE(std::regex_match(line, stamped)) << line;
+        // Stamped with the machine's time as syslog(3) stamps, whatever the rehearsal's clock says.
+        EXPECT_EQ(testing::syslogText(line, 11),
+                  "system clock 1980-01-01 outside 1999-2030: left with Escape at the alarm; limits from the defaults")
+            << line;
         EXPECT_EQ(systemLog.next(), "(none)");
     }
 }

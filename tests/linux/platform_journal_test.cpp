@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,7 +113,6 @@ TEST(JournalSocket, AnEntryTooLargeForADatagramGoesWholeInASealedMemoryFile) {
 TEST(MachineLog, TheJournalFirstThenTheSyslogLineThenNothing) {
     const std::array<LogField, 1> fields{{{"CALWARD_DATE", "1980-01-01"}}};
     const LogEntry entry{.priority = LogPriority::Error, .message = "the line", .messageId = AnId, .fields = fields};
-    const std::regex syslogLine("<11>[A-Z][a-z][a-z] [ 123][0-9] [0-9:]{8} calward\\[[0-9]+\\]: the line");
     struct Case {
         const char* name;
         bool journalListens, journalFull, systemLogListens;
@@ -144,7 +142,7 @@ TEST(MachineLog, TheJournalFirstThenTheSyslogLineThenNothing) {
         }
         if (c.expected == LogRoute::SystemLog) {
             const std::string line = systemLog.next();
-            EXPECT_TRUE(std::regex_match(line, syslogLine)) << c.name << ": " << line;
+            EXPECT_EQ(testing::syslogText(line, 11), "the line") << c.name << ": " << line;
         }
         EXPECT_EQ(systemLog.next(), "(none)") << c.name << ": one entry, one way";
     }

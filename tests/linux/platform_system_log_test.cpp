@@ -9,7 +9,6 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
-#include <regex>
 #include <string>
 
 #include "platform/linux/linux_system.hpp"
@@ -79,12 +78,9 @@ TEST(SystemLog, OneDatagramStampedWithTheTimeItIsSent) {
     LogReceiver receiver;
     ASSERT_TRUE(receiver.ready());
     EXPECT_TRUE(sendSystemLogLine(receiver.path().c_str(), LogPriority::Error, "system clock 1980-01-01"));
-    const std::regex form(
-        "<11>(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] "
-        "calward\\[" +
-        std::to_string(::getpid()) + "\\]: system clock 1980-01-01");
     const std::string line = receiver.next();
-    EXPECT_TRUE(std::regex_match(line, form)) << line;
+    EXPECT_EQ(testing::syslogText(line, 11), "system clock 1980-01-01") << line;
+    EXPECT_NE(line.find("calward[" + std::to_string(::getpid()) + "]: "), std::string::npos) << line;
     EXPECT_EQ(receiver.next(), "(none)") << "one datagram per line";
 }
 

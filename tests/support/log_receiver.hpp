@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -152,6 +153,38 @@ inline std::optional<std::string> journalField(const std::vector<std::pair<std::
         if (key == name) return value;
     }
     return std::nullopt;
+}
+
+// The text of a line in the form syslog(3) writes, "<PRI>Mmm dd hh:mm:ss calward[PID]: TEXT",
+// with the priority `pri`; none when the line has another form.
+inline std::optional<std::string> syslogText(const std::string& line, int pri) {
+    std::string head(1, '<');  // built in steps: g++ 12 warns wrongly of "<" + ... + ">"
+    head.append(std::to_string(pri)).append(1, '>');
+    static constexpr std::array<const char*, 12> Months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (line.rfind(head, 0) != 0) return std::nullopt;
+    std::size_t at = head.size();
+    bool month = false;
+    for (const char* name : Months) month = month || line.compare(at, 3, name) == 0;
+    // "Mmm dd hh:mm:ss ": the day padded with a blank, the time with zeros.
+    const std::string stamp = line.substr(at, 16);
+    const auto digit = [&](std::size_t i) {
+        return i < stamp.size() && std::isdigit(static_cast<unsigned char>(stamp[i]));
+    };
+    if (!month || stamp.size() != 16 || stamp[3] != ' ' || !(stamp[4] == ' ' || digit(4)) || !digit(5) ||
+        stamp[6] != ' ' || !digit(7) || !digit(8) || stamp[9] != ':' || !digit(10) || !digit(11) || stamp[12] != ':' ||
+        !digit(13) || !digit(14) || stamp[15] != ' ') {
+        return std::nullopt;
+    }
+    at += stamp.size();
+    if (line.compare(at, 8, "calward[") != 0) return std::nullopt;
+    at += 8;
+    const std::size_t close = line.find("]: ", at);
+    if (close == std::string::npos || close == at) return std::nullopt;
+    for (std::size_t i = at; i < close; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(line[i]))) return std::nullopt;
+    }
+    return line.substr(close + 3);
 }
 
 }  // namespace calward::testing

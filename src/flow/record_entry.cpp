@@ -1,5 +1,6 @@
 #include "flow/record_entry.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -47,16 +48,32 @@ private:
     std::size_t count_ = 0;
 };
 
+// Digits of a non-negative number, at least `width` of them.
 std::string number(int value, int width = 1) {
     std::array<char, 16> digits{};
     const auto last = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    std::string text(digits.data(), last);
-    if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
-    return text;
+    const auto count = static_cast<int>(last - digits.data());
+    std::string text(static_cast<std::size_t>(std::max(width - count, 0)), '0');
+    return text.append(digits.data(), last);
 }
 
+// "1980-01-01", written in place: every entry has one or two.
 std::string dateText(platform::CalendarDate date) {
-    return number(date.year, 4) + "-" + number(date.month, 2) + "-" + number(date.day, 2);
+    std::array<char, 32> text{};
+    char* const end = text.data() + text.size();
+    char* out = text.data();
+    const auto put = [&](int value, int width) {
+        std::array<char, 16> digits{};
+        const auto last = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        for (auto count = static_cast<int>(last - digits.data()); count < width && out != end; ++count) *out++ = '0';
+        for (const char* digit = digits.data(); digit != last && out != end; ++digit) *out++ = *digit;
+    };
+    put(date.year, 4);
+    *out++ = '-';
+    put(date.month, 2);
+    *out++ = '-';
+    put(date.day, 2);
+    return std::string(text.data(), out);
 }
 
 std::string clipped(std::string_view text) { return std::string(text.substr(0, text.find_last_not_of(' ') + 1)); }

@@ -59,7 +59,14 @@ std::string journalEntry(const LogEntry& entry) {
     appendField(result, "SYSLOG_FACILITY", facility.data());
     appendField(result, "SYSLOG_IDENTIFIER", JournalIdentifier);
     if (isMessageId(entry.messageId)) appendField(result, "MESSAGE_ID", entry.messageId);
-    appendField(result, "MESSAGE", logText(entry.message));
+    // The message's text written in place: no copy of it on the way.
+    result.append("MESSAGE=");
+    const std::size_t at = result.size();
+    result.resize(at + entry.message.size());
+    char* const text = result.data() + at;
+    result.resize(at +
+                  static_cast<std::size_t>(appendLogText(text, text + entry.message.size(), entry.message) - text));
+    result.append(1, '\n');
     for (const LogField& field : entry.fields) {
         if (isJournalFieldName(field.name)) appendField(result, field.name, field.value);
     }

@@ -39,15 +39,13 @@ bool writeWhole(int fd, std::string_view bytes) {
 }
 
 // The journal takes a memory file only sealed, so that nobody can change it under its reading.
-bool sendInMemoryFile(int socketFd, const sockaddr_un& address, std::string_view entry) {
+bool sendInMemoryFile(int socketFd, std::string_view entry) {
     const Descriptor file(::memfd_create("calward-journal-entry", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (file.get() < 0 || !writeWhole(file.get(), entry)) return false;
     if (::fcntl(file.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) return false;
 
     alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
     msghdr message{};
-    message.msg_name = const_cast<sockaddr_un*>(&address);
-    message.msg_namelen = sizeof address;
     message.msg_control = control.data();
     message.msg_controllen = control.size();
     cmsghdr* header = CMSG_FIRSTHDR(&message);
@@ -61,20 +59,31 @@ bool sendInMemoryFile(int socketFd, const sockaddr_un& address, std::string_view
 
 }  // namespace
 
-bool sendJournalEntry(const char* socketPath, std::string_view entry) {
+JournalConnection::JournalConnection(const char* socketPath) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::size_t pathLength = std::strlen(socketPath);
-    if (pathLength == 0 || pathLength >= sizeof(address.sun_path)) return false;
+    if (pathLength == 0 || pathLength >= sizeof(address.sun_path)) return;
     std::memcpy(address.sun_path, socketPath, pathLength);
-
-    const Descriptor socketFd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (socketFd.get() < 0) return false;
-    if (::sendto(socketFd.get(), entry.data(), entry.size(), SendFlags, reinterpret_cast<const sockaddr*>(&address),
-                 sizeof address) >= 0) {
-        return true;
+    fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
-    return errno == EMSGSIZE && sendInMemoryFile(socketFd.get(), address, entry);
+}
+
+JournalConnection::~JournalConnection() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool JournalConnection::send(std::string_view entry) {
+    if (fd_ < 0) return false;
+    if (::send(fd_, entry.data(), entry.size(), SendFlags) >= 0) return true;
+    return errno == EMSGSIZE && sendInMemoryFile(fd_, entry);
+}
+
+bool sendJournalEntry(const char* socketPath, std::string_view entry) {
+    return JournalConnection(socketPath).send(entry);
 }
 
 }  // namespace calward::platform

@@ -57,6 +57,17 @@ bool control(std::string_view character) {
 
 char* appendLogText(char* out, const char* end, std::string_view text) {
     while (!text.empty()) {
+        // Printable ASCII, nearly every log line whole, in one copy.
+        const std::size_t room = static_cast<std::size_t>(end - out);
+        std::size_t run = 0;
+        while (run < text.size() && run < room && static_cast<unsigned char>(text[run]) >= FirstPrintable &&
+               static_cast<unsigned char>(text[run]) < Delete) {
+            ++run;
+        }
+        std::memcpy(out, text.data(), run);
+        out += run;
+        text.remove_prefix(run);
+        if (text.empty() || out == end) break;
         // A byte that is no UTF-8 is one '?', as a whole control character is.
         const std::size_t found = characterLength(text);
         const std::size_t length = std::max<std::size_t>(found, 1);

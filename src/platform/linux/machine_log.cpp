@@ -9,8 +9,9 @@ namespace calward::platform {
 LogSockets LogSockets::machine() { return {JournalSocket, SystemLogSocket}; }
 
 LogRoute writeMachineLog(const LogSockets& sockets, const LogEntry& entry) {
-    if (!sockets.journal.empty() && sendJournalEntry(sockets.journal.c_str(), journalEntry(entry))) {
-        return LogRoute::Journal;
+    if (!sockets.journal.empty()) {
+        JournalConnection journal(sockets.journal.c_str());
+        if (journal.connected() && journal.send(journalEntry(entry))) return LogRoute::Journal;
     }
     if (sendSystemLogLine(sockets.systemLog.c_str(), entry.priority, entry.message)) return LogRoute::SystemLog;
     return LogRoute::Lost;

@@ -52,8 +52,12 @@ char* appendTimestamp(char* out, const char* end, const std::tm& now) {
 
 }  // namespace
 
-std::string systemLogLine(LogPriority priority, std::string_view text, int pid, const std::tm& now) {
-    std::array<char, LongestLine> line;  // filled from the start, kept up to `out`
+namespace {
+using LineBuffer = std::array<char, LongestLine>;
+
+// The line in `line`, from its start: the part used.
+std::string_view formatLine(LineBuffer& line, LogPriority priority, std::string_view text, int pid,
+                            const std::tm& now) {
     char* const end = line.data() + line.size();
     char* out = line.data();
     *out++ = '<';
@@ -64,7 +68,14 @@ std::string systemLogLine(LogPriority priority, std::string_view text, int pid, 
     out = std::to_chars(out, end, pid).ptr;
     out = appendLiteral(out, end, "]: ");
     out = appendLogText(out, end, text);
-    return std::string(line.data(), out);
+    return {line.data(), static_cast<std::size_t>(out - line.data())};
+}
+
+}  // namespace
+
+std::string systemLogLine(LogPriority priority, std::string_view text, int pid, const std::tm& now) {
+    LineBuffer line;  // only the part formatted is read
+    return std::string(formatLine(line, priority, text, pid, now));
 }
 
 bool sendSystemLogLine(const char* socketPath, LogPriority priority, std::string_view text) {
@@ -78,7 +89,8 @@ bool sendSystemLogLine(const char* socketPath, LogPriority priority, std::string
     ::clock_gettime(CLOCK_REALTIME, &stamp);
     std::tm now{};
     ::localtime_r(&stamp.tv_sec, &now);
-    const std::string line = systemLogLine(priority, text, ::getpid(), now);
+    LineBuffer buffer;  // only the part formatted is read
+    const std::string_view line = formatLine(buffer, priority, text, ::getpid(), now);
 
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;

@@ -11,7 +11,9 @@ run comes only from a restart, never from an isolated target, and hangs up no lo
 and status output alone. Around them, the package: no unit enabled by installing it, an
 upgrade keeping a disabled unit disabled, an enabled one enabled and the settings file as the
 administrator left it, nothing left after remove and purge but the settings file, which a purge
-takes."""
+takes. The journal's entries of the boots at 1980 (left with Escape, the clock set meanwhile,
+corrected, then good) carry their MESSAGE_IDs and CALWARD_* fields, journalctl -x shows the
+catalog's text, and systemd-journal-upload takes them to systemd-journal-remote unchanged."""
 
 import datetime
 import os
@@ -20,6 +22,7 @@ import shlex
 
 import debian_package
 import guest
+import journal_entries
 from calward_roads import (DEFAULT_LIMITS, LATEST_UPPER_YEAR_LIMIT, LOWER_YEAR_LIMIT, PROMPT, UPPER_YEAR_LIMIT,
                            LOGIN, correct_through_keyboard, corrected_boot, banner_line, CORRECT_DATE)
 from guest import BOOT_TIMEOUT
@@ -249,6 +252,11 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
         # The kernel writes to ttyS0 too (a file here): the alarm went there as well, and the
         # journal names the console that answered.
         journal_holds(report, g, f"1980-01-01 outside {limits}: on tty1, left with Escape at the alarm", "1980")
+        at_1980 = {"CALWARD_CLOCK": "hardware", "CALWARD_DATE": "1980-01-01",
+                   **journal_entries.limit_fields(limits, g.output(f"cat {HISTORY}"))}
+        journal_entries.entry_holds(report, g, "left with Escape",
+                                    {**at_1980, "CALWARD_END": "escape", "CALWARD_CONSOLE": "tty1"}, "1980")
+        journal_entries.catalog_shown(report, g, "A bad date was left as it was: 1980-01-01", "1980")
 
         # Somebody sets the clock by hand while the alarm waits: it is judged, kept, and the
         # boot goes on with exit code 0.
@@ -263,12 +271,23 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
                          ok and unit == "0" and rtc.startswith(str(CORRECT_DATE)), f"exit {unit}, RTC {rtc}\n{screen.text()}")
             journal_holds(report, g, f"the system clock set to {CORRECT_DATE} while the alarm waited, kept",
                           "1980, date -s")
+            # Judged from then on: the system clock, set from elsewhere.
+            journal_entries.entry_holds(report, g, "clock set meanwhile",
+                                        {**at_1980, "CALWARD_CLOCK": "system", "CALWARD_END": "clock-set-at-alarm",
+                                         "CALWARD_DATE_SET": str(CORRECT_DATE)}, "1980, date -s")
         set_rtc(report, g, datetime.date(1980, 1, 1), "1980, after date -s")
         limits = history_limits(g)  # the clock set by hand is the history now
+        read = journal_entries.limit_fields(limits, g.output(f"cat {HISTORY}"))
 
         if not corrected_boot(report, g, day, "1980, second boot", "the alarm again (Escape left the RTC)"):
             return
         journal_holds(report, g, f"1980-01-01 outside {limits}: on tty1, corrected to {day}", "1980, second boot")
+        journal_entries.entry_holds(report, g, "corrected",
+                                    {"CALWARD_CLOCK": "hardware", "CALWARD_DATE": "1980-01-01", **read,
+                                     "CALWARD_END": "correction-screen", "CALWARD_CONSOLE": "tty1",
+                                     "CALWARD_DATE_SET": str(day)}, "1980, second boot")
+        journal_entries.catalog_shown(report, g, f"A bad date was corrected: 1980-01-01 set to {day}",
+                                      "1980, second boot")
         history = g.output(f"cat {HISTORY}")
         report.check(f"1980, second boot: the correction is the history ({day})", history == str(day), history)
 
@@ -276,6 +295,11 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
         g.reboot(timeout=BOOT_TIMEOUT)
         check_banner(report, g, day, "1980, third boot")
         good_date_boot(report, g, day, "1980, third boot", limits_of_history(str(day)))
+        journal_entries.entry_holds(report, g, "good date",
+                                    {"CALWARD_CLOCK": "hardware", "CALWARD_DATE": str(day),
+                                     **journal_entries.limit_fields(limits_of_history(str(day)), str(day))},
+                                    "1980, third boot")
+        journal_entries.forwarded(report, g, "1980, forwarded")
     finally:
         g.stop()
 

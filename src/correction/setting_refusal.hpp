@@ -19,6 +19,8 @@ std::string settingRefusalCause(platform::SetOutcome outcome, std::string_view w
 void noteSettingRefusal(const platform::SetResult& result, std::string_view what);
 // The reasons noted this run, oldest first.
 const std::vector<std::string>& settingRefusals();
+// The call and errno of the last one, for the journal's fields (empty: none, or none named).
+const platform::SettingFault& lastRefusalFault();
 void clearSettingRefusals();
 
 }  // namespace calward

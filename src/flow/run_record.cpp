@@ -10,6 +10,7 @@
 #include "core/program_settings.hpp"
 #include "correction/setting_refusal.hpp"
 #include "flow/date_test.hpp"
+#include "flow/record_entry.hpp"
 #include "ui/screen_layer.hpp"
 #include "values/text.hpp"
 
@@ -86,7 +87,7 @@ void recordGoodDate(const Judgement& judged) {
     Line line;
     describeJudgedDate(line, judged);
     describeLimitSources(line, judged);
-    platform::system().writeSystemLog(platform::LogPriority::Info, line.view());
+    writeGoodDateEntry(judged, line.view());
 }
 
 void recordRun(RunEnd end, const Judgement& judged) {
@@ -148,7 +149,7 @@ void recordRun(RunEnd end, const Judgement& judged) {
     const platform::LogPriority priority = !goodAtEnd     ? platform::LogPriority::Error
                                            : !goodAtStart ? platform::LogPriority::Warning
                                                           : platform::LogPriority::Info;
-    platform::system().writeSystemLog(priority, line.view());
+    writeRunEntry(end, judged, priority, line.view());
 }
 
 }  // namespace calward

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,21 @@ struct TimeOfDay {
 
 // Severities of the system log, numbered as syslog numbers them.
 enum class LogPriority { Error = 3, Warning = 4, Notice = 5, Info = 6 };
+
+// A field of a log entry beside its text, named as the journal names fields ("CALWARD_DATE").
+struct LogField {
+    std::string_view name;
+    std::string_view value;
+};
+
+// The run's record as a journal keeps it: the line's text, and apart from it what a query
+// needs. A plain system log takes the text alone.
+struct LogEntry {
+    LogPriority priority = LogPriority::Info;
+    std::string_view message;
+    std::string_view messageId;  // 32 lower-case hex digits, fixed for the kind of entry; empty: none
+    std::span<const LogField> fields;
+};
 
 // Operating-system services other than the clock.
 class System {
@@ -74,6 +90,8 @@ public:
     // One line to the system log (the journal reads it). Never fails and never waits: with
     // no log to take it, nothing happens.
     virtual void writeSystemLog(LogPriority priority, std::string_view text) = 0;
+    // The same for an entry with fields of its own; where the log keeps no fields, its text.
+    virtual void writeLogEntry(const LogEntry& entry) { writeSystemLog(entry.priority, entry.message); }
     // The alarm is about to show: at boot, what else holds the console (a splash, the init
     // system's status lines) is put out of its way until the run ends.
     virtual void takeConsole() {}

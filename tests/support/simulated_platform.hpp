@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -108,6 +109,12 @@ public:
         }
     };
     std::vector<LogLine> log;  // system log lines
+    // The entries with fields of their own, as a journal keeps them; their lines are in `log` too.
+    struct LogEntry {
+        std::string messageId;
+        std::vector<std::pair<std::string, std::string>> fields;  // in the order given
+    };
+    std::vector<LogEntry> entries;
     std::vector<std::size_t> consoleTaken;  // for each takeConsole(), how much of `out` was written by then
     std::optional<int> exitCode;
     std::vector<Tone> tones;
@@ -165,6 +172,12 @@ public:
     std::optional<int> alarmTimeoutSeconds() override { return alarmTimeout; }
     void writeSystemLog(platform::LogPriority priority, std::string_view text) override {
         log.push_back({priority, std::string(text)});
+    }
+    void writeLogEntry(const platform::LogEntry& entry) override {
+        writeSystemLog(entry.priority, entry.message);
+        LogEntry& kept = entries.emplace_back();
+        kept.messageId = entry.messageId;
+        for (const platform::LogField& field : entry.fields) kept.fields.emplace_back(field.name, field.value);
     }
     void takeConsole() override { consoleTaken.push_back(out.size()); }
     // --- Clock ---

@@ -20,11 +20,11 @@ int writeStream(int fd, std::string_view bytes) { return writeBounded(fd, bytes)
 
 }  // namespace
 
-LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds, std::string logSocket,
+LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds, LogSockets logSockets,
                          bool atBoot)
     : commandTail_(std::move(commandTail)),
       alarmTimeoutSeconds_(alarmTimeoutSeconds),
-      logSocket_(std::move(logSocket)),
+      logSockets_(std::move(logSockets)),
       codeset_(codesetOfLocale(currentLocale())),
       bootConsole_(atBoot) {}
 
@@ -71,8 +71,10 @@ void LinuxSystem::writeStandardError(std::string_view text) { writeStream(STDERR
 void LinuxSystem::setExitCode(int code) { exitCode_ = code; }
 
 void LinuxSystem::writeSystemLog(LogPriority priority, std::string_view text) {
-    sendSystemLogLine(logSocket_.c_str(), priority, text);
+    writeLogEntry({.priority = priority, .message = text, .messageId = {}, .fields = {}});
 }
+
+void LinuxSystem::writeLogEntry(const LogEntry& entry) { writeMachineLog(logSockets_, entry); }
 
 void LinuxSystem::giveConsoleBack() { bootConsole_.giveBack(round_ == nullptr || round_->leave()); }
 

@@ -6,7 +6,7 @@
 
 #include "platform/linux/boot_console.hpp"
 #include "platform/linux/console_round.hpp"
-#include "platform/linux/system_log.hpp"
+#include "platform/linux/machine_log.hpp"
 #include "platform/locale_codeset.hpp"
 #include "platform/platform.hpp"
 
@@ -16,7 +16,7 @@ class LinuxSystem final : public System {
 public:
     // atBoot: the console is taken from the splash and status lines when the alarm needs it.
     explicit LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds = std::nullopt,
-                         std::string logSocket = SystemLogSocket,  // empty: no system log
+                         LogSockets logSockets = LogSockets::machine(),  // none: no system log
                          bool atBoot = false);
     OsVersion osVersion() override;
     std::string commandTail() override;
@@ -31,6 +31,7 @@ public:
     void setExitCode(int code) override;
     std::optional<int> alarmTimeoutSeconds() override { return alarmTimeoutSeconds_; }
     void writeSystemLog(LogPriority priority, std::string_view text) override;
+    void writeLogEntry(const LogEntry& entry) override;
     void takeConsole() override { bootConsole_.take(round_); }
     // The boot's round this run takes part in, if any: the console is held with the others.
     void joinRound(LinuxConsoleRound* round) { round_ = round; }
@@ -48,7 +49,7 @@ private:
 
     std::string commandTail_;
     std::optional<int> alarmTimeoutSeconds_;
-    std::string logSocket_;
+    LogSockets logSockets_;
     int exitCode_ = 0;
     int standardOutputError_ = 0;      // errno of the first failed write; later writes are dropped
     Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set

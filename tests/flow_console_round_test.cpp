@@ -111,22 +111,33 @@ TEST(ConsoleRound, TheFirstAnswerIsTheRoundsAndItsLogLineNamesTheConsole) {
     struct Case {
         const char* name;
         std::optional<int> timeout;
-        std::function<void(Script&)> keys;
+        std::function<void(SimulatedPlatform&, Script&)> keys;
         AnswerKind claimed;
         bool clockSet;
         std::string logged;
     };
     const Case cases[] = {
-        {"Escape", std::nullopt, [](Script& s) { s.press(Key::Escape); }, AnswerKind::Escaped, false,
-         "outside 1999-2030: on tty1, left with Escape at the alarm;"},
-        {"no key in time", 1, [](Script&) {}, AnswerKind::TimedOut, false,
-         "outside 1999-2030: on every console, no key at the alarm within 1 s;"},
+        {"Escape", std::nullopt, [](SimulatedPlatform&, Script& s) { s.press(Key::Escape); }, AnswerKind::Escaped,
+         false, "hardware clock 1980-01-01 outside 1999-2030: on tty1, left with Escape at the alarm;"},
+        {"no key in time", 1, [](SimulatedPlatform&, Script&) {}, AnswerKind::TimedOut, false,
+         "hardware clock 1980-01-01 outside 1999-2030: on every console, no key at the alarm within 1 s;"},
         {"corrected", std::nullopt,
-         [](Script& s) {
+         [](SimulatedPlatform&, Script& s) {
              s.toCorrectionScreen().type("03/04/2030").press(Key::Enter).press(Key::Enter).press(Key::Enter);
              s.exitWithGoodDate();
          },
-         AnswerKind::Correcting, true, "outside 1999-2030: on tty1, corrected to 2030-03-04;"},
+         AnswerKind::Correcting, true,
+         "hardware clock 1980-01-01 outside 1999-2030: on tty1, corrected to 2030-03-04;"},
+        // Nobody answered anywhere: no console is named, and the clock judged was the hardware
+        // clock, whatever is judged since.
+        {"clock set meanwhile", std::nullopt,
+         [](SimulatedPlatform& m, Script&) {
+             m.pause(10);
+             m.clockSetTo(2030, 3, 4);
+         },
+         AnswerKind::ClockGood, true,
+         "hardware clock 1980-01-01 outside 1999-2030: the system clock set to 2030-03-04 while the alarm waited, "
+         "kept;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +146,7 @@ TEST(ConsoleRound, TheFirstAnswerIsTheRoundsAndItsLogLineNamesTheConsole) {
         bootWithFlatBattery(machine, round);
         machine.alarmTimeout = c.timeout;
         Script script(machine);
-        c.keys(script);
+        c.keys(machine, script);
         runProgram();
 
         EXPECT_EQ(round.claims, std::vector<AnswerKind>{c.claimed});

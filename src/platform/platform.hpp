@@ -71,6 +71,9 @@ public:
     // The alarm is about to show: at boot, what else holds the console (a splash, the init
     // system's status lines) is put out of its way until the run ends.
     virtual void takeConsole() {}
+    // Run as the boot's guard (--boot): nobody may be there, so nothing but the alarm waits for
+    // a key, and a notice of the program's own options is a line, never a dialog.
+    virtual bool atBoot() { return false; }
 
 private:
     void writeStandardOutputControlIfAny(const std::string& sequence) {
@@ -132,11 +135,12 @@ public:
     // The system clock's date, whichever clock is judged: at boot the init system keeps it at
     // or after its own build date, so it still witnesses the years a reset hardware clock lost.
     virtual CalendarDate systemClockDate() { return readDate(); }
-    // Which clock readDate reports, named for the system log.
-    std::string_view judgedClockName() {
-        return judgedClock() == JudgedClock::Hardware ? "hardware clock" : "system clock";
-    }
 };
+
+// A clock judged, named for the system log.
+constexpr std::string_view clockName(JudgedClock clock) {
+    return clock == JudgedClock::Hardware ? "hardware clock" : "system clock";
+}
 
 constexpr int ScreenRows = 25;
 constexpr int ScreenColumns = 80;

@@ -48,6 +48,7 @@ public:
     bool terminalAvailable = true;
     bool stdoutIsTerminal = false;
     std::optional<int> alarmTimeout;  // --alarm-timeout as given
+    bool boot = false;                // --boot: the run guards the boot
     // What the terminal on standard output takes, when it is one.
     platform::ConsoleStyle stdoutTerminalStyle = platform::ConsoleStyle::Colour;
     bool terminalShowsScreens = true;  // false: keys come, but no screen can be shown (TERM=dumb)
@@ -159,6 +160,7 @@ public:
         log.push_back({priority, std::string(text)});
     }
     void takeConsole() override { consoleTaken.push_back(out.size()); }
+    bool atBoot() override { return boot; }
     // --- Clock ---
     platform::CalendarDate readDate() override;
     platform::TimeOfDay readTime() override;

@@ -465,7 +465,8 @@ bool windowsUserLeaves(MainLocals& locals) {
     return false;
 }
 
-// Kept as a correction is, the hardware clock written from it, and the run ends as a good date.
+// Kept as a correction is, the hardware clock written from it, and the run ends as a good date;
+// a hardware clock that refuses it is told, and the run is no success.
 void endWithClockSetAtScreens(const Judgement& judged) {
     const std::string notKept = keepClockSet();
     recordRun(RunEnd::ClockSetAtScreens, judged, notKept);

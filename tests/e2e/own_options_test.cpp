@@ -74,6 +74,21 @@ TEST(OwnOptions, AtBootAnOverrideNoticeIsOneLineBelowTheBannerAndNothingWaits) {
         << s.screenDump();
 }
 
+// On a bad date the line comes after the alarm and its closing box, last, where nothing scrolls
+// it away; the alarm itself is bounded as ever, and no dialog follows it.
+TEST(OwnOptions, AtBootAnOverrideNoticeComesAfterTheAlarm) {
+    Session s({"--boot", "--simulate-date=1980-01-01T12:00", "--alarm-timeout=0", "/U:2079"});
+    EXPECT_EQ(s.waitForExit(), 1) << s.screenDump();
+    EXPECT_FALSE(s.screenContains("Upper Year Limit Error")) << s.screenDump();
+    const std::optional<ScreenPosition> prompt = s.find(AlarmPrompt);
+    const std::optional<ScreenPosition> box = s.find("End of CALWARD Program Information");
+    const std::optional<ScreenPosition> notice =
+        s.find("calward: the Upper Year Limit override /U:2079 is too high (beyond 2079)");
+    ASSERT_TRUE(prompt && box && notice) << s.screenDump();
+    EXPECT_GT(box->row, prompt->row) << s.screenDump();
+    EXPECT_GT(notice->row, box->row) << s.screenDump();
+}
+
 TEST(OwnOptions, MisuseEndsWithTwoAndOneLineBeforeAnythingIsShown) {
     const std::vector<std::vector<std::string>> cases = {
         {"--simulate-date"},

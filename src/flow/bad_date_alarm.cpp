@@ -341,7 +341,8 @@ void followRound(const std::optional<ShownAlarm>& shown) {
         endConsolePen(shown->output);
     }
     disableBlink();
-    platform::system().setExitCode(good ? 0 : 1);
+    // The hardware clock that refused the date set there is this console's fault too.
+    platform::system().setExitCode(good && !news.hardwareClockRefused ? 0 : 1);
 }
 
 // The five lines on the console's bottom rows, in the alarm's colours, and its two tones.
@@ -363,7 +364,7 @@ void showAlarm(const ShownAlarm& shown) {
 // Answered here for the round, by anything but a key that leads to the correction.
 void endAlarm(AlarmAnswer answer, const ShownAlarm& shown, const Judgement& judged) {
     const std::string notKept = answer == AlarmAnswer::ClockSetMeanwhile ? keepClockSet() : std::string();
-    platform::round().tellOutcome(answer == AlarmAnswer::ClockSetMeanwhile);
+    platform::round().tellOutcome(answer == AlarmAnswer::ClockSetMeanwhile, !notKept.empty());
     // The alarm's rows are written again where they stand before anything else goes out: a
     // line on standard error, often the same terminal, would move them one row.
     takeColourOffAlarm(shown.output, shown.lines);
@@ -472,7 +473,7 @@ void endWithClockSetAtScreens(const Judgement& judged) {
     recordRun(RunEnd::ClockSetAtScreens, judged, notKept);
     tellClockSetNotKept("the correction screen", notKept);
     RecordInHistory(civilDateOf(platform::clock().readDate()), HistoryEvent::GoodJudgement);
-    platform::round().tellOutcome(true);
+    platform::round().tellOutcome(true, !notKept.empty());
     writeGoodDateBannerNow();
     disableBlink();
     platform::system().setExitCode(notKept.empty() ? 0 : 1);
@@ -527,7 +528,7 @@ void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
     // Now that no screen is up that standard error could write over.
     for (const std::string& reason : settingRefusals()) platform::system().writeStandardError("calward: " + reason + "\n");
     // The round's other consoles end now, as the clocks stand.
-    platform::round().tellOutcome(clockSetThisRun());
+    platform::round().tellOutcome(clockSetThisRun(), hardwareClockMissedThisRun());
     // A boot script acts on this: success only when the date is good in the end.
     platform::system().setExitCode(dateIsGood() ? 0 : 1);
 }

@@ -276,6 +276,8 @@ struct RoundNews {
     AnswerKind how = AnswerKind::Correcting;
     std::string console;    // where it was answered ("ttyS0")
     bool clockSet = false;  // the answering console set the system clock
+    // and the hardware clock did not take it: the next boot finds the old date again
+    bool hardwareClockRefused = false;
 };
 
 // At boot a bad date is shown on every console at once, one process a console: the first
@@ -298,8 +300,11 @@ public:
     }
     // Never waits.
     virtual RoundNews news() { return {}; }
-    // The console that answered tells the others that it has finished.
-    virtual void tellOutcome(bool clockSet) { (void)clockSet; }
+    // The console that answered tells the others that it has finished, and how it left the clocks.
+    virtual void tellOutcome(bool clockSet, bool hardwareClockRefused) {
+        (void)clockSet;
+        (void)hardwareClockRefused;
+    }
 };
 
 struct Platform {

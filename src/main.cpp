@@ -67,7 +67,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string bootNotes = tellBootNotes(system, arguments.bootNotes);
-    if (arguments.boot) takeConsoleIfFree();
+    if (arguments.boot) {
+        system.guardTheBoot();
+        takeConsoleIfFree();
+    }
     LinuxClock realClock;
     std::unique_ptr<SimulatedClock> simulatedClock;
     Clock* clock = &realClock;

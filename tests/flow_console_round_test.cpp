@@ -31,6 +31,7 @@ struct SimulatedRound final : platform::ConsoleRound {
     int joins = 0;
     std::vector<AnswerKind> claims;
     std::vector<bool> outcomes;  // clockSet of each outcome told
+    std::vector<bool> refusals;  // and whether the hardware clock refused it
 
     bool join() override {
         ++joins;
@@ -44,7 +45,10 @@ struct SimulatedRound final : platform::ConsoleRound {
         return wins;
     }
     RoundNews news() override { return now; }
-    void tellOutcome(bool clockSet) override { outcomes.push_back(clockSet); }
+    void tellOutcome(bool clockSet, bool hardwareClockRefused) override {
+        outcomes.push_back(clockSet);
+        refusals.push_back(hardwareClockRefused);
+    }
 };
 
 const std::string GoodBannerDate = "BIOS date within acceptable parameters: March  4, 2030";
@@ -62,22 +66,26 @@ TEST(ConsoleRound, AnotherConsoleAnswersFirstAndThisOneEndsAsTheClocksStand) {
     struct Case {
         AnswerKind how;
         bool clockSet;  // the answering console corrected the clock
+        bool hardwareClockRefused;
         std::string words;
         std::string closing;
         int exitCode;
     };
+    const std::string correcting = "  --[ The date is being corrected on ttyS0: this console waits for it...";
     const Case cases[] = {
-        {AnswerKind::Correcting, true,
-         "  --[ The date is being corrected on ttyS0: this console waits for it...", GoodBannerDate, 0},
-        {AnswerKind::Correcting, false,
-         "  --[ The date is being corrected on ttyS0: this console waits for it...", ClosingBox, 1},
-        {AnswerKind::Escaped, false, "  --[ Answered on ttyS0 with [ESC]: the date stays as it is.",
-         ClosingBox, 1},
-        {AnswerKind::TimedOut, false,
-         "  --[ No key answered the alarm on any console in time.", ClosingBox, 1},
+        {AnswerKind::Correcting, true, false, correcting, GoodBannerDate, 0},
+        {AnswerKind::Correcting, false, false, correcting, ClosingBox, 1},
+        {AnswerKind::Escaped, false, false, "  --[ Answered on ttyS0 with [ESC]: the date stays as it is.", ClosingBox,
+         1},
+        {AnswerKind::TimedOut, false, false, "  --[ No key answered the alarm on any console in time.", ClosingBox, 1},
+        // The system clock is good, the hardware clock still not: the next boot raises the alarm
+        // again, and this console, whose exit may be the unit's, says no success either.
+        {AnswerKind::Correcting, true, true, correcting, GoodBannerDate, 1},
+        {AnswerKind::ClockGood, true, true, "  --[ The clock was set meanwhile (seen on ttyS0): its date is good.",
+         GoodBannerDate, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.words + (c.clockSet ? " (clock set)" : ""));
+        SCOPED_TRACE(c.words + (c.clockSet ? " (clock set)" : "") + (c.hardwareClockRefused ? " (refused)" : ""));
         SimulatedPlatform machine;
         SimulatedRound round;
         bootWithFlatBattery(machine, round);
@@ -92,6 +100,7 @@ TEST(ConsoleRound, AnotherConsoleAnswersFirstAndThisOneEndsAsTheClocksStand) {
             if (c.clockSet) machine.setNow(2030, 3, 4, 9, 31);  // as the other console set it
             round.now.state = RoundNews::State::Ended;
             round.now.clockSet = c.clockSet;
+            round.now.hardwareClockRefused = c.hardwareClockRefused;
         });
         runProgram();
 
@@ -111,22 +120,50 @@ TEST(ConsoleRound, TheFirstAnswerIsTheRoundsAndItsLogLineNamesTheConsole) {
     struct Case {
         const char* name;
         std::optional<int> timeout;
-        std::function<void(Script&)> keys;
+        std::function<void(SimulatedPlatform&, Script&)> keys;
         AnswerKind claimed;
         bool clockSet;
+        bool hardwareClockRefused;  // told to the others, whose exit code says it too
         std::string logged;
     };
+    const auto clockSetMeanwhile = [](SimulatedPlatform& m, Script&) {
+        m.pause(10);
+        m.clockSetTo(2030, 3, 4);
+    };
     const Case cases[] = {
-        {"Escape", std::nullopt, [](Script& s) { s.press(Key::Escape); }, AnswerKind::Escaped, false,
-         "outside 1999-2030: on tty1, left with Escape at the alarm;"},
-        {"no key in time", 1, [](Script&) {}, AnswerKind::TimedOut, false,
-         "outside 1999-2030: on every console, no key at the alarm within 1 s;"},
+        {"Escape", std::nullopt, [](SimulatedPlatform&, Script& s) { s.press(Key::Escape); }, AnswerKind::Escaped,
+         false, false, "hardware clock 1980-01-01 outside 1999-2030: on tty1, left with Escape at the alarm;"},
+        {"no key in time", 1, [](SimulatedPlatform&, Script&) {}, AnswerKind::TimedOut, false, false,
+         "hardware clock 1980-01-01 outside 1999-2030: on every console, no key at the alarm within 1 s;"},
         {"corrected", std::nullopt,
-         [](Script& s) {
+         [](SimulatedPlatform&, Script& s) {
              s.toCorrectionScreen().type("03/04/2030").press(Key::Enter).press(Key::Enter).press(Key::Enter);
              s.exitWithGoodDate();
          },
-         AnswerKind::Correcting, true, "outside 1999-2030: on tty1, corrected to 2030-03-04;"},
+         AnswerKind::Correcting, true, false,
+         "hardware clock 1980-01-01 outside 1999-2030: on tty1, corrected to 2030-03-04;"},
+        {"corrected, the hardware clock refusing", std::nullopt,
+         [](SimulatedPlatform& m, Script& s) {
+             m.refuseHardwareClockWrite = true;
+             s.toCorrectionScreen().type("03/04/2030").press(Key::Enter).press(Key::Enter);
+             s.press(Key::Enter).press(Key::Escape);  // "ERROR!": continue; "Try again?": no, and it ends
+         },
+         AnswerKind::Correcting, true, true,
+         "hardware clock 1980-01-01 outside 1999-2030: on tty1, left with the date outside the limits; date not "
+         "set: Hardware clock not written"},
+        // Nobody answered anywhere: no console is named, and the clock judged was the hardware
+        // clock, whatever is judged since.
+        {"clock set meanwhile", std::nullopt, clockSetMeanwhile, AnswerKind::ClockGood, true, false,
+         "hardware clock 1980-01-01 outside 1999-2030: the system clock set to 2030-03-04 while the alarm waited, "
+         "kept;"},
+        {"clock set meanwhile, the hardware clock refusing", std::nullopt,
+         [&clockSetMeanwhile](SimulatedPlatform& m, Script& s) {
+             m.refuseHardwareClockWrite = true;
+             clockSetMeanwhile(m, s);
+         },
+         AnswerKind::ClockGood, true, true,
+         "hardware clock 1980-01-01 outside 1999-2030: the system clock set to 2030-03-04 while the alarm waited; "
+         "hardware clock not written from it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,11 +172,13 @@ TEST(ConsoleRound, TheFirstAnswerIsTheRoundsAndItsLogLineNamesTheConsole) {
         bootWithFlatBattery(machine, round);
         machine.alarmTimeout = c.timeout;
         Script script(machine);
-        c.keys(script);
+        c.keys(machine, script);
         runProgram();
 
         EXPECT_EQ(round.claims, std::vector<AnswerKind>{c.claimed});
         EXPECT_EQ(round.outcomes, std::vector<bool>{c.clockSet}) << "the others are told as soon as it is known";
+        EXPECT_EQ(round.refusals, std::vector<bool>{c.hardwareClockRefused});
+        EXPECT_EQ(machine.pendingSteps(), 0u);
         ASSERT_EQ(machine.log.size(), 1u);
         EXPECT_NE(machine.log.back().text.find(c.logged), std::string::npos) << machine.log.back().text;
     }

@@ -6,7 +6,8 @@ date the unit finishes, status output is back on, the journal has calward's line
 time in systemd-analyze blame beside twins that run /bin/true in its place (each without a part
 of the sandbox), over three boots, and systemd's rating of each are printed as figures; a second
 run comes only from a restart, never from an isolated target, and hangs up no login; a slip in
-/etc/default/calward is told and the date judged all the same. With a boot splash (plymouth,
+/etc/default/calward is told and the date judged all the same, and a /L: value there is one line
+on tty1 and in the journal, never a dialog that holds the boot. With a boot splash (plymouth,
 `quiet splash`): a bad date's alarm shows where the splash was, a good date leaves the splash
 and status output alone. Around them, the package: no unit enabled by installing it, an
 upgrade keeping a disabled unit disabled, an enabled one enabled and the settings file as the
@@ -353,6 +354,38 @@ def settings_file(report, g, label):
                  "and the date judged with the rest", rc == 0 and "calward: unknown option '--alarm-timout'" in screen and wanted in journal
                  and f"{CORRECT_DATE} within {limits}" in journal, f"exit {rc} {out}; journal {journal!r}\n{screen.text()}")
     g.run("cp /root/calward.default /etc/default/calward")
+    override_notices(report, g, label)
+
+
+def override_notices(report, g, label):
+    """A /L: value in /etc/default/calward never holds a good boot: its notice is no dialog and no
+    pause but one line on tty1 and in the log, with the limits that hold, the history's raise
+    included. The unit's run time is printed as a figure."""
+    history = g.output(f"cat {HISTORY}")
+    limits = history_limits(g)
+    year = int(history[:4])
+    cases = [
+        ("/L:20x6", f"the Lower Year Limit override /L:20x6 is unusable since it is non-numeric: ignored; "
+                    f"limits in effect {limits} (limits from the history of {history})"),
+        (f"/L:{year - 1}", f"the Lower Year Limit override /L:{year - 1} is accepted, and the history of {history} "
+                           f"raises the limit to {year}; limits in effect {limits} (limits from the history of {history})"),
+    ]
+    for value, wanted in cases:
+        g.run(f"cp /etc/default/calward /root/calward.default && "
+              f"sed -i 's|^CALWARD_OPTIONS=\"|&{value} |' /etc/default/calward")
+        rc, out = g.run("systemctl restart calward.service 2>&1", timeout=120)
+        screen = g.screen()
+        journal = g.output("journalctl -b -o cat SYSLOG_IDENTIFIER=calward | tail -2")
+        times = g.output("systemctl show -p ExecMainStartTimestampMonotonic -p ExecMainExitTimestampMonotonic "
+                         "--value calward.service").split()
+        if len(times) == 2 and all(t.isdigit() for t in times):
+            print(f"figure: {label}, {value} in /etc/default/calward: calward.service ran "
+                  f"{(int(times[1]) - int(times[0])) / 1e6:.2f} s (restarted)", flush=True)
+        shown = f"calward: {wanted[:60]}" in screen and "Year Limit Error" not in screen and "Override =" not in screen
+        report.check(f"{label}: {value} in /etc/default/calward is one line on tty1 and in the log, no dialog, "
+                     "and the unit ends", rc == 0 and shown and wanted in journal,
+                     f"exit {rc} {out}; journal {journal!r}\n{screen.text()}")
+        g.run("cp /root/calward.default /etc/default/calward")
 
 
 def machine_with_good_date(report, out, kernel, initrd, disk, splash_disk, versions):

@@ -6,15 +6,13 @@ namespace calward {
 namespace {
 std::vector<std::string> Refusals;
 platform::SettingFault LastFault;
+}  // namespace
 
-// "clock_settime: Operation not permitted", as far as the system said.
 std::string settingFaultText(const platform::SettingFault& fault) {
     if (fault.error == 0) return fault.call;
     const std::string why = std::strerror(fault.error);
     return fault.call.empty() ? why : fault.call + ": " + why;
 }
-
-}  // namespace
 
 std::string settingRefusalCause(platform::SetOutcome outcome, std::string_view what) {
     using platform::SetOutcome;

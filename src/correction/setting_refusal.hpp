@@ -10,6 +10,9 @@
 
 namespace calward {
 
+// "clock_settime: Operation not permitted", as far as the system said; empty when it said nothing.
+std::string settingFaultText(const platform::SettingFault& fault);
+
 // `what` is "date" or "time". Empty when there is no cause to name beyond the setting itself.
 std::string settingRefusalCause(platform::SetOutcome outcome, std::string_view what);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/history_rules.hpp"
 #include "core/machine_history.hpp"
 #include "core/program_settings.hpp"
 #include "correction/date_correction.hpp"
@@ -207,12 +208,32 @@ AlarmAnswer waitForAlarmAnswer() {
     return inputClosed() ? AlarmAnswer::NoTerminal : AlarmAnswer::Escape;
 }
 
+// The clock somebody set is kept as a correction is: the hardware clock written from it, so that
+// the next boot finds it too. Empty when it was; else why not, naming the call the system refused.
+std::string keepClockSet() {
+    const platform::SetResult kept = platform::clock().setDate(platform::clock().readDate());
+    if (kept.outcome == platform::SetOutcome::Done) return {};
+    std::string why = "hardware clock not written from it, so the date will not survive a restart";
+    if (const std::string fault = settingFaultText(kept.fault); !fault.empty()) why += " (" + fault + ")";
+    return why;
+}
+
+// `waited`: "the alarm", "the correction screen".
+void tellClockSetNotKept(std::string_view waited, std::string_view notKept) {
+    if (notKept.empty()) return;
+    platform::system().writeStandardError("calward: the system clock set to " +
+                                          isoDate(civilDateOf(platform::clock().readDate())) + " while " +
+                                          std::string(waited) + " waited: " + std::string(notKept) + "\n");
+}
+
 // The log line, and the line on standard error where there is more to say than the log has.
-void sayHowTheAlarmEnded(AlarmAnswer answer, const Judgement& judged) {
+// `notKept`: why the hardware clock did not take a clock set meanwhile.
+void sayHowTheAlarmEnded(AlarmAnswer answer, const Judgement& judged, std::string_view notKept) {
     if (answer == AlarmAnswer::DateGoodMeanwhile) {
         recordRun(RunEnd::DateGoodMeanwhile, judged);
     } else if (answer == AlarmAnswer::ClockSetMeanwhile) {
-        recordRun(RunEnd::ClockSetMeanwhile, judged);
+        recordRun(RunEnd::ClockSetMeanwhile, judged, notKept);
+        tellClockSetNotKept("the alarm", notKept);
     } else if (answer == AlarmAnswer::Escape) {
         recordRun(RunEnd::Escape, judged);
     } else if (answer == AlarmAnswer::NoTerminal) {
@@ -320,7 +341,8 @@ void followRound(const std::optional<ShownAlarm>& shown) {
         endConsolePen(shown->output);
     }
     disableBlink();
-    platform::system().setExitCode(good ? 0 : 1);
+    // The hardware clock that refused the date set there is this console's fault too.
+    platform::system().setExitCode(good && !news.hardwareClockRefused ? 0 : 1);
 }
 
 // The five lines on the console's bottom rows, in the alarm's colours, and its two tones.
@@ -341,16 +363,12 @@ void showAlarm(const ShownAlarm& shown) {
 
 // Answered here for the round, by anything but a key that leads to the correction.
 void endAlarm(AlarmAnswer answer, const ShownAlarm& shown, const Judgement& judged) {
-    if (answer == AlarmAnswer::ClockSetMeanwhile) {
-        // The clock set is kept as a correction is: the hardware clock follows it, so that the
-        // next boot finds it too.
-        platform::clock().setDate(platform::clock().readDate());
-    }
-    platform::round().tellOutcome(answer == AlarmAnswer::ClockSetMeanwhile);
+    const std::string notKept = answer == AlarmAnswer::ClockSetMeanwhile ? keepClockSet() : std::string();
+    platform::round().tellOutcome(answer == AlarmAnswer::ClockSetMeanwhile, !notKept.empty());
     // The alarm's rows are written again where they stand before anything else goes out: a
     // line on standard error, often the same terminal, would move them one row.
     takeColourOffAlarm(shown.output, shown.lines);
-    sayHowTheAlarmEnded(answer, judged);
+    sayHowTheAlarmEnded(answer, judged, notKept);
     const bool goodInTheEnd = answer == AlarmAnswer::DateGoodMeanwhile || answer == AlarmAnswer::ClockSetMeanwhile;
     if (goodInTheEnd) {
         RecordInHistory(civilDateOf(platform::clock().readDate()), HistoryEvent::GoodJudgement);
@@ -360,7 +378,9 @@ void endAlarm(AlarmAnswer answer, const ShownAlarm& shown, const Judgement& judg
     }
     endConsolePen(shown.output);
     disableBlink();
-    platform::system().setExitCode(goodInTheEnd ? 0 : 1);
+    // The system clock is good for this boot, but a hardware clock still wrong is the fault
+    // come back at the next one: not a success.
+    platform::system().setExitCode(goodInTheEnd && notKept.empty() ? 0 : 1);
 }
 
 // True when the alarm was answered by a key other than Escape and the correction can be shown.
@@ -446,15 +466,17 @@ bool windowsUserLeaves(MainLocals& locals) {
     return false;
 }
 
-// Kept as a correction is, the hardware clock written from it, and the run ends as a good date.
+// Kept as a correction is, the hardware clock written from it, and the run ends as a good date;
+// a hardware clock that refuses it is told, and the run is no success.
 void endWithClockSetAtScreens(const Judgement& judged) {
-    platform::clock().setDate(platform::clock().readDate());
-    recordRun(RunEnd::ClockSetAtScreens, judged);
+    const std::string notKept = keepClockSet();
+    recordRun(RunEnd::ClockSetAtScreens, judged, notKept);
+    tellClockSetNotKept("the correction screen", notKept);
     RecordInHistory(civilDateOf(platform::clock().readDate()), HistoryEvent::GoodJudgement);
-    platform::round().tellOutcome(true);
+    platform::round().tellOutcome(true, !notKept.empty());
     writeGoodDateBannerNow();
     disableBlink();
-    platform::system().setExitCode(0);
+    platform::system().setExitCode(notKept.empty() ? 0 : 1);
 }
 
 }  // namespace
@@ -506,7 +528,7 @@ void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
     // Now that no screen is up that standard error could write over.
     for (const std::string& reason : settingRefusals()) platform::system().writeStandardError("calward: " + reason + "\n");
     // The round's other consoles end now, as the clocks stand.
-    platform::round().tellOutcome(clockSetThisRun());
+    platform::round().tellOutcome(clockSetThisRun(), hardwareClockMissedThisRun());
     // A boot script acts on this: success only when the date is good in the end.
     platform::system().setExitCode(dateIsGood() ? 0 : 1);
 }

@@ -2,6 +2,9 @@
 // its date, the limits, how the run ended, and where the limits came from.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "flow/date_test.hpp"
 
 namespace calward {
@@ -21,7 +24,11 @@ enum class RunEnd {
 
 // A good date at the date test, no alarm: one short line at a low priority.
 void recordGoodDate(const Judgement& judged);
-// `judged` is what the alarm was raised for; the date at the end is read here.
-void recordRun(RunEnd end, const Judgement& judged);
+// `judged` is what the alarm was raised for; the date at the end is read here. For a clock set
+// meanwhile, `hardwareClockFault` says why the hardware clock was not written from it (empty: it was).
+void recordRun(RunEnd end, const Judgement& judged, std::string_view hardwareClockFault = {});
+// Where the limits in effect came from, as the run's line says it: "limits from the defaults",
+// "lower limit from the history of 2026-03-01, upper from the defaults".
+std::string limitSources();
 
 }  // namespace calward

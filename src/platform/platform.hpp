@@ -95,6 +95,9 @@ public:
     // The alarm is about to show: at boot, what else holds the console (a splash, the init
     // system's status lines) is put out of its way until the run ends.
     virtual void takeConsole() {}
+    // Run as the boot's guard (--boot): nobody may be there, so nothing but the alarm waits for
+    // a key, and a notice of the program's own options is a line, never a dialog.
+    virtual bool atBoot() { return false; }
 
 private:
     void writeStandardOutputControlIfAny(const std::string& sequence) {
@@ -155,11 +158,12 @@ public:
     virtual std::string clockNotes() { return {}; }
     // The system clock's date, whichever clock is judged.
     virtual CalendarDate systemClockDate() { return readDate(); }
-    // Which clock readDate reports, named for the system log.
-    std::string_view judgedClockName() {
-        return judgedClock() == JudgedClock::Hardware ? "hardware clock" : "system clock";
-    }
 };
+
+// A clock judged, named for the system log.
+constexpr std::string_view clockName(JudgedClock clock) {
+    return clock == JudgedClock::Hardware ? "hardware clock" : "system clock";
+}
 
 constexpr int ScreenRows = 25;
 constexpr int ScreenColumns = 80;
@@ -295,6 +299,8 @@ struct RoundNews {
     AnswerKind how = AnswerKind::Correcting;
     std::string console;    // where it was answered ("ttyS0")
     bool clockSet = false;  // the answering console set the system clock
+    // and the hardware clock did not take it: the next boot finds the old date again
+    bool hardwareClockRefused = false;
 };
 
 // At boot a bad date is shown on every console at once, one process a console: the first
@@ -317,8 +323,11 @@ public:
     }
     // Never waits.
     virtual RoundNews news() { return {}; }
-    // The console that answered tells the others that it has finished.
-    virtual void tellOutcome(bool clockSet) { (void)clockSet; }
+    // The console that answered tells the others that it has finished, and how it left the clocks.
+    virtual void tellOutcome(bool clockSet, bool hardwareClockRefused) {
+        (void)clockSet;
+        (void)hardwareClockRefused;
+    }
 };
 
 struct Platform {

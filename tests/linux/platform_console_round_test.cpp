@@ -42,10 +42,11 @@ TEST(LinuxConsoleRound, TheFirstAnswerIsTheRoundsAndTheOthersHearOfItAndOfItsEnd
     EXPECT_EQ(news.console, "ttyS0");
     EXPECT_FALSE(screen.finished());
 
-    serial.tellOutcome(true);
+    serial.tellOutcome(true, false);
     news = screen.news();
     EXPECT_EQ(news.state, State::Ended);
     EXPECT_TRUE(news.clockSet);
+    EXPECT_FALSE(news.hardwareClockRefused);
     EXPECT_FALSE(screen.finished()) << "the console that answered still writes its last lines";
 
     EXPECT_FALSE(serial.leave()) << "the screen's member is still in the round";
@@ -54,6 +55,31 @@ TEST(LinuxConsoleRound, TheFirstAnswerIsTheRoundsAndTheOthersHearOfItAndOfItsEnd
     EXPECT_EQ(folder.names(), std::vector<std::string>{"round"});
     EXPECT_EQ(TemporaryFolder::namesIn(directory), std::vector<std::string>{"round.lock"})
         << "the round cleared for the next one";
+}
+
+// How the console that answered left the clocks reaches the others, the hardware clock's
+// refusal included: their exit code says it too.
+TEST(LinuxConsoleRound, TheOutcomeSaysWhetherTheClockWasSetAndTheHardwareClockTookIt) {
+    struct Case {
+        bool clockSet;
+        bool hardwareClockRefused;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::to_string(c.clockSet) + " " + std::to_string(c.hardwareClockRefused));
+        TemporaryFolder folder;
+        LinuxConsoleRound screen(folder.path(), "tty1");
+        LinuxConsoleRound serial(folder.path(), "ttyS0");
+        ASSERT_TRUE(screen.join());
+        ASSERT_TRUE(serial.join());
+        ASSERT_TRUE(serial.claimAnswer(AnswerKind::ClockGood));
+        serial.tellOutcome(c.clockSet, c.hardwareClockRefused);
+        const RoundNews news = screen.news();
+        EXPECT_EQ(news.state, State::Ended);
+        EXPECT_EQ(news.clockSet, c.clockSet);
+        EXPECT_EQ(news.hardwareClockRefused, c.hardwareClockRefused);
+        serial.leave();
+        screen.leave();
+    }
 }
 
 TEST(LinuxConsoleRound, AConsoleShownByAnotherMemberIsNotShownTwice) {

@@ -52,6 +52,7 @@ public:
     // code page 437 kept as it is, which is what the tests read.
     std::optional<platform::Codeset> outputCodeset;
     std::optional<int> alarmTimeout;  // --alarm-timeout as given
+    bool boot = false;                // --boot: the run guards the boot
     // What the terminal on standard output takes, when it is one.
     platform::ConsoleStyle stdoutTerminalStyle = platform::ConsoleStyle::Colour;
     bool terminalShowsScreens = true;  // false: keys come, but no screen can be shown (TERM=dumb)
@@ -180,6 +181,7 @@ public:
         for (const platform::LogField& field : entry.fields) kept.fields.emplace_back(field.name, field.value);
     }
     void takeConsole() override { consoleTaken.push_back(out.size()); }
+    bool atBoot() override { return boot; }
     // --- Clock ---
     platform::CalendarDate readDate() override;
     platform::TimeOfDay readTime() override;

@@ -21,6 +21,12 @@ namespace {
 constexpr std::string_view ConsolePrefix = "console-";
 constexpr std::size_t SmallFileLimit = 128;  // a console's name and a word or two
 
+// The outcome the console that answered leaves: nothing set, the clock set, or the clock set
+// but not the hardware clock.
+constexpr std::string_view ClockKept = "clock-kept\n";
+constexpr std::string_view ClockSet = "clock-set\n";
+constexpr std::string_view ClockSetHardwareClockRefused = "clock-set-hardware-clock-refused\n";
+
 // Never a link planted in the directory, never a FIFO that would hold the open.
 int openRoundFile(const std::string& path, int flags) {
     return ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
@@ -187,7 +193,8 @@ RoundNews LinuxConsoleRound::news() {
     const std::string outcome = readSmallFile(path("outcome"));
     if (!outcome.empty()) {
         news->state = RoundNews::State::Ended;
-        news->clockSet = outcome == "clock-set\n";
+        news->hardwareClockRefused = outcome == ClockSetHardwareClockRefused;
+        news->clockSet = outcome == ClockSet || news->hardwareClockRefused;
         return *news;
     }
     // An answer nobody holds any more: its console ended without a word (killed, crashed).
@@ -204,10 +211,12 @@ bool LinuxConsoleRound::answerHeld() {
     return held;
 }
 
-void LinuxConsoleRound::tellOutcome(bool clockSet) {
+void LinuxConsoleRound::tellOutcome(bool clockSet, bool hardwareClockRefused) {
     if (answerFd_ < 0 || outcomeTold_) return;
     outcomeTold_ = true;
-    writeSmallFile(path("outcome"), clockSet ? "clock-set\n" : "clock-kept\n");
+    writeSmallFile(path("outcome"), !clockSet              ? ClockKept
+                                    : hardwareClockRefused ? ClockSetHardwareClockRefused
+                                                           : ClockSet);
 }
 
 // Told is not finished: the console that answered still logs, keeps the history and writes its
@@ -246,7 +255,7 @@ bool LinuxConsoleRound::leave() {
         consoleFd_ = -1;
     }
     if (answerFd_ >= 0) {
-        tellOutcome(false);  // an end without a word: nothing more was set
+        tellOutcome(false, false);  // an end without a word: nothing more was set
         ::close(answerFd_);
         answerFd_ = -1;
     }

@@ -33,7 +33,7 @@ public:
     bool shared() override;
     bool claimAnswer(AnswerKind how) override;
     RoundNews news() override;
-    void tellOutcome(bool clockSet) override;
+    void tellOutcome(bool clockSet, bool hardwareClockRefused) override;
 
     // Whether systemd's status lines come back at the round's end, as its first member found
     // them; none: nobody has looked yet. Noting keeps what an earlier member noted.

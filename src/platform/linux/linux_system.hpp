@@ -33,6 +33,10 @@ public:
     void writeSystemLog(LogPriority priority, std::string_view text) override;
     void writeLogEntry(const LogEntry& entry) override;
     void takeConsole() override { bootConsole_.take(round_); }
+    bool atBoot() override { return guardsTheBoot_; }
+    // --boot was given, in a rehearsal too: the run is the boot's guard, whose console may be
+    // watched by nobody.
+    void guardTheBoot() { guardsTheBoot_ = true; }
     // The boot's round this run takes part in, if any: the console is held with the others.
     void joinRound(LinuxConsoleRound* round) { round_ = round; }
     // Once the terminal is given back: the round left, and the splash and status lines the
@@ -56,6 +60,7 @@ private:
     std::optional<ConsoleStyle> standardOutputStyle_;
     BootConsole bootConsole_;
     LinuxConsoleRound* round_ = nullptr;
+    bool guardsTheBoot_ = false;
 };
 
 }  // namespace calward::platform

@@ -37,6 +37,7 @@ struct Options {
     std::string calward;         // the release binary
     std::string dynamicCalward;  // the same program linked dynamically, for comparison (optional)
     std::string readableRtc;     // the program on a kernel with a readable hardware clock (optional)
+    std::string packaged;        // the program built with the Debian package's flags (optional)
     std::string valgrind = "valgrind";
 };
 
@@ -86,9 +87,15 @@ ChildResult runDetached(const std::vector<std::string>& argv) {
     return result;
 }
 
-// Instructions executed by the whole run, as callgrind counts them (the dynamic loader included).
-std::optional<long long> instructions(const Options& options, std::vector<std::string> argv) {
+// Instructions executed by the whole run, as callgrind counts them (the dynamic loader included);
+// in this environment only, when one is given.
+std::optional<long long> instructions(const Options& options, std::vector<std::string> argv,
+                                      const std::vector<std::string>& environment = {}) {
     argv.insert(argv.begin(), {options.valgrind, "--tool=callgrind", "--callgrind-out-file=/dev/null"});
+    if (!environment.empty()) {
+        argv.insert(argv.begin(), environment.begin(), environment.end());
+        argv.insert(argv.begin(), {"env", "-i"});
+    }
     ChildResult run = runDetached(argv);
     std::size_t at = run.standardError.find("Collected : ");
     if (at == std::string::npos) return std::nullopt;
@@ -183,6 +190,83 @@ int realYear() {
     return local.tm_year + 1900;
 }
 
+// The local date `daysBack` days before today, as the history file holds a date.
+std::string isoDateDaysBack(int daysBack) {
+    constexpr std::time_t SecondsPerDay = 24 * 60 * 60;
+    std::time_t then = std::time(nullptr) - daysBack * SecondsPerDay;
+    std::tm local{};
+    localtime_r(&then, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+// A good boot as the units run it (`calward --boot --history=FILE`, the package's settings
+// file): once with the history of an earlier boot (the day before, so the judgement writes
+// it), as most boots find it, and once with today's (nothing to write). The packaged build
+// against its goal, the release build beside it.
+void bootAsTheUnitsRunIt(const Options& options, long long trueCount, std::vector<Row>& rows) {
+    char folder[] = "/tmp/calward-bench-history-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        rows.push_back({"instructions: calward --boot --history", "no temporary folder", "", "-"});
+        return;
+    }
+    const std::string history = std::string(folder) + "/last-good-date";
+    struct Build {
+        std::string label;
+        std::string path;
+        bool goal;
+    };
+    std::vector<Build> builds;
+    if (!options.packaged.empty()) builds.push_back({"calward as packaged", options.packaged, true});
+    builds.push_back({"calward release build", options.calward, false});
+    struct State {
+        std::string label;
+        int daysBack;
+    };
+    const State states[] = {{"history of the day before, written", 1}, {"history of today, not written", 0}};
+    constexpr double Goal = 0.9;
+    auto add = [&](const std::string& what, std::optional<long long> count, long long reference, bool goal) {
+        if (!count) {
+            rows.push_back({what, "not measured", "", "-"});
+            return;
+        }
+        const double ratio = static_cast<double>(*count) / static_cast<double>(reference);
+        rows.push_back({what, thousands(*count) + " (" + fixed(ratio, 2) + " x /bin/true)",
+                        goal ? "<= 0.9 x /bin/true" : "", goal ? (ratio <= Goal ? "met" : "missed") : "-"});
+    };
+    for (const Build& build : builds) {
+        for (const State& state : states) {
+            std::ofstream(history) << isoDateDaysBack(state.daysBack) << "\n";
+            add("instructions: " + build.label + " --boot --history (" + state.label + ")",
+                instructions(options, {build.path, "--boot", "--history=" + history}), trueCount, build.goal);
+        }
+    }
+    // The environment systemd gives calward.service (its settings file read, a console on
+    // tty1), which is much smaller than a shell's: glibc's start-up reads every variable, in
+    // calward and /bin/true alike.
+    const std::vector<std::string> unitEnvironment{
+        "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin",
+        "LANG=C.UTF-8",
+        "INVOCATION_ID=4d1c9f3e8b0a4f6e9d2c7b5a3e1f0c8d",
+        "TERM=linux",
+        "SYSTEMD_EXEC_PID=412",
+        "STATE_DIRECTORY=/var/lib/calward",
+        "RUNTIME_DIRECTORY=/run/calward",
+        "CALWARD_OPTIONS=--history=/var/lib/calward/last-good-date",
+    };
+    std::optional<long long> unitTrue = instructions(options, {"/bin/true"}, unitEnvironment);
+    if (unitTrue) {
+        rows.push_back({"instructions: /bin/true, in the unit's environment", thousands(*unitTrue), "", "-"});
+        std::ofstream(history) << isoDateDaysBack(1) << "\n";
+        add("instructions: " + builds.front().label + " --boot --history (" + states[0].label + "), in the unit's environment",
+            instructions(options, {builds.front().path, "--boot", "--history=" + history}, unitEnvironment), *unitTrue,
+            builds.front().goal);
+    }
+    unlink(history.c_str());
+    rmdir(folder);
+}
+
 void bootInstructions(const Options& options, std::vector<Row>& rows) {
     std::optional<long long> trueCount = instructions(options, {"/bin/true"});
     std::optional<long long> dateCount = instructions(options, {"date", "+%Y"});
@@ -223,6 +307,7 @@ void bootInstructions(const Options& options, std::vector<Row>& rows) {
     }
     if (!realClockGood)
         rows.push_back({"instructions: calward (real clock)", "skipped: the real year is not good", "", "-"});
+    if (realClockGood) bootAsTheUnitsRunIt(options, *trueCount, rows);
     // This host has no /dev/rtc0: the read of a hardware clock is made up, with its system calls.
     if (!options.readableRtc.empty() && realClockGood) {
         add("instructions: calward, readable hardware clock in UTC (real clock, good year)",
@@ -472,12 +557,13 @@ int main(int argc, char** argv) {
         if (arg.rfind("--dynamic-calward=", 0) == 0) options.dynamicCalward = arg.substr(18);
         if (arg.rfind("--valgrind=", 0) == 0) options.valgrind = arg.substr(11);
         if (arg.rfind("--readable-rtc-calward=", 0) == 0) options.readableRtc = arg.substr(23);
+        if (arg.rfind("--packaged-calward=", 0) == 0) options.packaged = arg.substr(19);
         if (arg == "--quick") quick = true;      // skip the two long idle waits
         if (arg == "--bytes") bytesOnly = true;  // only the terminal bytes per profile
     }
     if (options.calward.empty()) {
         std::cerr << "usage: calward_bench --calward=PATH [--dynamic-calward=PATH] [--readable-rtc-calward=PATH] "
-                     "[--quick] [--bytes]\n";
+                     "[--packaged-calward=PATH] [--quick] [--bytes]\n";
         return 2;
     }
     std::time_t now = std::time(nullptr);

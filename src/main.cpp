@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     // A rehearsal judges no clock of this machine: it leaves nothing in the machine's log.
     const bool rehearsal = arguments.simulated || arguments.simulatedHardware;
     // A rehearsal leaves the boot's console alone too.
-    LinuxSystem system(arguments.commandTail, arguments.alarmTimeoutSeconds, rehearsal ? "" : SystemLogSocket,
+    LinuxSystem system(arguments.commandTail, arguments.alarmTimeoutSeconds, rehearsal ? LogSockets{} : LogSockets::machine(),
                        arguments.boot && !rehearsal);
     if (arguments.help || arguments.version) {
         system.writeStandardOutput(arguments.help ? usageText() : versionText(calward::ProgramVersion));
@@ -56,7 +56,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string bootNotes = tellBootNotes(system, arguments.bootNotes);
-    if (arguments.boot) takeConsoleIfFree();
+    if (arguments.boot) {
+        system.guardTheBoot();
+        takeConsoleIfFree();
+    }
     LinuxClock realClock;
     std::unique_ptr<SimulatedClock> simulatedClock;
     Clock* clock = &realClock;

@@ -336,6 +336,52 @@ TEST(BadDateAlarm, AClockSetGoodWhileTheCorrectionScreenWaitsEndsTheScreens) {
     }
 }
 
+// The hardware clock refuses the clock somebody set meanwhile: it still holds 1980, and the next
+// boot would raise the alarm again. Told as a refused correction is (the call and its errno, the
+// hardware clock named), in the log and on standard error, and no success. The log line names
+// the clock that was judged, the hardware clock, not the system clock judged since.
+TEST(BadDateAlarm, AClockSetMeanwhileThatTheHardwareClockRefusesIsToldAndIsNoSuccess) {
+    struct Case {
+        const char* name;
+        bool atTheScreens;
+        std::string waited;
+    };
+    const Case cases[] = {{"at the alarm", false, "the alarm"},
+                          {"at the correction screen", true, "the correction screen"}};
+    const std::string fault =
+        "hardware clock not written from it, so the date will not survive a restart (RTC_SET_TIME on /dev/rtc0: "
+        "Input/output error)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPlatform machine;
+        start(machine, "", 2030, 3, 4, 9, 30);
+        machine.setHardwareClock(1980, 1, 1, 9, 30);
+        machine.refuseHardwareClockWrite = true;
+        Script script(machine);
+        if (c.atTheScreens) {
+            script.toCorrectionScreen().note();
+        } else {
+            machine.pause(10);
+        }
+        machine.clockSetTo(2030, 3, 4);
+        runProgram();
+
+        EXPECT_EQ(machine.pendingSteps(), 0u);
+        ASSERT_TRUE(machine.hardwareDate().has_value());
+        EXPECT_EQ(machine.hardwareDate()->year, 1980) << "the refusal is real";
+        EXPECT_EQ(machine.log, (std::vector<SimulatedPlatform::LogLine>{
+                                   {platform::LogPriority::Error,
+                                    "hardware clock 1980-01-01 outside 1999-2030: the system clock set to 2030-03-04 "
+                                    "while " +
+                                        c.waited + " waited; " + fault + "; limits from the defaults"}}));
+        EXPECT_EQ(machine.err,
+                  "calward: the system clock set to 2030-03-04 while " + c.waited + " waited: " + fault + "\n");
+        EXPECT_EQ(machine.exitCode, std::optional<int>(1)) << "the fault comes back at the next boot";
+        EXPECT_NE(machine.out.find("BIOS date within acceptable parameters: March  4, 2030"), std::string::npos)
+            << "the system clock's date is good for this boot";
+    }
+}
+
 TEST(BadDateAlarm, TheExitCodeSaysWhetherTheDateIsGoodInTheEnd) {
     struct Case {
         const char* name;

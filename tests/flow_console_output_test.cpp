@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/information_text.hpp"
 #include "core/program_settings.hpp"
 #include "flow/console_output.hpp"
+#include "platform/cp437.hpp"
 #include "support/console_text.hpp"
 #include "support/simulated_platform.hpp"
 #include "ui/key_codes.hpp"
@@ -376,6 +378,38 @@ TEST(GoodDateBanner, IsTwentyFourLinesWithEveryBoxLineSeventyNineWide) {
         }
         EXPECT_NE(l[22].find("CALWARD /?"), std::string::npos) << c.name;
         EXPECT_EQ(l[23], box('\xC0', '\xC4', '\xD9', 77)) << c.name;
+    }
+}
+
+// The banner is made ahead of time in every character set a console takes: what each console
+// gets is the banner's code page 437 text converted as console text is, whatever the values.
+TEST(GoodDateBanner, MadeAheadOfTimeIsTheConsoleTextConvertedForEveryCharacterSet) {
+    using platform::Codeset;
+    const Codeset codesets[] = {Codeset::Utf8, Codeset::CodePage437, Codeset::Latin1, Codeset::Latin9,
+                                Codeset::Ascii};
+    const BannerCase cases[] = {
+        {"defaults", "September 30, 1999", "1999", "2030"},
+        {"overrides", "January 1, 2040", "2000", "2040"},
+        // Values that are not plain ASCII are converted where they go.
+        {"a glyph and a control byte", "Caf\x82 \x01\x7F\xB3", "19\xFD" "9", "2030"},
+    };
+    auto banner = [](const BannerCase& c, std::optional<Codeset> codeset) {
+        SimulatedPlatform machine;
+        prepare(machine);
+        machine.outputCodeset = codeset;
+        TodayText = c.today;
+        ProgramSettings.LowerYearLimit = c.lower;
+        ProgramSettings.UpperYearLimit = c.upper;
+        writeGoodDateBanner();
+        return machine.out;
+    };
+    for (const BannerCase& c : cases) {
+        const std::string text = banner(c, std::nullopt);
+        ASSERT_EQ(splitConsoleText(text).lines.size(), 24u) << c.name;
+        for (Codeset codeset : codesets) {
+            EXPECT_EQ(banner(c, codeset), platform::consoleText(text, codeset))
+                << c.name << ", character set " << static_cast<int>(codeset);
+        }
     }
 }
 

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/program_settings.hpp"
 #include "flow/override_notices.hpp"
+#include "flow/startup.hpp"
 #include "support/case_names.hpp"
+#include "support/correction_run.hpp"
 #include "support/simulated_platform.hpp"
 #include "ui/screen_layer.hpp"
 
@@ -265,6 +268,126 @@ TEST_F(OverrideNotices, UpperBelowLowerOverrideSoundsBeforeItsDialog) {
     ShowUpperOverrideNotice();
     EXPECT_EQ(machine.tones, (std::vector<Tone>{{150, 16}}));
     EXPECT_EQ(tonesWhenShown, 1U);
+}
+
+// At boot nobody may be there to press Ok: each notice is one line, on the console (standard
+// error) and in the log, naming the value, what became of it and the limits that hold with
+// where they came from. Nothing is shown, sounded or waited for.
+TEST(OverrideNoticesAtBoot, EachIsOneLineNamingTheValueItsFateAndTheLimitsInEffect) {
+    using platform::LogPriority;
+    using LogLine = SimulatedPlatform::LogLine;
+    struct BootCase {
+        const char* name;
+        const char* tail;
+        platform::CalendarDate today;
+        std::optional<std::string> history;  // the history file's content
+        std::vector<LogLine> told;
+    };
+    const BootCase cases[] = {
+        {"lower non-numeric",
+         "/L:20x6",
+         {2030, 6, 15},
+         std::nullopt,
+         {{LogPriority::Warning,
+           "the Lower Year Limit override /L:20x6 is unusable since it is non-numeric: ignored; limits in effect "
+           "1999-2030 (limits from the defaults)"}}},
+        {"lower in effect",
+         "/L:2026",
+         {2026, 6, 15},
+         std::nullopt,
+         {{LogPriority::Notice,
+           "the Lower Year Limit override /L:2026 is in effect; limits in effect 2026-2030 (lower limit from the "
+           "command line, upper from the defaults)"}}},
+        // The limit that holds is the history's, and the line says so.
+        {"lower in effect, raised by the history",
+         "/L:2026",
+         {2027, 1, 5},
+         "2027-01-04\n",
+         {{LogPriority::Notice,
+           "the Lower Year Limit override /L:2026 is accepted, and the history of 2027-01-04 raises the limit to "
+           "2027; limits in effect 2027-2042 (limits from the history of 2027-01-04)"}}},
+        {"lower not above the compile year",
+         "/L:1999",
+         {2026, 6, 15},
+         std::nullopt,
+         {{LogPriority::Warning,
+           "the Lower Year Limit override /L:1999 is not greater than 1999, the year this program was compiled: "
+           "ignored; limits in effect 1999-2030 (limits from the defaults)"}}},
+        {"lower too high, history kept",
+         "/L:2079",
+         {2027, 1, 5},
+         "2027-01-04\n",
+         {{LogPriority::Warning,
+           "the Lower Year Limit override /L:2079 is too high (beyond 2079): ignored; limits in effect 2027-2042 "
+           "(limits from the history of 2027-01-04)"}}},
+        {"upper below the lower override",
+         "/L:2000 /U:1999",
+         {2000, 6, 15},
+         std::nullopt,
+         {{LogPriority::Notice,
+           "the Lower Year Limit override /L:2000 is in effect; limits in effect 2000-2030 (lower limit from the "
+           "command line, upper from the defaults)"},
+          {LogPriority::Warning,
+           "the Upper Year Limit override /U:1999 is below the Lower Year Limit override /L:2000: ignored; limits in "
+           "effect 2000-2030 (lower limit from the command line, upper from the defaults)"}}},
+        {"upper below the compile year",
+         "/U:1998",
+         {2026, 6, 15},
+         std::nullopt,
+         {{LogPriority::Warning,
+           "the Upper Year Limit override /U:1998 is below 1999, the year this program was compiled: ignored; "
+           "limits in effect 1999-2030 (limits from the defaults)"}}},
+        {"upper non-numeric",
+         "/U:20X0",
+         {2026, 6, 15},
+         std::nullopt,
+         {{LogPriority::Warning,
+           "the Upper Year Limit override /U:20X0 is unusable since it is non-numeric: ignored; limits in effect "
+           "1999-2030 (limits from the defaults)"}}},
+        {"upper in effect",
+         "/U:2040",
+         {2026, 6, 15},
+         std::nullopt,
+         {{LogPriority::Notice,
+           "the Upper Year Limit override /U:2040 is in effect; limits in effect 1999-2040 (lower limit from the "
+           "defaults, upper from the command line)"}}},
+        {"upper this year, on its last day",
+         "/U:2030",
+         {2030, 12, 31},
+         std::nullopt,
+         {{LogPriority::Warning,
+           "the Upper Year Limit override /U:2030 is in effect and names this year: a date error in 1 day, when the "
+           "new year arrives; limits in effect 1999-2030 (lower limit from the defaults, upper from the command "
+           "line)"}}},
+        {"a control byte typed",
+         "/L:\x1b[",
+         {2026, 6, 15},
+         std::nullopt,
+         {{LogPriority::Warning,
+           "the Lower Year Limit override /L:?[ is unusable since it is non-numeric: ignored; limits in effect "
+           "1999-2030 (limits from the defaults)"}}},
+    };
+    for (const BootCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPlatform machine;
+        testing::start(machine, c.tail, c.today.year, c.today.month, c.today.day);
+        machine.boot = true;
+        machine.historyKept = c.history.has_value();
+        machine.historyFile = c.history;
+        const std::int64_t started = machine.monotonicMilliseconds();
+        runProgram();
+
+        EXPECT_EQ(machine.framesPresented, 0) << "no dialog";
+        EXPECT_TRUE(machine.tones.empty());
+        EXPECT_EQ(machine.monotonicMilliseconds(), started) << "no pause";
+        EXPECT_EQ(machine.readsWhenScriptEmpty, 0) << "nothing waited for a key";
+        EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+        std::string console;
+        for (const LogLine& line : c.told) console += "calward: " + line.text + "\n";
+        EXPECT_EQ(machine.err, console);
+        ASSERT_EQ(machine.log.size(), c.told.size() + 1) << "and the run's own line";
+        EXPECT_EQ(std::vector<LogLine>(machine.log.begin(), machine.log.end() - 1), c.told);
+    }
 }
 
 }  // namespace

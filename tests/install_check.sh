@@ -21,7 +21,7 @@ heading_version="$(sed -n 's/^\.TH CALWARD 1 "[^"]*" "\([^"]*\)".*/\1/p' "$page"
 warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
 for word in /P /D /L: /U: --simulate-date --alarm-timeout --history --boot --every-console /etc/default/calward "EXIT STATUS" systemctl \
-            calward@ttyS0.service; do
+            calward@ttyS0.service MESSAGE_ID=5655a6fe003e4068a8adaaa7eaf7d087 CALWARD_DATE_SET systemd-journal-remote; do
   MANWIDTH=200 man -l "$page" 2>/dev/null | grep -qF -- "$word" || { echo "man page lacks $word"; exit 1; }
 done
 
@@ -95,5 +95,16 @@ if command -v systemd-analyze >/dev/null; then
   done
 else
   echo "systemd-analyze not installed; units checked by their lines only"
+fi
+# The journal's catalog, where journalctl looks, explaining each of calward's entries.
+catalog="$root/lib/systemd/catalog/calward.catalog"
+test -f "$catalog" || { echo "the journal's catalog is not installed"; exit 1; }
+if command -v journalctl >/dev/null; then
+  journalctl --root="$stage" --update-catalog || { echo "journalctl does not take the catalog"; exit 1; }
+  listed="$(journalctl --root="$stage" --list-catalog | grep -c ' calward: ')"
+  [ "$listed" = "$(grep -c '^-- [0-9a-f]\{32\}$' "$catalog")" ] ||
+    { echo "journalctl lists $listed of the catalog's entries"; exit 1; }
+else
+  echo "journalctl not installed; the catalog checked by the tests only"
 fi
 echo "install check passed"

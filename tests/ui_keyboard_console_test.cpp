@@ -186,6 +186,23 @@ TEST_F(Console, SetCursorMovesTheCursor) {
     EXPECT_EQ(videoFrame().cursorColumn, 80);
 }
 
+// The cells are made only when something first needs them: what was set before stays.
+TEST_F(Console, TheCursorAndBlinkModeSetBeforeAnyCellIsDrawnHoldOnceTheScreenIsDrawn) {
+    enableBlink();
+    setCursor(20, 5);
+    ScreenHandle screen = instantiateScreen(smallWindow());
+    openScreen(screen);
+    EXPECT_TRUE(videoFrame().blink);
+    closeScreen(screen);
+    EXPECT_EQ(videoFrame().cursorRow, 20);
+    EXPECT_EQ(videoFrame().cursorColumn, 5);
+    initializeScreenLayer();  // a new layer: blanks, the cursor at the top, no blinking
+    EXPECT_FALSE(videoFrame().blink);
+    EXPECT_EQ(videoFrame().cursorRow, 1);
+    EXPECT_EQ(videoFrame().cursorColumn, 1);
+    EXPECT_EQ(modelText(20, 1, 80), std::string(80, ' '));
+}
+
 TEST_F(Console, SoundGoesToTheSpeakerAndLowFrequenciesAreSilence) {
     struct Case {
         int frequency, hundredths;

@@ -211,6 +211,9 @@ TEST(TextToNumberTest, ReadsTheLongestLeadingNumber) {
         {".5x", 0.5},
         {"-", 0},
         {"0999", 999},
+        {"-0", 0},
+        {"999999999999999", 999999999999999},     // fifteen digits, read as a whole number
+        {"9007199254740993", 9007199254740992},  // sixteen: the nearest double, as any reading gives
         {std::string(39, '0') + "5", 5},  // the fortieth character still counts
         {std::string(40, '0') + "5", 0},  // the forty-first does not
     };

@@ -6,12 +6,15 @@ date the unit finishes, status output is back on, the journal has calward's line
 time in systemd-analyze blame beside twins that run /bin/true in its place (each without a part
 of the sandbox), over three boots, and systemd's rating of each are printed as figures; a second
 run comes only from a restart, never from an isolated target, and hangs up no login; a slip in
-/etc/default/calward is told and the date judged all the same. With a boot splash (plymouth,
+/etc/default/calward is told and the date judged all the same, and a /L: value there is one line
+on tty1 and in the journal, never a dialog that holds the boot. With a boot splash (plymouth,
 `quiet splash`): a bad date's alarm shows where the splash was, a good date leaves the splash
 and status output alone. Around them, the package: no unit enabled by installing it, an
 upgrade keeping a disabled unit disabled, an enabled one enabled and the settings file as the
 administrator left it, nothing left after remove and purge but the settings file, which a purge
-takes."""
+takes. The journal's entries of the boots at 1980 (left with Escape, the clock set meanwhile,
+corrected, then good) carry their MESSAGE_IDs and CALWARD_* fields, journalctl -x shows the
+catalog's text, and systemd-journal-upload takes them to systemd-journal-remote unchanged."""
 
 import datetime
 import os
@@ -20,6 +23,7 @@ import shlex
 
 import debian_package
 import guest
+import journal_entries
 from calward_roads import (DEFAULT_LIMITS, LATEST_UPPER_YEAR_LIMIT, LOWER_YEAR_LIMIT, PROMPT, UPPER_YEAR_LIMIT,
                            LOGIN, correct_through_keyboard, corrected_boot, banner_line, CORRECT_DATE)
 from guest import BOOT_TIMEOUT
@@ -249,6 +253,11 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
         # The kernel writes to ttyS0 too (a file here): the alarm went there as well, and the
         # journal names the console that answered.
         journal_holds(report, g, f"1980-01-01 outside {limits}: on tty1, left with Escape at the alarm", "1980")
+        at_1980 = {"CALWARD_CLOCK": "hardware", "CALWARD_DATE": "1980-01-01",
+                   **journal_entries.limit_fields(limits, g.output(f"cat {HISTORY}"))}
+        journal_entries.entry_holds(report, g, "left with Escape",
+                                    {**at_1980, "CALWARD_END": "escape", "CALWARD_CONSOLE": "tty1"}, "1980")
+        journal_entries.catalog_shown(report, g, "A bad date was left as it was: 1980-01-01", "1980")
 
         # Somebody sets the clock by hand while the alarm waits: it is judged, kept, and the
         # boot goes on with exit code 0.
@@ -263,12 +272,23 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
                          ok and unit == "0" and rtc.startswith(str(CORRECT_DATE)), f"exit {unit}, RTC {rtc}\n{screen.text()}")
             journal_holds(report, g, f"the system clock set to {CORRECT_DATE} while the alarm waited, kept",
                           "1980, date -s")
+            # Judged from then on: the system clock, set from elsewhere.
+            journal_entries.entry_holds(report, g, "clock set meanwhile",
+                                        {**at_1980, "CALWARD_CLOCK": "system", "CALWARD_END": "clock-set-at-alarm",
+                                         "CALWARD_DATE_SET": str(CORRECT_DATE)}, "1980, date -s")
         set_rtc(report, g, datetime.date(1980, 1, 1), "1980, after date -s")
         limits = history_limits(g)  # the clock set by hand is the history now
+        read = journal_entries.limit_fields(limits, g.output(f"cat {HISTORY}"))
 
         if not corrected_boot(report, g, day, "1980, second boot", "the alarm again (Escape left the RTC)"):
             return
         journal_holds(report, g, f"1980-01-01 outside {limits}: on tty1, corrected to {day}", "1980, second boot")
+        journal_entries.entry_holds(report, g, "corrected",
+                                    {"CALWARD_CLOCK": "hardware", "CALWARD_DATE": "1980-01-01", **read,
+                                     "CALWARD_END": "correction-screen", "CALWARD_CONSOLE": "tty1",
+                                     "CALWARD_DATE_SET": str(day)}, "1980, second boot")
+        journal_entries.catalog_shown(report, g, f"A bad date was corrected: 1980-01-01 set to {day}",
+                                      "1980, second boot")
         history = g.output(f"cat {HISTORY}")
         report.check(f"1980, second boot: the correction is the history ({day})", history == str(day), history)
 
@@ -276,6 +296,11 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
         g.reboot(timeout=BOOT_TIMEOUT)
         check_banner(report, g, day, "1980, third boot")
         good_date_boot(report, g, day, "1980, third boot", limits_of_history(str(day)))
+        journal_entries.entry_holds(report, g, "good date",
+                                    {"CALWARD_CLOCK": "hardware", "CALWARD_DATE": str(day),
+                                     **journal_entries.limit_fields(limits_of_history(str(day)), str(day))},
+                                    "1980, third boot")
+        journal_entries.forwarded(report, g, "1980, forwarded")
     finally:
         g.stop()
 
@@ -329,6 +354,38 @@ def settings_file(report, g, label):
                  "and the date judged with the rest", rc == 0 and "calward: unknown option '--alarm-timout'" in screen and wanted in journal
                  and f"{CORRECT_DATE} within {limits}" in journal, f"exit {rc} {out}; journal {journal!r}\n{screen.text()}")
     g.run("cp /root/calward.default /etc/default/calward")
+    override_notices(report, g, label)
+
+
+def override_notices(report, g, label):
+    """A /L: value in /etc/default/calward never holds a good boot: its notice is no dialog and no
+    pause but one line on tty1 and in the log, with the limits that hold, the history's raise
+    included. The unit's run time is printed as a figure."""
+    history = g.output(f"cat {HISTORY}")
+    limits = history_limits(g)
+    year = int(history[:4])
+    cases = [
+        ("/L:20x6", f"the Lower Year Limit override /L:20x6 is unusable since it is non-numeric: ignored; "
+                    f"limits in effect {limits} (limits from the history of {history})"),
+        (f"/L:{year - 1}", f"the Lower Year Limit override /L:{year - 1} is accepted, and the history of {history} "
+                           f"raises the limit to {year}; limits in effect {limits} (limits from the history of {history})"),
+    ]
+    for value, wanted in cases:
+        g.run(f"cp /etc/default/calward /root/calward.default && "
+              f"sed -i 's|^CALWARD_OPTIONS=\"|&{value} |' /etc/default/calward")
+        rc, out = g.run("systemctl restart calward.service 2>&1", timeout=120)
+        screen = g.screen()
+        journal = g.output("journalctl -b -o cat SYSLOG_IDENTIFIER=calward | tail -2")
+        times = g.output("systemctl show -p ExecMainStartTimestampMonotonic -p ExecMainExitTimestampMonotonic "
+                         "--value calward.service").split()
+        if len(times) == 2 and all(t.isdigit() for t in times):
+            print(f"figure: {label}, {value} in /etc/default/calward: calward.service ran "
+                  f"{(int(times[1]) - int(times[0])) / 1e6:.2f} s (restarted)", flush=True)
+        shown = f"calward: {wanted[:60]}" in screen and "Year Limit Error" not in screen and "Override =" not in screen
+        report.check(f"{label}: {value} in /etc/default/calward is one line on tty1 and in the log, no dialog, "
+                     "and the unit ends", rc == 0 and shown and wanted in journal,
+                     f"exit {rc} {out}; journal {journal!r}\n{screen.text()}")
+        g.run("cp /root/calward.default /etc/default/calward")
 
 
 def machine_with_good_date(report, out, kernel, initrd, disk, splash_disk, versions):

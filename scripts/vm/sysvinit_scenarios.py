@@ -3,8 +3,9 @@ installed with dpkg, its init script enabled as README.Debian says, the RTC at 1
 tty1 must hold the boot in the scripts of runlevel S; Escape lets it go on to the login prompt,
 a correction writes the RTC and the next boot shows the banner. The kernel's other console, the
 serial line (read from QEMU's file of it, nobody typing there), shows the alarm too and follows
-what tty1 answers. Nothing keeps the system clock at a floor here: an RTC reset to 2000 with a
-history of 2027 raises the alarm with the history's years, and the history outlives it."""
+what tty1 answers. With no journal, calward's line goes to the syslog daemon (rsyslog) stamped
+as syslog(3) stamps it. Nothing keeps the system clock at a floor here: an RTC reset to 2000
+with a history of 2027 raises the alarm with the history's years, and the history outlives it."""
 
 import datetime
 import os
@@ -77,6 +78,29 @@ def install(report, g, version):
     return True
 
 
+def syslog_lines(report, g):
+    """calward run by hand, the boot over: rsyslog runs only from runlevel 2, after calward's
+    script in S. Without a journal its line goes to /dev/log in syslog(3)'s form, which rsyslog
+    parses into its host, tag and text: a line whose stamp it could not parse would come with
+    a stamp of rsyslog's own and "calward[PID]:" inside the text."""
+    g.run("i=0; while ! pidof rsyslogd >/dev/null && [ $i -lt 600 ]; do sleep 0.2; i=$((i+1)); done",
+          timeout=BOOT_TIMEOUT)
+    daemon = g.output("pidof rsyslogd || true")
+    if not report.check("sysvinit: a syslog daemon (rsyslog) listens on /dev/log", daemon != "", daemon):
+        return
+    rc, out = g.run("calward </dev/null >/dev/null 2>&1; echo $?", timeout=60)
+    wanted = f"debian-guest calward\\[[0-9]*\\]: hardware clock {CORRECT_DATE} within 1999-2030; limits from the defaults$"
+    found = ""
+    for _ in range(10):  # rsyslog writes its file a moment later
+        found = g.output(f"grep -c \"{wanted}\" /var/log/syslog || true")
+        if found == "1":
+            break
+        g.run("sleep 1")
+    lines = g.output("grep calward /var/log/syslog | tail -3")
+    report.check("sysvinit: calward's line in /var/log/syslog, its stamp, tag and text parsed as syslog(3)'s",
+                 out.split()[-1:] == ["0"] and found == "1", f"exit {out!r}; count {found!r}; {lines!r}")
+
+
 def machine_with_sysvinit(report, out, kernel, initrd, disk, first):
     g = guest.Guest("sysvinit-1980", out, kernel, initrd, APPEND, "1980-01-01T09:00:00", disk=disk,
                     snapshot=True, smp="2")
@@ -125,6 +149,7 @@ def machine_with_sysvinit(report, out, kernel, initrd, disk, first):
               timeout=BOOT_TIMEOUT)
         screen = g.screen("/run/vm-tty1.vcsa", "/run/vm-tty1.vcsu")
         report.check("sysvinit, third boot: the banner on tty1", BANNER in screen, screen.text())
+        syslog_lines(report, g)
         history_ahead_of_reset_clock(report, g)
     finally:
         g.stop()

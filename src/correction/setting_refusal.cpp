@@ -5,15 +5,14 @@
 namespace calward {
 namespace {
 std::vector<std::string> Refusals;
+platform::SettingFault LastFault;
+}  // namespace
 
-// "clock_settime: Operation not permitted", as far as the system said.
 std::string settingFaultText(const platform::SettingFault& fault) {
     if (fault.error == 0) return fault.call;
     const std::string why = std::strerror(fault.error);
     return fault.call.empty() ? why : fault.call + ": " + why;
 }
-
-}  // namespace
 
 std::string settingRefusalCause(platform::SetOutcome outcome, std::string_view what) {
     using platform::SetOutcome;
@@ -36,10 +35,16 @@ void noteSettingRefusal(const platform::SetResult& result, std::string_view what
     std::string reason = std::string(what) + " not set: " + cause;
     if (const std::string fault = settingFaultText(result.fault); !fault.empty()) reason += " (" + fault + ")";
     Refusals.push_back(std::move(reason));
+    LastFault = result.fault;
 }
 
 const std::vector<std::string>& settingRefusals() { return Refusals; }
 
-void clearSettingRefusals() { Refusals.clear(); }
+const platform::SettingFault& lastRefusalFault() { return LastFault; }
+
+void clearSettingRefusals() {
+    Refusals.clear();
+    LastFault = {};
+}
 
 }  // namespace calward

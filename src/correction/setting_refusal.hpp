@@ -10,6 +10,9 @@
 
 namespace calward {
 
+// "clock_settime: Operation not permitted", as far as the system said; empty when it said nothing.
+std::string settingFaultText(const platform::SettingFault& fault);
+
 // `what` is "date" or "time". Empty when there is no cause to name beyond the setting itself.
 std::string settingRefusalCause(platform::SetOutcome outcome, std::string_view what);
 
@@ -19,6 +22,8 @@ std::string settingRefusalCause(platform::SetOutcome outcome, std::string_view w
 void noteSettingRefusal(const platform::SetResult& result, std::string_view what);
 // The reasons noted this run, oldest first.
 const std::vector<std::string>& settingRefusals();
+// The call and errno of the last one, for the journal's fields (empty: none, or none named).
+const platform::SettingFault& lastRefusalFault();
 void clearSettingRefusals();
 
 }  // namespace calward

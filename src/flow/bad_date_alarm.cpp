@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/history_rules.hpp"
 #include "core/machine_history.hpp"
 #include "core/program_settings.hpp"
 #include "correction/date_correction.hpp"
@@ -201,12 +202,32 @@ AlarmAnswer waitForAlarmAnswer() {
     return inputClosed() ? AlarmAnswer::NoTerminal : AlarmAnswer::Escape;
 }
 
+// The clock somebody set is kept as a correction is: the hardware clock written from it, so that
+// the next boot finds it too. Empty when it was; else why not, naming the call the system refused.
+std::string keepClockSet() {
+    const platform::SetResult kept = platform::clock().setDate(platform::clock().readDate());
+    if (kept.outcome == platform::SetOutcome::Done) return {};
+    std::string why = "hardware clock not written from it, so the date will not survive a restart";
+    if (const std::string fault = settingFaultText(kept.fault); !fault.empty()) why += " (" + fault + ")";
+    return why;
+}
+
+// `waited`: "the alarm", "the correction screen".
+void tellClockSetNotKept(std::string_view waited, std::string_view notKept) {
+    if (notKept.empty()) return;
+    platform::system().writeStandardError("calward: the system clock set to " +
+                                          isoDate(civilDateOf(platform::clock().readDate())) + " while " +
+                                          std::string(waited) + " waited: " + std::string(notKept) + "\n");
+}
+
 // The log line, and the line on standard error where there is more to say than the log has.
-void sayHowTheAlarmEnded(AlarmAnswer answer, const Judgement& judged) {
+// `notKept`: why the hardware clock did not take a clock set meanwhile.
+void sayHowTheAlarmEnded(AlarmAnswer answer, const Judgement& judged, std::string_view notKept) {
     if (answer == AlarmAnswer::DateGoodMeanwhile) {
         recordRun(RunEnd::DateGoodMeanwhile, judged);
     } else if (answer == AlarmAnswer::ClockSetMeanwhile) {
-        recordRun(RunEnd::ClockSetMeanwhile, judged);
+        recordRun(RunEnd::ClockSetMeanwhile, judged, notKept);
+        tellClockSetNotKept("the alarm", notKept);
     } else if (answer == AlarmAnswer::Escape) {
         recordRun(RunEnd::Escape, judged);
     } else if (answer == AlarmAnswer::NoTerminal) {
@@ -303,16 +324,12 @@ void showAlarm(const AlarmLines& lines) {
 
 // Answered for the round, by anything but a key that leads to the correction.
 void endAlarm(AlarmAnswer answer, const AlarmLines& lines, const Judgement& judged) {
-    if (answer == AlarmAnswer::ClockSetMeanwhile) {
-        // The clock set is kept as a correction is: the hardware clock follows it, so that the
-        // next boot finds it too.
-        platform::clock().setDate(platform::clock().readDate());
-    }
+    const std::string notKept = answer == AlarmAnswer::ClockSetMeanwhile ? keepClockSet() : std::string();
     tellOtherConsoles(answer);
     // The alarm's rows are written again where they stand before anything else goes out: a
     // line on standard error, often the same terminal, would move them one row.
     takeColourOffAlarm(lines);
-    sayHowTheAlarmEnded(answer, judged);
+    sayHowTheAlarmEnded(answer, judged, notKept);
     const bool goodInTheEnd = answer == AlarmAnswer::DateGoodMeanwhile || answer == AlarmAnswer::ClockSetMeanwhile;
     if (goodInTheEnd) {
         RecordInHistory(civilDateOf(platform::clock().readDate()), HistoryEvent::GoodJudgement);
@@ -323,7 +340,9 @@ void endAlarm(AlarmAnswer answer, const AlarmLines& lines, const Judgement& judg
     endOtherConsoles(goodInTheEnd);
     endConsolePen();
     disableBlink();
-    platform::system().setExitCode(goodInTheEnd ? 0 : 1);
+    // The system clock is good for this boot, but a hardware clock still wrong is the fault
+    // come back at the next one: not a success.
+    platform::system().setExitCode(goodInTheEnd && notKept.empty() ? 0 : 1);
 }
 
 // The alarm is up on every console of the round: true when a key other than Escape answered it
@@ -421,15 +440,17 @@ bool windowsUserLeaves(MainLocals& locals) {
     return false;
 }
 
-// Kept as a correction is, the hardware clock written from it, and the run ends as a good date.
+// Kept as a correction is, the hardware clock written from it, and the run ends as a good date;
+// a hardware clock that refuses it is told, and the run is no success.
 void endWithClockSetAtScreens(const Judgement& judged) {
-    platform::clock().setDate(platform::clock().readDate());
-    recordRun(RunEnd::ClockSetAtScreens, judged);
+    const std::string notKept = keepClockSet();
+    recordRun(RunEnd::ClockSetAtScreens, judged, notKept);
+    tellClockSetNotKept("the correction screen", notKept);
     RecordInHistory(civilDateOf(platform::clock().readDate()), HistoryEvent::GoodJudgement);
     writeGoodDateBannerNow();
     endOtherConsoles(true);
     disableBlink();
-    platform::system().setExitCode(0);
+    platform::system().setExitCode(notKept.empty() ? 0 : 1);
 }
 
 // The screens on the answering console, up to where they end: true when the correction ran

@@ -7,6 +7,7 @@
 #include "flow/console_lines.hpp"
 #include "flow/console_output.hpp"
 #include "values/fixed_text.hpp"
+#include "values/prepared_console_text.hpp"
 
 namespace calward {
 namespace {
@@ -27,69 +28,73 @@ constexpr char DoubleVertical = '\xBA';
 
 std::string repeated(char c, std::size_t count) { return std::string(count, c); }
 
-// The banner is made in one piece and written at once: it is on the road of every good boot,
-// and a piece a row would cost an allocation, a conversion and a write each.
-class Banner {
+// The banner is made at compile time, in every character set a console takes, with a place
+// for each of the run's values: it is on the road of every good boot, which then only puts
+// them in and writes it at once.
+class BannerText {
 public:
-    Banner() { text_.reserve(Size); }
-
     // A row of the outer box: its border, the text, its border.
-    Banner& boxRow(std::initializer_list<std::string_view> pieces) {
-        text_ += SingleVertical;
-        for (std::string_view piece : pieces) text_ += piece;
+    constexpr BannerText& boxRow(std::initializer_list<std::string_view> pieces) {
+        text_.add(SingleVertical);
+        for (std::string_view piece : pieces) text_.add(piece);
         return end(SingleVertical);
     }
     // A row of the inner double box, inside the outer one.
-    Banner& innerBoxRow(std::initializer_list<std::string_view> pieces) {
-        text_ += {SingleVertical, ' ', DoubleVertical};
-        for (std::string_view piece : pieces) text_ += piece;
-        text_ += {DoubleVertical, ' '};
+    constexpr BannerText& innerBoxRow(std::initializer_list<std::string_view> pieces) {
+        text_.add(SingleVertical).add(' ').add(DoubleVertical);
+        for (std::string_view piece : pieces) text_.add(piece);
+        text_.add(DoubleVertical).add(' ');
         return end(SingleVertical);
     }
-    Banner& innerBoxEdge(char left, char right) {
-        text_ += {SingleVertical, ' ', left};
-        text_.append(73, DoubleHorizontal);
-        text_ += {right, ' '};
+    constexpr BannerText& innerBoxEdge(char left, char right) {
+        text_.add(SingleVertical).add(' ').add(left).add(73, DoubleHorizontal).add(right).add(' ');
         return end(SingleVertical);
     }
-    Banner& outerEdge(char left, char right) {
-        text_ += left;
-        text_.append(77, SingleHorizontal);
+    constexpr BannerText& outerEdge(char left, char right) {
+        text_.add(left).add(77, SingleHorizontal);
         return end(right);
     }
     // A blank first, then the text, blank-filled to 76: the notice rows at the foot.
-    Banner& noticeRow(std::string_view text) { return boxRow({" ", FixedText<76>(text).view()}); }
+    constexpr BannerText& noticeRow(std::string_view text) {
+        text_.add(SingleVertical).add(" ").addFixed(text, 76);
+        return end(SingleVertical);
+    }
 
-    const std::string& text() const { return text_; }
+    constexpr std::string_view view() const { return text_.view(); }
 
 private:
-    static constexpr std::size_t Size = 25 * 81;  // its lines, each with CR LF, and the first line end
+    static constexpr std::size_t Capacity = 25 * 81;  // its lines, each with CR LF, and the first line end
 
-    Banner& end(char border) {
-        text_ += border;
-        text_ += "\r\n";
+    constexpr BannerText& end(char border) {
+        text_.add(border).add("\r\n");
         return *this;
     }
 
-    std::string text_ = "\r\n";
+    ConsoleTextBuilder<Capacity> text_ = ConsoleTextBuilder<Capacity>().add("\r\n");
 };
 
-}  // namespace
+// In the order the banner shows them; each stands for a fixed text of its width.
+enum BannerValue : std::size_t {
+    Version,           // 3 wide
+    Today,             // 18
+    LowerLimit,        // 4
+    UpperLimit,        // 4
+    CompileYear,       // 4
+    DefaultUpperYear,  // 4
+    BannerValues,
+};
 
-std::string goodDateBannerText() {
-    const ProgramSettingsRecord& s = ProgramSettings;
-    const FixedText<58> releaseNotice{" by the CALWARD developers, released 1998-1999 as-is."};
-    const std::string blanks(77, ' ');
+constexpr std::string_view Value{&ValuePlace, 1};
 
-    Banner banner;
+constexpr BannerText makeBanner() {
+    BannerText banner;
     banner.outerEdge(SingleTopLeft, SingleTopRight)
-        .boxRow({" CALWARD Check v", s.Version.view(), releaseNotice.view()})
+        .boxRow({" CALWARD Check v", Value, " by the CALWARD developers, released 1998-1999 as-is.     "})
         .innerBoxEdge(DoubleTopLeft, DoubleTopRight)
-        .innerBoxRow({"  BIOS date within acceptable parameters: ", TodayText.view(), std::string_view(blanks).substr(0, 13)})
-        .innerBoxRow({"  ( Year is in the range ", s.LowerYearLimit.view(), " to ", s.UpperYearLimit.view(),
-                      ", see program info for details. )   "})
+        .innerBoxRow({"  BIOS date within acceptable parameters: ", Value, "             "})
+        .innerBoxRow({"  ( Year is in the range ", Value, " to ", Value, ", see program info for details. )   "})
         .innerBoxEdge(DoubleBottomLeft, DoubleBottomRight)
-        .boxRow({" Command Line Options:", std::string_view(blanks).substr(0, 55)})
+        .boxRow({" Command Line Options:                                                       "})
         .boxRow({"    To run the program from AUTOEXEC.BAT (normal)...: CALWARD                "})
         .boxRow({"    To view program information, use command line...: CALWARD /?             "})
         .boxRow({"    To demonstrate program alert operation, type....: CALWARD /D             "})
@@ -98,20 +103,59 @@ std::string goodDateBannerText() {
         .boxRow({"    To \"print\" the information out to a text file...: CALWARD /P > filename  "})
         .boxRow({"       - where the \"filename\" might be CALWARD.TXT                           "})
         // The defaults, whatever this run's overrides: they tell what /L: and /U: move away from.
-        .boxRow({"    Override Lower Year Limit from *", s.CompileYear.view(), " to YYYY....: CALWARD /L:YYYY        "})
-        .boxRow({"    Override Upper Year Limit from *", s.DefaultUpperYear.view(),
-                 " to YYYY....: CALWARD /U:YYYY        "})
+        .boxRow({"    Override Lower Year Limit from *", Value, " to YYYY....: CALWARD /L:YYYY        "})
+        .boxRow({"    Override Upper Year Limit from *", Value, " to YYYY....: CALWARD /U:YYYY        "})
         .boxRow({"       * Default value, see program information for reasons and usage.       "})
-        .boxRow({blanks})
+        .boxRow({"                                                                             "})
         .noticeRow("This program is released as-is, without warranty of any kind.")
         .noticeRow("The CALWARD developers accept no liability for any loss or damage.")
         .noticeRow("It is free of charge, and may be copied and shared freely.")
         .noticeRow("For warnings, notes and the release notice see program info: CALWARD /?")
         .outerEdge(SingleBottomLeft, SingleBottomRight);
-    return banner.text();
+    return banner;
 }
 
-void writeGoodDateBanner() { writeConsole(goodDateBannerText()); }
+// Every line but the first (empty) is 79 wide, a value counted at its width.
+constexpr bool linesAreBoxWide(std::string_view text) {
+    constexpr std::array<std::size_t, BannerValues> Widths{3, 18, 4, 4, 4, 4};
+    constexpr std::size_t BoxWidth = 79;
+    std::size_t value = 0;
+    std::size_t width = 0;
+    text.remove_prefix(2);  // the first line end
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            if (width != BoxWidth) return false;
+            width = 0;
+            ++i;
+            continue;
+        }
+        width += text[i] == ValuePlace ? Widths[value++] : 1;
+    }
+    return width == 0 && value == BannerValues;
+}
+
+constexpr BannerText BannerSource = makeBanner();
+static_assert(linesAreBoxWide(BannerSource.view()), "the banner's lines are 79 wide");
+using GoodDateBanner = PreparedConsoleText<BannerSource>;
+static_assert(GoodDateBanner::Places == BannerValues, "a place for every value of the banner");
+
+GoodDateBanner::Values bannerValues() {
+    const ProgramSettingsRecord& s = ProgramSettings;
+    GoodDateBanner::Values values;
+    values[Version] = s.Version.view();
+    values[Today] = TodayText.view();
+    values[LowerLimit] = s.LowerYearLimit.view();
+    values[UpperLimit] = s.UpperYearLimit.view();
+    values[CompileYear] = s.CompileYear.view();
+    values[DefaultUpperYear] = s.DefaultUpperYear.view();
+    return values;
+}
+
+}  // namespace
+
+void writeGoodDateBanner() { GoodDateBanner::write(bannerValues()); }
+
+std::string goodDateBannerText() { return GoodDateBanner::in(platform::Codeset::CodePage437, bannerValues()); }
 
 std::string closingBoxText() {
     return "\r\n" + std::string{' ', SingleTopLeft} + repeated(SingleHorizontal, 76) + SingleTopRight + "\r\n" +

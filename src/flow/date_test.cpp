@@ -17,6 +17,7 @@ bool dateIsGood() { return yearWithinLimits(yearOf(readSystemDate())); }
 Judgement judgeDate(platform::CalendarDate date) {
     const ProgramSettingsRecord& s = ProgramSettings;
     return {date,
+            platform::clock().judgedClock(),
             yearWithinLimits(date.year),
             s.LowerYearLimit,
             s.UpperYearLimit,

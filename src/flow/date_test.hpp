@@ -17,6 +17,8 @@ bool yearWithinLimits(int year);
 // record, since a person's correction may settle the limits again later in the run.
 struct Judgement {
     platform::CalendarDate date;
+    // The clock read: a system clock set later in the run is judged from then on, this one was.
+    platform::JudgedClock clock = platform::JudgedClock::System;
     bool good = false;
     FixedText<4> lower;
     FixedText<4> upper;

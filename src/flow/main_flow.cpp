@@ -1,5 +1,7 @@
 #include "flow/main_flow.hpp"
 
+#include <string>
+
 #include "core/command_line.hpp"
 #include "core/machine_history.hpp"
 #include "core/main_locals.hpp"
@@ -28,28 +30,8 @@ void endWithGoodDate(const Judgement& judged) {
     platform::system().setExitCode(0);
 }
 
-}  // namespace
-
-void Main() {
-    MainLocals locals;
-    locals.MouseNotice.clear();
-    TodayText = substring(formatDate(readClockDate(), "D4"), 1, 18);
-    ProgramSettings.InfoPage = "1";
-    ProgramSettings.InfoPageCount = "7";
-
-    if (!clip(platform::system().environment("windir")).empty()) mouseOff();
-
-    ReadModeSwitch();
-    ReadLowerOverride(locals);
-    ReadUpperOverride(locals);
-
-    if (ProgramSettings.PrintMode == 1) {
-        writeInformationPrintout();  // the date is not looked at
-        platform::system().setExitCode(0);
-        return;
-    }
-    ReadMachineHistory();  // the printout does not look at the date, nor at its history
-
+// The date test and the road it leads to: the listing, the banner or the alarm.
+void judgeAndEnd(MainLocals& locals) {
     if (ProgramSettings.InfoMode == 1) {
         writeInformationListing();
         const Judgement judged = judgeClock();
@@ -74,6 +56,36 @@ void Main() {
     }
 
     runBadDateAlarm(locals, judged);
+}
+
+}  // namespace
+
+void Main() {
+    MainLocals locals;
+    locals.MouseNotice.clear();
+    TodayText = substring(formatDate(readClockDate(), "D4"), 1, 18);
+    ProgramSettings.InfoPage = "1";
+    ProgramSettings.InfoPageCount = "7";
+
+    if (!clip(platform::system().environment("windir")).empty()) mouseOff();
+
+    ReadModeSwitch();
+    ReadLowerOverride(locals);
+    ReadUpperOverride(locals);
+
+    if (ProgramSettings.PrintMode == 1) {
+        writeInformationPrintout();  // the date is not looked at
+        platform::system().setExitCode(0);
+        return;
+    }
+    ReadMachineHistory();  // the printout does not look at the date, nor at its history
+
+    // At boot nobody may be there to press Ok: the notices of our own options are lines, in
+    // the log now and on the console at the end, where the banner or the alarm cannot scroll
+    // them away.
+    const std::string bootNotices = platform::system().atBoot() ? tellOverrideNoticesAtBoot() : std::string();
+    judgeAndEnd(locals);
+    if (!bootNotices.empty()) platform::system().writeStandardError(bootNotices);
 }
 
 }  // namespace calward

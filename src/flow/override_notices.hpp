@@ -6,8 +6,14 @@
 
 namespace calward {
 
+// Without --boot: the notice's dialog. At boot: nothing (tellOverrideNoticesAtBoot told it).
 void ShowLowerOverrideNotice();
 void ShowUpperOverrideNotice();
+
+// At boot (--boot) nobody may be at the console, so no notice waits or pauses: each is one line
+// naming the value, what became of it and the limits in effect with their source, in the system
+// log at once. Returns the same lines for the console, to be written at the end of the run.
+std::string tellOverrideNoticesAtBoot();
 
 // The notice of the recorded case, as it is shown with showWideMessage.
 struct OverrideNotice {

@@ -4,12 +4,14 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/program_settings.hpp"
 #include "correction/setting_refusal.hpp"
 #include "flow/date_test.hpp"
+#include "flow/record_entry.hpp"
 #include "ui/screen_layer.hpp"
 #include "values/text.hpp"
 
@@ -40,7 +42,8 @@ public:
     std::string_view view() const { return {text_.data(), size_}; }
 
 private:
-    std::array<char, 320> text_;  // only the first size_ characters are ever read
+    // Room for the longest road: a refused setting's call and errno, and two limit sources.
+    std::array<char, 512> text_;  // only the first size_ characters are ever read
     std::size_t size_ = 0;
 };
 
@@ -51,33 +54,43 @@ bool sameDate(platform::CalendarDate a, platform::CalendarDate b) {
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
-// "system clock 1980-01-01 outside 1999-2030"
+// "system clock 1980-01-01 outside 1999-2030": the clock as it was judged, whichever is judged now.
 void describeJudgedDate(Line& line, const Judgement& judged) {
-    line << platform::clock().judgedClockName() << " ";
+    line << platform::clockName(judged.clock) << " ";
     line.date(judged.date) << (judged.good ? " within " : " outside ") << clipView(judged.lower.view()) << "-"
                            << clipView(judged.upper.view());
 }
 
-Line& source(Line& line, LimitSource from, const Judgement& judged) {
+struct LimitOrigins {
+    LimitSource lower = LimitSource::Defaults;
+    LimitSource upper = LimitSource::Defaults;
+    std::optional<CivilDate> history;
+};
+
+Line& source(Line& line, LimitSource from, const LimitOrigins& origins) {
     switch (from) {
         case LimitSource::Defaults: return line << "the defaults";
         case LimitSource::CommandLine: return line << "the command line";
         case LimitSource::History:
             line << "the history of ";
-            return line.date({judged.history->year, judged.history->month, judged.history->day});
+            return line.date({origins.history->year, origins.history->month, origins.history->day});
     }
     return line;
 }
 
-// At the end, so that the line still begins as it did before there was a history:
-// "; limits from the defaults", "; lower limit from the history of 2026-03-01, upper from the defaults".
-void describeLimitSources(Line& line, const Judgement& judged) {
-    if (judged.lowerSource == judged.upperSource) {
-        source(line << "; limits from ", judged.lowerSource, judged);
+// "limits from the defaults", "lower limit from the history of 2026-03-01, upper from the defaults".
+void describeOrigins(Line& line, const LimitOrigins& origins) {
+    if (origins.lower == origins.upper) {
+        source(line << "limits from ", origins.lower, origins);
         return;
     }
-    source(line << "; lower limit from ", judged.lowerSource, judged);
-    source(line << ", upper from ", judged.upperSource, judged);
+    source(line << "lower limit from ", origins.lower, origins);
+    source(line << ", upper from ", origins.upper, origins);
+}
+
+// At the end, so that the line still begins as it did before there was a history.
+void describeLimitSources(Line& line, const Judgement& judged) {
+    describeOrigins(line << "; ", {judged.lowerSource, judged.upperSource, judged.history});
 }
 
 // Consoles whose correction ended when they went away, for the run's line.
@@ -108,21 +121,29 @@ void recordServedMeanwhile(const Judgement& judged, std::string_view server, boo
     platform::system().writeSystemLog(good ? platform::LogPriority::Notice : platform::LogPriority::Error, line.view());
 }
 
+std::string limitSources() {
+    const ProgramSettingsRecord& s = ProgramSettings;
+    Line line;
+    describeOrigins(line, {s.LowerLimitSource, s.UpperLimitSource, s.HistoryDate});
+    return std::string(line.view());
+}
+
 void recordGoodDate(const Judgement& judged) {
     Line line;
     describeJudgedDate(line, judged);
     describeLimitSources(line, judged);
-    platform::system().writeSystemLog(platform::LogPriority::Info, line.view());
+    writeGoodDateEntry(judged, line.view());
 }
 
-void recordRun(RunEnd end, const Judgement& judged) {
+void recordRun(RunEnd end, const Judgement& judged, std::string_view hardwareClockFault) {
     const bool goodAtStart = judged.good;
     Line line;
     describeJudgedDate(line, judged);
     if (ProgramSettings.DemoMode == 1) line << ", demonstration";
     line << ": ";
-    // With other consoles in the round: where it was answered (no key anywhere: every one).
-    if (platform::round().shared()) {
+    // With other consoles in the round: where it was answered (no key anywhere: every one). A
+    // clock set while every alarm waited was answered on none.
+    if (platform::round().shared() && end != RunEnd::ClockSetMeanwhile) {
         const std::string console = end == RunEnd::TimedOut ? "every console" : platform::round().console();
         line << "on " << console << ", ";
     }
@@ -147,14 +168,18 @@ void recordRun(RunEnd end, const Judgement& judged) {
             line.date(platform::clock().readDate());
             break;
         case RunEnd::ClockSetMeanwhile:
-            goodAtEnd = true;
-            line << "the system clock set to ";
-            line.date(platform::clock().readDate()) << " while the alarm waited, kept";
-            break;
         case RunEnd::ClockSetAtScreens:
-            goodAtEnd = true;
+            // Not kept unless the hardware clock took it too: the next boot would find the old date.
+            goodAtEnd = hardwareClockFault.empty();
             line << "the system clock set to ";
-            line.date(platform::clock().readDate()) << " while the correction screen waited, kept";
+            line.date(platform::clock().readDate())
+                << (end == RunEnd::ClockSetMeanwhile ? " while the alarm waited"
+                                                     : " while the correction screen waited");
+            if (goodAtEnd) {
+                line << ", kept";
+            } else {
+                line << "; " << hardwareClockFault;
+            }
             break;
         case RunEnd::CorrectionLeft: {
             const platform::CalendarDate now = platform::clock().readDate();
@@ -178,7 +203,7 @@ void recordRun(RunEnd end, const Judgement& judged) {
     const platform::LogPriority priority = !goodAtEnd     ? platform::LogPriority::Error
                                            : !goodAtStart ? platform::LogPriority::Warning
                                                           : platform::LogPriority::Info;
-    platform::system().writeSystemLog(priority, line.view());
+    writeRunEntry(end, judged, priority, line.view());
 }
 
 }  // namespace calward

@@ -2,6 +2,7 @@
 // its date, the limits, how the run ended, and where the limits came from.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "flow/date_test.hpp"
@@ -23,8 +24,12 @@ enum class RunEnd {
 
 // A good date at the date test, no alarm: one short line at a low priority.
 void recordGoodDate(const Judgement& judged);
-// `judged` is what the alarm was raised for; the date at the end is read here.
-void recordRun(RunEnd end, const Judgement& judged);
+// `judged` is what the alarm was raised for; the date at the end is read here. For a clock set
+// meanwhile, `hardwareClockFault` says why the hardware clock was not written from it (empty: it was).
+void recordRun(RunEnd end, const Judgement& judged, std::string_view hardwareClockFault = {});
+// Where the limits in effect came from, as the run's line says it: "limits from the defaults",
+// "lower limit from the history of 2026-03-01, upper from the defaults".
+std::string limitSources();
 // The console was served by another calward (`server`) while this run waited for it; `good`:
 // the date is good as that one left the clocks.
 void recordServedMeanwhile(const Judgement& judged, std::string_view server, bool good);

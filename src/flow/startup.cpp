@@ -8,6 +8,7 @@
 #include "platform/platform.hpp"
 #include "ui/dialog_lines.hpp"
 #include "ui/screen_layer.hpp"
+#include "values/system_clock.hpp"
 
 namespace calward {
 
@@ -19,6 +20,7 @@ void InitializeProgram() {
     UpperOverrideText.clear();
     TodayText.clear();
     clearSettingRefusals();
+    forgetClockSettings();
 }
 
 void StartProgram() {

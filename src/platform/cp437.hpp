@@ -32,6 +32,8 @@ std::string consoleTextToUtf8(std::string_view bytes);
 // 8-bit set each byte as its glyph where the set has it, else the nearest ASCII character
 // (+ - = | for the boxes). CR, LF and form feed pass unchanged; no other control byte comes out.
 std::string consoleText(std::string_view bytes, Codeset codeset);
+// The same, appended to `out`: for the short values put into text made ahead of time.
+void appendConsoleText(std::string& out, std::string_view bytes, Codeset codeset);
 // Text in the locale's character set (a command line) as code page 437: each character as the
 // byte that shows it, '?' for one the code page lacks and for a byte that is no character.
 std::string localeTextToCp437(std::string_view bytes, Codeset codeset);

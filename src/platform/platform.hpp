@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/console_controls.hpp"
+#include "platform/locale_codeset.hpp"
 
 namespace calward::platform {
 
@@ -36,6 +38,21 @@ struct TimeOfDay {
 // Severities of the system log, numbered as syslog numbers them.
 enum class LogPriority { Error = 3, Warning = 4, Notice = 5, Info = 6 };
 
+// A field of a log entry beside its text, named as the journal names fields ("CALWARD_DATE").
+struct LogField {
+    std::string_view name;
+    std::string_view value;
+};
+
+// The run's record as a journal keeps it: the line's text, and apart from it what a query
+// needs. A plain system log takes the text alone.
+struct LogEntry {
+    LogPriority priority = LogPriority::Info;
+    std::string_view message;
+    std::string_view messageId;  // 32 lower-case hex digits, fixed for the kind of entry; empty: none
+    std::span<const LogField> fields;
+};
+
 // Operating-system services other than the clock.
 class System {
 public:
@@ -51,6 +68,11 @@ public:
     virtual ConsoleStyle standardOutputStyle() {
         return standardOutputIsTerminal() ? ConsoleStyle::Colour : ConsoleStyle::Plain;
     }
+    // The character set standard output takes console text in; unless said otherwise, code
+    // page 437 as it is.
+    virtual Codeset standardOutputCodeset() { return Codeset::CodePage437; }
+    // Console text already in that character set (made ahead of time), written as it is.
+    virtual void writeStandardOutputInCodeset(std::string_view bytes) { writeStandardOutput(bytes); }
     // Terminal control sequences to standard output, byte for byte, never converted like console text.
     virtual void writeStandardOutputControl(std::string_view sequence) { writeStandardOutput(sequence); }
     // Console text's pen (a PC attribute; none: the terminal's own colours) and cursor moves, as
@@ -69,9 +91,14 @@ public:
     // One line to the system log (the journal reads it). Never fails and never waits: with
     // no log to take it, nothing happens.
     virtual void writeSystemLog(LogPriority priority, std::string_view text) = 0;
+    // The same for an entry with fields of its own; where the log keeps no fields, its text.
+    virtual void writeLogEntry(const LogEntry& entry) { writeSystemLog(entry.priority, entry.message); }
     // The alarm is about to show: at boot, what else holds the console (a splash, the init
     // system's status lines) is put out of its way until the run ends.
     virtual void takeConsole() {}
+    // Run as the boot's guard (--boot): nobody may be there, so nothing but the alarm waits for
+    // a key, and a notice of the program's own options is a line, never a dialog.
+    virtual bool atBoot() { return false; }
 
 private:
     void writeStandardOutputControlIfAny(const std::string& sequence) {
@@ -132,11 +159,12 @@ public:
     virtual std::string clockNotes() { return {}; }
     // The system clock's date, whichever clock is judged.
     virtual CalendarDate systemClockDate() { return readDate(); }
-    // Which clock readDate reports, named for the system log.
-    std::string_view judgedClockName() {
-        return judgedClock() == JudgedClock::Hardware ? "hardware clock" : "system clock";
-    }
 };
+
+// A clock judged, named for the system log.
+constexpr std::string_view clockName(JudgedClock clock) {
+    return clock == JudgedClock::Hardware ? "hardware clock" : "system clock";
+}
 
 constexpr int ScreenRows = 25;
 constexpr int ScreenColumns = 80;

@@ -39,7 +39,7 @@ public:
             }
         }
         screen_.edit.reset();
-        layer().frame.cursorVisible = false;
+        layer().frame().cursorVisible = false;
     }
 
 private:

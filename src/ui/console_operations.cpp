@@ -1,6 +1,4 @@
 // Console colour, areas, cursor, blink switch, mouse switch and the speaker.
-#include <algorithm>
-
 #include "ui/screen_state.hpp"
 
 namespace calward {
@@ -24,15 +22,15 @@ void forArea(int row, int column, int rows, int columns, CellChange change) {
     for (int r = row; r < row + rows; ++r) {
         for (int c = column; c < column + columns; ++c) {
             if (r >= 1 && r <= platform::ScreenRows && c >= 1 && c <= platform::ScreenColumns)
-                change(layer().frame.at(r, c));
+                change(layer().frame().at(r, c));
         }
     }
 }
 
 }  // namespace
 
-void enableBlink() { layer().frame.blink = true; }
-void disableBlink() { layer().frame.blink = false; }
+void enableBlink() { layer().setBlink(true); }
+void disableBlink() { layer().setBlink(false); }
 
 void setConsoleColour(std::optional<std::uint8_t> attribute) { layer().consoleColour = attribute; }
 
@@ -46,11 +44,7 @@ void blankArea(int row, int column, int rows, int columns) {
     forArea(row, column, rows, columns, [&](platform::Cell& cell) { cell = platform::Cell{' ', attribute}; });
 }
 
-void setCursor(int row, int column) {
-    platform::Frame& frame = layer().frame;
-    frame.cursorRow = std::clamp(row, 1, platform::ScreenRows);
-    frame.cursorColumn = std::clamp(column, 1, platform::ScreenColumns);
-}
+void setCursor(int row, int column) { layer().placeCursor(row, column); }
 
 // The pointer's place is the terminal's own; what matters is whether clicks count.
 void mouseOn(int, int) { layer().mouseEnabled = true; }

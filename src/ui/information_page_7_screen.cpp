@@ -7,11 +7,10 @@ namespace calward {
 using namespace information_page;
 
 namespace {
-// A double-line box around the name and a small calendar leaf showing the first day of 2000.
-const std::string EmblemTop = "\xC9" + std::string(14, '\xCD') + "\xBB";
-const std::string EmblemBottom = "\xC8" + std::string(14, '\xCD') + "\xBC";
-const std::string LeafTop = "\xBA  \xDA" + std::string(8, '\xC4') + "\xBF  \xBA";
-const std::string LeafBottom = "\xBA  \xC0" + std::string(8, '\xC4') + "\xD9  \xBA";
+// A double-line box around the name and a small calendar leaf showing the first day of 2000,
+// made with the screen (not before main: every good-date boot would build them).
+std::string emblemEdge(char left, char right) { return left + std::string(14, '\xCD') + right; }
+std::string leafEdge(char left, char right) { return "\xBA  " + (left + std::string(8, '\xC4') + right) + "  \xBA"; }
 }  // namespace
 
 // The table is laid out as the screen is, a row at a time: not reformatted.
@@ -35,12 +34,12 @@ const ScreenDefinition& InformationPage7Screen() {
             Text{.row = 18, .column = 3, .text = "unchanged, together with this notice, and that no"},
             Text{.row = 19, .column = 3, .text = "fee of any kind is charged for it."},
             // The emblem, columns 61 to 76 of rows 16 to 21, beside the button.
-            Text{.row = 16, .column = 61, .text = EmblemTop, .colour = FrameColour},
+            Text{.row = 16, .column = 61, .text = emblemEdge('\xC9', '\xBB'), .colour = FrameColour},
             Text{.row = 17, .column = 61, .text = "\xBA   CALWARD    \xBA", .colour = FrameColour},
-            Text{.row = 18, .column = 61, .text = LeafTop, .colour = FrameColour},
+            Text{.row = 18, .column = 61, .text = leafEdge('\xDA', '\xBF'), .colour = FrameColour},
             Text{.row = 19, .column = 61, .text = "\xBA  \xB3""01-01-00\xB3  \xBA", .colour = FrameColour},
-            Text{.row = 20, .column = 61, .text = LeafBottom, .colour = FrameColour},
-            Text{.row = 21, .column = 61, .text = EmblemBottom, .colour = FrameColour},
+            Text{.row = 20, .column = 61, .text = leafEdge('\xC0', '\xD9'), .colour = FrameColour},
+            Text{.row = 21, .column = 61, .text = emblemEdge('\xC8', '\xBC'), .colour = FrameColour},
         },
         returnButton());
     return screen;

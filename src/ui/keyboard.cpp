@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "ui/screen_state.hpp"
@@ -57,9 +58,13 @@ bool counts(const platform::InputEvent& event) {
 void presentNow() {
     LayerState& state = layer();
     if (state.openScreens.empty()) return;
-    if (!state.presented || *state.presented != state.frame) {
-        platform::terminal().present(state.frame);
-        state.presented = state.frame;
+    if (!state.presented || *state.presented != state.frame()) {
+        platform::terminal().present(state.frame());
+        if (state.presented) {
+            *state.presented = state.frame();
+        } else {
+            state.presented = std::make_unique<platform::Frame>(state.frame());
+        }
     }
 }
 

@@ -25,7 +25,7 @@ void paintWindowCell(const ScreenInstance& screen, int row, int column, std::uin
         return;
     }
     LayerState& state = layer();
-    state.frame.at(screenRow, screenColumn).attribute = state.colours[attribute];
+    state.frame().at(screenRow, screenColumn).attribute = state.colours[attribute];
 }
 
 std::uint8_t byte(char c) { return static_cast<std::uint8_t>(c); }
@@ -35,7 +35,7 @@ void drawShadow(const ScreenInstance& screen) {
     const WindowArea& w = screen.window;
     auto darken = [&](int row, int column) {
         if (row < 1 || row > platform::ScreenRows || column < 1 || column > platform::ScreenColumns) return;
-        state.frame.at(row, column).attribute = state.colours[ShadowAttribute];
+        state.frame().at(row, column).attribute = state.colours[ShadowAttribute];
     };
     for (int column = w.left + 1; column <= w.left + w.columns; ++column) darken(w.top + w.rows, column);
     for (int row = w.top + 1; row < w.top + w.rows; ++row) darken(row, w.left + w.columns);
@@ -70,7 +70,7 @@ void captureUnder(ScreenInstance& screen, int index) {
     FieldSlot& field = screen.fields[static_cast<std::size_t>(index)];
     field.underArea = fieldArea(screen, index);
     field.under.clear();
-    const platform::Frame& frame = layer().frame;
+    const platform::Frame& frame = layer().frame();
     for (int r = 0; r < field.underArea.rows; ++r) {
         for (int c = 0; c < field.underArea.columns; ++c) {
             int row = field.underArea.top + r;
@@ -83,7 +83,7 @@ void captureUnder(ScreenInstance& screen, int index) {
 
 void drawHidden(const ScreenInstance& screen, const FieldSlot& field) {
     const WindowArea& area = field.underArea;
-    platform::Frame& frame = layer().frame;
+    platform::Frame& frame = layer().frame();
     std::size_t i = 0;
     for (int r = 0; r < area.rows; ++r) {
         for (int c = 0; c < area.columns; ++c, ++i) {
@@ -139,7 +139,7 @@ void drawItem(ScreenInstance& screen, const DrawItem& item) {
 void putCell(int row, int column, std::uint8_t character, std::uint8_t attribute) {
     if (row < 1 || row > platform::ScreenRows || column < 1 || column > platform::ScreenColumns) return;
     LayerState& state = layer();
-    state.frame.at(row, column) = platform::Cell{character, state.colours[attribute]};
+    state.frame().at(row, column) = platform::Cell{character, state.colours[attribute]};
 }
 
 std::uint8_t windowAttribute(const ScreenInstance& screen, int colour) {
@@ -214,7 +214,7 @@ void drawPromptsOf(ScreenInstance& screen, int fieldIndex) {
 }
 
 void placeCursor(const ScreenInstance& screen) {
-    platform::Frame& frame = layer().frame;
+    platform::Frame& frame = layer().frame();
     if (!screen.open || !screen.edit || screen.selected < 1) {
         frame.cursorVisible = false;
         return;

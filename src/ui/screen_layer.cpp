@@ -16,10 +16,6 @@ LayerState& freshState() {
     return state;
 }
 
-void identity(ColourMap& map) {
-    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>(i);
-}
-
 // Turns the declared elements into numbered fields, display fields, prompts and draw items.
 class Flattener {
 public:
@@ -136,7 +132,7 @@ private:
 };
 
 void saveUnderWindow(ScreenInstance& screen) {
-    platform::Frame& frame = layer().frame;
+    platform::Frame& frame = layer().frame();
     screen.saved = savedArea(screen.window, screen.definition.shadow);
     screen.savedCells.clear();
     for (int r = 0; r < screen.saved.rows; ++r) {
@@ -150,7 +146,7 @@ void saveUnderWindow(ScreenInstance& screen) {
 }
 
 void restoreUnderWindow(const ScreenInstance& screen) {
-    platform::Frame& frame = layer().frame;
+    platform::Frame& frame = layer().frame();
     std::size_t i = 0;
     for (int r = 0; r < screen.saved.rows; ++r) {
         for (int c = 0; c < screen.saved.columns; ++c) {
@@ -221,6 +217,36 @@ void closeInstance(ScreenInstance& screen) {
 
 LayerState& layer() { return freshState(); }
 
+platform::Frame& LayerState::frame() {
+    if (!frame_) {
+        frame_ = std::make_unique<platform::Frame>();
+        frame_->cursorRow = cursorRow_;
+        frame_->cursorColumn = cursorColumn_;
+        frame_->blink = blink_;
+    }
+    return *frame_;
+}
+
+void LayerState::placeCursor(int row, int column) {
+    row = std::clamp(row, 1, platform::ScreenRows);
+    column = std::clamp(column, 1, platform::ScreenColumns);
+    if (!frame_) {
+        cursorRow_ = row;
+        cursorColumn_ = column;
+        return;
+    }
+    frame_->cursorRow = row;
+    frame_->cursorColumn = column;
+}
+
+void LayerState::setBlink(bool on) {
+    if (!frame_) {
+        blink_ = on;
+        return;
+    }
+    frame_->blink = on;
+}
+
 ScreenInstance* currentScreen() {
     auto& open = layer().openScreens;
     return open.empty() ? nullptr : open.back();
@@ -236,9 +262,8 @@ void initializeScreenLayer() {
     LayerState& state = layer();
     // Screens still open belong to the layer that is being replaced: they restore nothing.
     for (ScreenInstance* screen : state.openScreens) screen->open = false;
-    state = LayerState{};  // a frame of blanks in 0x07, as cells start
+    state = LayerState{};  // blanks in 0x07, as cells start, once they are made
     forgetClockSetAnswers();
-    identity(state.colours);
 }
 
 ScreenHandle instantiateScreen(const ScreenDefinition& definition) {
@@ -278,7 +303,7 @@ void openScreen(ScreenHandle& screen) {
         screen->open = true;
         state.openScreens.push_back(screen.get());
     }
-    state.frame.cursorVisible = false;
+    state.frame().cursorVisible = false;
     drawWholeScreen(*screen);
 }
 
@@ -356,8 +381,8 @@ void setLastKeyCode(KeyCode code) { layer().lastKey = code; }
 
 ColourMap saveColourMap() { return layer().colours; }
 void restoreColourMap(const ColourMap& saved) { layer().colours = saved; }
-void resetColourMap() { identity(layer().colours); }
+void resetColourMap() { layer().colours = IdentityColours; }
 
-const platform::Frame& videoFrame() { return layer().frame; }
+const platform::Frame& videoFrame() { return layer().frame(); }
 
 }  // namespace calward

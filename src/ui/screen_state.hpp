@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,11 +92,25 @@ struct ScreenInstance {
     std::optional<HeldEdit> held;
 };
 
+// The identity colour map, as a new layer starts: made at compile time.
+constexpr ColourMap IdentityColours = [] {
+    ColourMap map{};
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>(i);
+    return map;
+}();
+
 struct LayerState {
-    platform::Frame frame;
-    std::optional<platform::Frame> presented;  // what the terminal shows, while screens are open
+    // The video model, whose 2,000 cells are made at the first use that needs them: a run that
+    // shows no screen (every good date) only sets the cursor and the blink mode.
+    platform::Frame& frame();
+    void placeCursor(int row, int column);
+    void setBlink(bool on);
+
+    // What the terminal shows, while screens are open; held apart, so that a layer without
+    // screens (every good date) is small to start and to reset.
+    std::unique_ptr<platform::Frame> presented;
     std::vector<ScreenInstance*> openScreens;  // in opening order; the last is current
-    ColourMap colours{};
+    ColourMap colours = IdentityColours;
     std::optional<std::uint8_t> consoleColour;
     KeyCode lastKey = Key::None;
     std::optional<platform::InputEvent> pending;  // looked at by keyWaiting, not yet consumed
@@ -104,6 +119,13 @@ struct LayerState {
     bool interruptPending = false;  // Ctrl+C read in accept, not yet answered
     bool mouseEnabled = false;      // mouseOn: clicks count as keys
     bool mouseReporting = false;    // what settleMouseReporting last told the terminal
+
+private:
+    std::unique_ptr<platform::Frame> frame_;
+    // The cursor and the blink mode, until there is a frame to hold them.
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    bool blink_ = false;
 };
 
 LayerState& layer();

@@ -6,11 +6,13 @@ namespace calward {
 namespace {
 
 bool systemClockSet = false;
+bool hardwareClockMissed = false;
 
 // The system clock holds what was asked, whatever the hardware clock took.
 platform::SetResult noted(platform::SetResult result) {
     if (result.outcome == platform::SetOutcome::Done || result.outcome == platform::SetOutcome::HardwareClockNotWritten) {
         systemClockSet = true;
+        hardwareClockMissed = result.outcome == platform::SetOutcome::HardwareClockNotWritten;
     }
     return result;
 }
@@ -18,6 +20,13 @@ platform::SetResult noted(platform::SetResult result) {
 }  // namespace
 
 bool clockSetThisRun() { return systemClockSet; }
+
+bool hardwareClockMissedThisRun() { return hardwareClockMissed; }
+
+void forgetClockSettings() {
+    systemClockSet = false;
+    hardwareClockMissed = false;
+}
 
 DayNumber readSystemDate() { return dayNumberOf(readClockDate()); }
 

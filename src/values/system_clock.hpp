@@ -19,5 +19,9 @@ ClockTime readSystemTime();  // exactly midnight reads as 0
 platform::SetResult setSystemTime(ClockTime time);
 // A setting of this run went to the system clock (what other consoles then judge).
 bool clockSetThisRun();
+// The last such setting did not reach the hardware clock: the next boot finds the old date.
+bool hardwareClockMissedThisRun();
+// A run starts with no setting made.
+void forgetClockSettings();
 
 }  // namespace calward

@@ -1,9 +1,11 @@
 #include "values/text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -184,6 +186,17 @@ double textToNumber(std::string_view text) {
     NumberScan scan = scanNumber(text);
     if (scan.end == 0) return 0.0;
     std::string_view number = text.substr(scan.digitsBegin, scan.end - scan.digitsBegin);
+    // A whole number of up to 15 digits is exact in a double, as from_chars would give it: the
+    // years and limits every good boot reads take no general conversion.
+    constexpr std::size_t ExactDigits = 15;
+    if (number.size() <= ExactDigits &&
+        std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int64_t whole = 0;
+        for (char c : number) whole = whole * 10 + (c - '0');
+        if (whole == 0) return 0.0;  // no negative zero
+        const auto value = static_cast<double>(whole);
+        return scan.negative ? -value : value;
+    }
     double value = 0.0;
     auto result = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {

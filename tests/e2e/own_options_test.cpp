@@ -53,6 +53,42 @@ TEST(OwnOptions, TheTimeoutsLineStaysBelowTheAlarmOnTheSameTerminal) {
     EXPECT_GT(box->row, timeout->row) << s.screenDump();
 }
 
+// At boot (the units run calward --boot, with /etc/default/calward's options) a slip in an
+// override never holds a good boot at its dialog: the banner at once, and below it, where the
+// banner cannot scroll it away, one line saying what became of the value and which limits hold.
+TEST(OwnOptions, AtBootAnOverrideNoticeIsOneLineBelowTheBannerAndNothingWaits) {
+    Session s({"--boot", "--simulate-date=2030-06-15T12:00", "/L:20x6"});
+    EXPECT_EQ(s.waitForExit(), 0) << "held at the notice\n" << s.screenDump();
+    EXPECT_FALSE(s.screenContains("Lower Year Limit Error")) << s.screenDump();
+    const std::optional<ScreenPosition> banner = s.find("BIOS date within acceptable parameters: June 15, 2030");
+    const std::optional<ScreenPosition> notice = s.find("calward: the Lower Year Limit override /L:20x6");
+    ASSERT_TRUE(banner && notice) << s.screenDump();
+    EXPECT_GT(notice->row, banner->row) << s.screenDump();
+    EXPECT_EQ(notice->col, 1);
+    // One line, over two rows of the 80 columns.
+    const std::string told = s.rowText(notice->row) + s.rowText(notice->row + 1);
+    EXPECT_EQ(told.rfind("calward: the Lower Year Limit override /L:20x6 is unusable since it is non-numeric: ignored; "
+                         "limits in effect 1999-2030 (limits from the defaults)",
+                         0),
+              0u)
+        << s.screenDump();
+}
+
+// On a bad date the line comes after the alarm and its closing box, last, where nothing scrolls
+// it away; the alarm itself is bounded as ever, and no dialog follows it.
+TEST(OwnOptions, AtBootAnOverrideNoticeComesAfterTheAlarm) {
+    Session s({"--boot", "--simulate-date=1980-01-01T12:00", "--alarm-timeout=0", "/U:2079"});
+    EXPECT_EQ(s.waitForExit(), 1) << s.screenDump();
+    EXPECT_FALSE(s.screenContains("Upper Year Limit Error")) << s.screenDump();
+    const std::optional<ScreenPosition> prompt = s.find(AlarmPrompt);
+    const std::optional<ScreenPosition> box = s.find("End of CALWARD Program Information");
+    const std::optional<ScreenPosition> notice =
+        s.find("calward: the Upper Year Limit override /U:2079 is too high (beyond 2079)");
+    ASSERT_TRUE(prompt && box && notice) << s.screenDump();
+    EXPECT_GT(box->row, prompt->row) << s.screenDump();
+    EXPECT_GT(notice->row, box->row) << s.screenDump();
+}
+
 TEST(OwnOptions, MisuseEndsWithTwoAndOneLineBeforeAnythingIsShown) {
     const std::vector<std::vector<std::string>> cases = {
         {"--simulate-date"},

@@ -150,5 +150,38 @@ TEST(TwoClocks, AHardwareClockThatGivesNoDateRaisesTheAlarmAndACorrectionMendsBo
     EXPECT_EQ(machine.exitCode, std::optional<int>(0));
 }
 
+// The real clock's rules on a made-up kernel: the system clock set by somebody while the alarm
+// waits, and the hardware clock's write refused. The fault is the kernel's own words, with the
+// device, in the log and on standard error, and the run is no success.
+TEST(TwoClocks, AClockSetMeanwhileThatTheHardwareClockRefusesIsToldWithTheRefusedCall) {
+    testing::ZoneForTest zone("UTC0");
+    testing::FakeKernelClock kernel;
+    kernel.current = {testing::utcMoment(2026, 4, 27, 14, 37), 0};  // the boot's clock epoch
+    kernel.giveHardwareClock({1980, 1, 1, 9, 0, 0});
+    kernel.writeResult = {platform::HardwareClockAccess::Failed, EIO, {}, "RTC_SET_TIME on /dev/rtc0"};
+    platform::LinuxClock clock(kernel);
+    SimulatedPlatform machine;
+    start(machine, "", 2026, 4, 27);
+    platform::install(platform::Platform{&machine, &clock, &machine, &machine});
+    machine.pause(10);
+    machine.then([&kernel] { kernel.current = {testing::utcMoment(2030, 3, 4, 9, 30), 0}; });  // date -s
+    machine.clockSetTo(2030, 3, 4);
+    runProgram();
+
+    EXPECT_EQ(machine.pendingSteps(), 0u);
+    EXPECT_TRUE(kernel.written.empty());
+    const std::string fault =
+        "hardware clock not written from it, so the date will not survive a restart (RTC_SET_TIME on /dev/rtc0: "
+        "Input/output error)";
+    ASSERT_EQ(machine.log.size(), 1u);
+    EXPECT_EQ(machine.log[0].priority, platform::LogPriority::Error);
+    EXPECT_EQ(
+        machine.log[0].text,
+        "hardware clock 1980-01-01 outside 1999-2030: the system clock set to 2030-03-04 while the alarm waited; " +
+            fault + "; limits from the defaults");
+    EXPECT_EQ(machine.err, "calward: the system clock set to 2030-03-04 while the alarm waited: " + fault + "\n");
+    EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+}
+
 }  // namespace
 }  // namespace calward

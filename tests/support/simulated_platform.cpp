@@ -5,6 +5,7 @@
 #include "core/program_settings.hpp"
 #include "correction/setting_refusal.hpp"
 #include "platform/clock_fields.hpp"
+#include "platform/cp437.hpp"
 #include "ui/dialog_lines.hpp"
 #include "ui/screen_layer.hpp"
 
@@ -189,6 +190,15 @@ void SimulatedPlatform::boundOutputWaits(std::optional<int> milliseconds) {
         outputCutShort_ = false;
     } else if (!outputCutShort_) {
         outputBound = steady_ + *milliseconds;
+    }
+}
+
+void SimulatedPlatform::writeStandardOutput(std::string_view bytes) {
+    if (!consoleTakes()) return;
+    if (outputCodeset) {
+        out.append(platform::consoleText(bytes, *outputCodeset));
+    } else {
+        out.append(bytes);
     }
 }
 

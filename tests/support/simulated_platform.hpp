@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,7 +48,11 @@ public:
     std::map<std::string, std::string> env;
     bool terminalAvailable = true;
     bool stdoutIsTerminal = false;
+    // The character set standard output takes, converted into as the Linux system does; none:
+    // code page 437 kept as it is, which is what the tests read.
+    std::optional<platform::Codeset> outputCodeset;
     std::optional<int> alarmTimeout;  // --alarm-timeout as given
+    bool boot = false;                // --boot: the run guards the boot
     // What the terminal on standard output takes, when it is one.
     platform::ConsoleStyle stdoutTerminalStyle = platform::ConsoleStyle::Colour;
     bool terminalShowsScreens = true;  // false: keys come, but no screen can be shown (TERM=dumb)
@@ -105,6 +110,12 @@ public:
         }
     };
     std::vector<LogLine> log;  // system log lines
+    // The entries with fields of their own, as a journal keeps them; their lines are in `log` too.
+    struct LogEntry {
+        std::string messageId;
+        std::vector<std::pair<std::string, std::string>> fields;  // in the order given
+    };
+    std::vector<LogEntry> entries;
     std::vector<std::size_t> consoleTaken;  // for each takeConsole(), how much of `out` was written by then
     std::optional<int> exitCode;
     std::vector<Tone> tones;
@@ -142,9 +153,14 @@ public:
     platform::OsVersion osVersion() override { return version; }
     std::string commandTail() override { return tail; }
     std::string environment(std::string_view name) override;
-    void writeStandardOutput(std::string_view bytes) override {
+    void writeStandardOutput(std::string_view bytes) override;
+    platform::Codeset standardOutputCodeset() override {
+        return outputCodeset.value_or(platform::Codeset::CodePage437);
+    }
+    void writeStandardOutputInCodeset(std::string_view bytes) override {
         if (consoleTakes()) out.append(bytes);
     }
+    void writeStandardOutputControl(std::string_view sequence) override { writeStandardOutputInCodeset(sequence); }
     bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
     platform::ConsoleStyle standardOutputStyle() override {
         return stdoutIsTerminal ? stdoutTerminalStyle : platform::ConsoleStyle::Plain;
@@ -158,7 +174,14 @@ public:
     void writeSystemLog(platform::LogPriority priority, std::string_view text) override {
         log.push_back({priority, std::string(text)});
     }
+    void writeLogEntry(const platform::LogEntry& entry) override {
+        writeSystemLog(entry.priority, entry.message);
+        LogEntry& kept = entries.emplace_back();
+        kept.messageId = entry.messageId;
+        for (const platform::LogField& field : entry.fields) kept.fields.emplace_back(field.name, field.value);
+    }
     void takeConsole() override { consoleTaken.push_back(out.size()); }
+    bool atBoot() override { return boot; }
     // --- Clock ---
     platform::CalendarDate readDate() override;
     platform::TimeOfDay readTime() override;

@@ -24,11 +24,11 @@ int writeStream(int fd, std::string_view bytes) {
 
 }  // namespace
 
-LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds, std::string logSocket,
+LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds, LogSockets logSockets,
                          bool atBoot)
     : commandTail_(std::move(commandTail)),
       alarmTimeoutSeconds_(alarmTimeoutSeconds),
-      logSocket_(std::move(logSocket)),
+      logSockets_(std::move(logSockets)),
       codeset_(codesetOfLocale(currentLocale())),
       bootConsole_(atBoot),
       outputFd_(STDOUT_FILENO),
@@ -86,8 +86,10 @@ void LinuxSystem::followConsole(int fd, ConsoleStyle style, bool output, bool er
 void LinuxSystem::setExitCode(int code) { exitCode_ = code; }
 
 void LinuxSystem::writeSystemLog(LogPriority priority, std::string_view text) {
-    sendSystemLogLine(logSocket_.c_str(), priority, text);
+    writeLogEntry({.priority = priority, .message = text, .messageId = {}, .fields = {}});
 }
+
+void LinuxSystem::writeLogEntry(const LogEntry& entry) { writeMachineLog(logSockets_, entry); }
 
 int LinuxSystem::finishRun() {
     if (standardOutputError_ == 0) return exitCode_;

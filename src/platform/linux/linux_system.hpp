@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/linux/boot_console.hpp"
-#include "platform/linux/system_log.hpp"
+#include "platform/linux/machine_log.hpp"
 #include "platform/locale_codeset.hpp"
 #include "platform/platform.hpp"
 
@@ -15,12 +15,14 @@ class LinuxSystem final : public System {
 public:
     // atBoot: the console is taken from the splash and status lines when the alarm needs it.
     explicit LinuxSystem(std::string commandTail, std::optional<int> alarmTimeoutSeconds = std::nullopt,
-                         std::string logSocket = SystemLogSocket,  // empty: no system log
+                         LogSockets logSockets = LogSockets::machine(),  // none: no system log
                          bool atBoot = false);
     OsVersion osVersion() override;
     std::string commandTail() override;
     std::string environment(std::string_view name) override;
     void writeStandardOutput(std::string_view bytes) override;
+    Codeset standardOutputCodeset() override { return codeset_; }
+    void writeStandardOutputInCodeset(std::string_view bytes) override { writeStandardOutputBytes(bytes); }
     bool standardOutputIsTerminal() override;
     ConsoleStyle standardOutputStyle() override;
     void writeStandardOutputControl(std::string_view sequence) override;
@@ -34,6 +36,11 @@ public:
     // Another console of a round answered: what the run writes to its console (standard output
     // and error, where they are this process's console) goes there; -1 gives them back.
     void followConsole(int fd, ConsoleStyle style, bool output, bool error);
+    void writeLogEntry(const LogEntry& entry) override;
+    bool atBoot() override { return guardsTheBoot_; }
+    // --boot was given, in a rehearsal too: the run is the boot's guard, whose console may be
+    // watched by nobody.
+    void guardTheBoot() { guardsTheBoot_ = true; }
     int exitCode() const { return exitCode_; }
 
     // A write to standard output failed (a full disk, a reader gone): said once on standard
@@ -45,7 +52,7 @@ private:
 
     std::string commandTail_;
     std::optional<int> alarmTimeoutSeconds_;
-    std::string logSocket_;
+    LogSockets logSockets_;
     int exitCode_ = 0;
     int standardOutputError_ = 0;      // errno of the first failed write; later writes are dropped
     Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
@@ -54,6 +61,7 @@ private:
     int outputFd_;  // standard output, or the console it follows
     int errorFd_;
     std::optional<ConsoleStyle> followedStyle_;
+    bool guardsTheBoot_ = false;
 };
 
 }  // namespace calward::platform

@@ -255,7 +255,8 @@ def alarm_on_both(report, g, term, label):
     ok_serial = term.wait_for(PROMPT, timeout=BOOT_TIMEOUT)
     ok_screen, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
     consoles = consoles_open(g)
-    kept = g.output("find /run -name '*calward*' 2>/dev/null || true")
+    # systemd's own records of the unit (/run/systemd/units/invocation:calward.service) are not calward's.
+    kept = g.output("find /run -path /run/systemd -prune -o -name '*calward*' -print 2>/dev/null || true")
     return report.check(f"{label}: the alarm on tty1 and on ttyS0, one calward serving both, nothing under /run",
                         ok_serial and ok_screen and consoles == [["/dev/tty1", "/dev/ttyS0"]] and kept == "",
                         f"{consoles!r} {kept!r}\ntty1:\n{screen.text()}\nttyS0:\n{term.text()}")

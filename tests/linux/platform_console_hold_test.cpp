@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,6 +145,44 @@ TEST(KernelConsoles, EachConsoleOnceByItsDevicesName) {
     EXPECT_EQ(terminalTypeOf("ttyS0"), "vt220");
     EXPECT_EQ(terminalTypeOf("ttyAMA0"), "vt220");
     EXPECT_EQ(terminalTypeOf("hvc0"), "vt220");
+}
+
+}  // namespace
+}  // namespace calward::platform
+
+namespace calward::platform {
+namespace {
+
+// A local user who can open a terminal holds its lock: root calward serves it all the same.
+TEST(ConsoleHold, ForRootALockOfAnotherUsersIsNoHold) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run a process as another user";
+    Pty pty;
+    int ready[2];
+    int end[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(end), 0);
+    const pid_t user = ::fork();
+    if (user == 0) {
+        ::close(end[1]);
+        ::close(ready[0]);
+        const int fd = ::open(pty.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        constexpr uid_t Nobody = 65534;
+        const bool held = fd >= 0 && ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0 && ::flock(fd, LOCK_EX) == 0;
+        const char state = held ? 'T' : 'F';
+        (void)!::write(ready[1], &state, 1);
+        char byte = 0;
+        (void)!::read(end[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(end[0]);
+    char state = 0;
+    (void)!::read(ready[0], &state, 1);
+    ::close(ready[0]);
+    EXPECT_EQ(state, 'T');
+    EXPECT_EQ(ConsoleHold(pty.device).state(), ConsoleHold::State::Taken);
+    ::close(end[1]);
+    ::waitpid(user, nullptr, 0);
 }
 
 }  // namespace

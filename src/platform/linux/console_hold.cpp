@@ -107,7 +107,9 @@ ConsoleHold::ConsoleHold(const std::string& device) : device_(device) {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         state_ = State::Taken;
     } else if (errno == EWOULDBLOCK) {
-        state_ = State::HeldByAnother;
+        // Root serves a console whatever a process of somebody else's holds on it: a user who
+        // can open a terminal must not keep the boot's guard off it.
+        state_ = ::geteuid() == 0 && !heldByRoot() ? State::Taken : State::HeldByAnother;
     } else {
         // A device that takes no locks is served as it was before there were any.
         state_ = State::Taken;
@@ -148,9 +150,9 @@ bool ConsoleHold::wait() {
 }
 
 // The kernel's table of locks names the holder of a lock on the device's node by its process.
-std::string ConsoleHold::holder() const {
+std::string ConsoleHold::holderPid() const {
     struct stat node {};
-    if (fd_ < 0 || ::fstat(fd_, &node) != 0) return "another process";
+    if (fd_ < 0 || ::fstat(fd_, &node) != 0) return {};
     std::array<char, 64> key{};
     std::snprintf(key.data(), key.size(), " %02x:%02x:%llu ", major(node.st_dev), minor(node.st_dev),
                   static_cast<unsigned long long>(node.st_ino));
@@ -166,11 +168,24 @@ std::string ConsoleHold::holder() const {
         if (pidStart == std::string_view::npos) continue;
         const std::string pid(line.substr(pidStart + 1, at - pidStart - 1));
         if (pid.empty() || pid == "0" || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string name = smallFile("/proc/" + pid + "/comm");
-        while (!name.empty() && name.back() == '\n') name.pop_back();
-        return (name.empty() ? "process" : name) + " (pid " + pid + ")";
+        return pid;
     }
-    return "another process";
+    return {};
+}
+
+std::string ConsoleHold::holder() const {
+    const std::string pid = holderPid();
+    if (pid.empty()) return "another process";
+    std::string name = smallFile("/proc/" + pid + "/comm");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return (name.empty() ? "process" : name) + " (pid " + pid + ")";
+}
+
+// A holder that cannot be seen (another user's, behind ProtectProc=) is not root's.
+bool ConsoleHold::heldByRoot() const {
+    const std::string pid = holderPid();
+    struct stat process {};
+    return !pid.empty() && ::stat(("/proc/" + pid).c_str(), &process) == 0 && process.st_uid == 0;
 }
 
 }  // namespace calward::platform

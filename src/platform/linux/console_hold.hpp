@@ -1,7 +1,8 @@
 // A console served by one calward at a time: an exclusive lock on the console's own device.
 // Only a process that can open the device can hold it, and it goes with its holder's last
 // descriptor, so a run that ended, crashed or was killed never holds a console; no file
-// anywhere else (a folder in /run, a lock file) has a say in it.
+// anywhere else (a folder in /run, a lock file) has a say in it. For root only a holder that
+// runs as root counts: what a local user holds changes nothing root calward does.
 #pragma once
 
 #include <string>
@@ -43,6 +44,8 @@ public:
 
 private:
     void release();
+    std::string holderPid() const;
+    bool heldByRoot() const;
 
     int fd_ = -1;
     State state_ = State::Unusable;

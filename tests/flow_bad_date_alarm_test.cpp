@@ -379,6 +379,15 @@ TEST(BadDateAlarm, AClockSetMeanwhileThatTheHardwareClockRefusesIsToldAndIsNoSuc
         EXPECT_EQ(machine.exitCode, std::optional<int>(1)) << "the fault comes back at the next boot";
         EXPECT_NE(machine.out.find("BIOS date within acceptable parameters: March  4, 2030"), std::string::npos)
             << "the system clock's date is good for this boot";
+        // The journal's fields name the clock judged at the start and the call refused.
+        ASSERT_EQ(machine.entries.size(), 1u);
+        const auto& fields = machine.entries[0].fields;
+        const auto has = [&](const std::string& name, const std::string& value) {
+            return std::find(fields.begin(), fields.end(), std::pair{name, value}) != fields.end();
+        };
+        EXPECT_TRUE(has("CALWARD_CLOCK", "hardware"));
+        EXPECT_TRUE(has("CALWARD_FAILED_CALL", "RTC_SET_TIME on /dev/rtc0"));
+        EXPECT_TRUE(has("CALWARD_ERRNO", std::to_string(EIO)));
     }
 }
 

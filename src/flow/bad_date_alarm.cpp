@@ -213,6 +213,7 @@ AlarmAnswer waitForAlarmAnswer() {
 std::string keepClockSet() {
     const platform::SetResult kept = platform::clock().setDate(platform::clock().readDate());
     if (kept.outcome == platform::SetOutcome::Done) return {};
+    noteHardwareClockFault(kept.fault);
     std::string why = "hardware clock not written from it, so the date will not survive a restart";
     if (const std::string fault = settingFaultText(kept.fault); !fault.empty()) why += " (" + fault + ")";
     return why;

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "flow/startup.hpp"
+#include "platform/console_controls.hpp"
+#include "platform/terminal_profile.hpp"
+#include "platform_vt_screen.hpp"
 #include "support/console_text.hpp"
 #include "support/correction_run.hpp"
 #include "support/simulated_platform.hpp"
@@ -430,6 +433,56 @@ TEST(BadDateAlarm, AMonochromeTerminalKeepsTheBlinkAndTheBoldWithoutColour) {
         EXPECT_EQ(machine.out.find(colour), std::string::npos) << "a colour field " << colour;
     }
     EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+}
+
+// The alarm's five rows replayed as a terminal shows them: red on black to column 80 while it
+// waits, light grey on black once Escape took the colour off, on a terminal whose erases take
+// the pen's background and on GNU screen's, whose erases take its default colours.
+TEST(BadDateAlarm, TheAlarmRowsHoldTheirColoursToColumn80WhereverTheTerminalErasesInDefaultColours) {
+    struct Case {
+        const char* name;
+        platform::ProfileEnvironment environment;
+        bool backgroundColourErase;
+    };
+    auto environment = [](std::string_view term, bool insideGnuScreen) {
+        platform::ProfileEnvironment e;
+        e.term = term;
+        e.locale = "C.UTF-8";
+        e.insideGnuScreen = insideGnuScreen;
+        return e;
+    };
+    const Case cases[] = {
+        {"xterm", environment("xterm-256color", false), true},
+        {"GNU screen", environment("screen.xterm-256color", true), false},
+        {"GNU screen giving xterm as TERM", environment("xterm-256color", true), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.stdoutIsTerminal = true;
+        machine.stdoutTerminalStyle = platform::consoleStyleOf(platform::detectProfile(c.environment));
+        std::string shownWhileWaiting;
+        machine.then([&] { shownWhileWaiting = machine.out; });
+        Script(machine).press(Key::Escape);
+        runProgram();
+
+        auto rowsSeen = [&](const std::string& bytes, int foreground, const char* when) {
+            testing::VtScreen screen(25, 80);
+            screen.backgroundColourErase = c.backgroundColourErase;
+            screen.feed(bytes);
+            for (int row = 20; row <= 24; ++row) {
+                for (int column = 1; column <= 80; ++column) {
+                    const testing::VtPen& pen = screen.at(row, column).pen;
+                    ASSERT_TRUE(pen.foreground == foreground && pen.background == 0)
+                        << when << ": row " << row << " column " << column << " in " << pen.foreground << " on "
+                        << pen.background;
+                }
+            }
+        };
+        rowsSeen(shownWhileWaiting, 9, "while the alarm waits");  // light red (ANSI bright 1)
+        rowsSeen(machine.out.substr(0, machine.out.find(BoxTop)), 7, "after Escape");
+    }
 }
 
 TEST(BadDateAlarm, ATerminalThatCannotShowTheScreensEndsAsEscapeWithOneLineWhy) {

@@ -138,20 +138,20 @@ TEST(BadDateAlarm, WithoutATerminalTheAlarmEndsByTheEscapeRoadAndSaysWhy) {
 TEST(BadDateAlarm, AnAlarmTimeoutEndsTheWaitAsEscapeDoesAndSaysSo) {
     struct Case {
         std::optional<int> timeout;
-        int keyAfter;        // milliseconds after the tones
+        int keyAfter;        // milliseconds after the alarm showed
         bool answered;       // the key opens the correction path
-        std::int64_t waits;  // milliseconds the alarm waited, tones included
+        std::int64_t waits;  // milliseconds the alarm waited; its tones play meanwhile
         const char* said;    // the line on standard error, empty when none
     };
     const Case cases[] = {
-        {30, 29000, true, 30000, ""},
-        {30, 31000, false, 31000,
+        {30, 29000, true, 29000, ""},
+        {30, 31000, false, 30000,
          "calward: no key answered the date alarm within 30 seconds; ending as if Escape had been pressed\n"},
-        {1, 1500, false, 2000,
+        {1, 1500, false, 1000,
          "calward: no key answered the date alarm within 1 second; ending as if Escape had been pressed\n"},
-        {0, 10, false, 1000,
+        {0, 10, false, 0,
          "calward: no key answered the date alarm within 0 seconds; ending as if Escape had been pressed\n"},
-        {std::nullopt, 600000, true, 601000, ""},  // by default the alarm waits as long as it takes
+        {std::nullopt, 600000, true, 600000, ""},  // by default the alarm waits as long as it takes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyAfter);

@@ -28,9 +28,11 @@ bool makesTones(int fd) { return fd >= 0 && ::ioctl(fd, KDMKTONE, 0) == 0; }
 LinuxSpeaker::LinuxSpeaker() : LinuxSpeaker(LinuxSpeakerOptions{}) {}
 
 LinuxSpeaker::LinuxSpeaker(const LinuxSpeakerOptions& options)
-    : speakerPaths_(options.speaker), tell_(options.tell) {
+    : speakerPaths_(options.speaker), tell_(options.tell), consoleTones_(options.consoleTones) {
     terminalFd_ = openProgramTerminal(options.device, options.orStandardStreams, O_WRONLY);
-    if (makesTones(terminalFd_)) {
+    if (consoleTones_) {
+        // A console of the test's.
+    } else if (makesTones(terminalFd_)) {
         toneFd_ = terminalFd_;
     } else if (terminalFd_ < 0) {
         // No terminal of our own; a remote terminal must never beep the machine's console.
@@ -44,7 +46,7 @@ LinuxSpeaker::LinuxSpeaker(const LinuxSpeakerOptions& options)
     }
     TonePlayerParts parts;
     parts.sound = [this](const Tone& tone) { sound(tone); };
-    if (toneFd_ >= 0) {
+    if (makesConsoleTones()) {
         parts.speakerReady = [this] { return speakerPresence(speakerPaths_) != SpeakerPresence::Coming; };
         parts.speakerWaitMilliseconds = SpeakerDriverWaitMilliseconds;
         parts.speakerLate = [this] {
@@ -68,7 +70,7 @@ LinuxSpeaker::~LinuxSpeaker() {
 // Before the first tone on a console: a machine whose speaker's driver is still coming holds
 // that tone until it is there, within the bound; one with no speaker at all says so.
 void LinuxSpeaker::beforeFirstTone() {
-    if (toneAsked_ || toneFd_ < 0) return;
+    if (toneAsked_ || !makesConsoleTones()) return;
     toneAsked_ = true;
     if (speakerPresence(speakerPaths_) == SpeakerPresence::None) {
         if (tell_) tell_("no speaker on this machine sounds the console's tones: they are not heard");
@@ -86,7 +88,9 @@ void LinuxSpeaker::tone(int frequency, int hundredths) {
 // Started here; the kernel ends a console's tone after its length. A terminal's bell has none.
 void LinuxSpeaker::sound(const Tone& tone) {
     if (tone.frequency == 0) return;  // the same length of silence
-    if (toneFd_ >= 0) {
+    if (consoleTones_) {
+        consoleTones_(tone);
+    } else if (toneFd_ >= 0) {
         const long divisor = TimerHertz / tone.frequency;
         const auto length = static_cast<unsigned long>(std::min<long long>(tone.milliseconds, LongestToneMilliseconds));
         ::ioctl(toneFd_, KDMKTONE, (length << 16) | static_cast<unsigned long>(divisor));

@@ -23,6 +23,8 @@ struct LinuxSpeakerOptions {
     SpeakerPaths speaker;
     // A line for the system log: the machine has no speaker, or its driver came too late.
     std::function<void(std::string_view)> tell;
+    // In tests: a console that makes tones, in place of the terminal's KDMKTONE.
+    std::function<void(const Tone&)> consoleTones;
 };
 
 class LinuxSpeaker final : public Speaker {
@@ -42,13 +44,15 @@ public:
 private:
     void sound(const Tone& tone);
     void beforeFirstTone();
+    bool makesConsoleTones() const { return toneFd_ >= 0 || consoleTones_; }
 
     int terminalFd_ = -1;  // the bell goes here
     int toneFd_ = -1;      // a Linux console that makes tones
     bool ownsToneFd_ = false;
-    bool toneAsked_ = false;
+    bool toneAsked_ = false;  // the first tone was asked for
     SpeakerPaths speakerPaths_;
     std::function<void(std::string_view)> tell_;
+    std::function<void(const Tone&)> consoleTones_;
     std::unique_ptr<TonePlayer> player_;  // last: it plays out on the descriptors above
 };
 

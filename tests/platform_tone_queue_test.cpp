@@ -28,7 +28,9 @@ TEST(ToneQueue, ATonePlaysAtOnceOneFollowsAndFurtherOnesAreDropped) {
     const Case cases[] = {
         {"the alarm's two tones", {{0, High, Asked::Started}, {0, Low, Asked::Follows}}},
         {"a flood of refused keys",
-         {{0, Refused, Asked::Started}, {1, Refused, Asked::Follows}, {2, Refused, Asked::Dropped},
+         {{0, Refused, Asked::Started},
+          {1, Refused, Asked::Follows},
+          {2, Refused, Asked::Dropped},
           {3, Refused, Asked::Dropped}}},
         {"one after the other's end", {{0, Refused, Asked::Started}, {160, Refused, Asked::Started}}},
         {"the alarm again before its tones ended",

@@ -23,13 +23,15 @@ using namespace std::chrono_literals;
 // they make.
 class FakeSysfs {
     testing::TemporaryFolder folder_;  // first: the paths are in it
+    std::string platformDevice_ = folder_.file("devices/platform/pcspkr");
+    std::string inputDevices_ = folder_.file("class/input");
 
 public:
-    SpeakerPaths paths{folder_.file("devices/platform/pcspkr"), folder_.file("class/input")};
-    FakeSysfs() { std::filesystem::create_directories(paths.inputDevices); }
-    void platformDevice() const { std::filesystem::create_directories(paths.platformDevice); }
+    SpeakerPaths paths{platformDevice_, inputDevices_};
+    FakeSysfs() { std::filesystem::create_directories(inputDevices_); }
+    void platformDevice() const { std::filesystem::create_directories(platformDevice_); }
     void inputDevice(const std::string& name, const std::string& sounds) const {
-        const std::string device = paths.inputDevices + "/" + name;
+        const std::string device = inputDevices_ + "/" + name;
         std::filesystem::create_directories(device + "/capabilities");
         std::ofstream(device + "/capabilities/snd") << sounds << "\n";
     }
@@ -132,7 +134,7 @@ TEST(LinuxSpeaker, ASpeakerThatNeverComesOrIsNotThereIsToldInTheLog) {
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_GE(heard[0].second - before, LinuxSpeaker::SpeakerDriverWaitMilliseconds);
         ASSERT_EQ(machine.told.size(), 1u);
-        EXPECT_EQ(machine.told[0], machine.sysfs.paths.platformDevice +
+        EXPECT_EQ(machine.told[0], std::string(machine.sysfs.paths.platformDevice) +
                                        " had no driver after 5 s; its tones are sounded all the same, and may "
                                        "not be heard");
     }
@@ -144,8 +146,8 @@ TEST(LinuxSpeaker, ASpeakerThatNeverComesOrIsNotThereIsToldInTheLog) {
             speaker.tone(400, 50);
         }
         EXPECT_EQ(machine.tones.copy().size(), 2u);
-        EXPECT_EQ(machine.told,
-                  std::vector<std::string>{"no speaker on this machine sounds the console's tones: they are not heard"});
+        EXPECT_EQ(machine.told, std::vector<std::string>{
+                                    "no speaker on this machine sounds the console's tones: they are not heard"});
     }
 }
 

@@ -44,6 +44,17 @@ LinuxSpeaker::LinuxSpeaker(const LinuxSpeakerOptions& options)
             ::close(console);
         }
     }
+}
+
+LinuxSpeaker::~LinuxSpeaker() {
+    player_.reset();  // what was asked is played out first
+    if (ownsToneFd_) ::close(toneFd_);
+    if (terminalFd_ >= 0) ::close(terminalFd_);
+}
+
+// Made at the first tone: a run that sounds none (a good boot) pays nothing for it.
+TonePlayer& LinuxSpeaker::player() {
+    if (player_) return *player_;
     TonePlayerParts parts;
     parts.sound = [this](const Tone& tone) { sound(tone); };
     if (makesConsoleTones()) {
@@ -51,7 +62,7 @@ LinuxSpeaker::LinuxSpeaker(const LinuxSpeakerOptions& options)
         parts.speakerWaitMilliseconds = SpeakerDriverWaitMilliseconds;
         parts.speakerLate = [this] {
             if (tell_) {
-                tell_(speakerPaths_.platformDevice + " had no driver after " +
+                tell_(std::string(speakerPaths_.platformDevice) + " had no driver after " +
                       std::to_string(SpeakerDriverWaitMilliseconds / MillisecondsPerSecond) +
                       " s; its tones are sounded all the same, and may not be heard");
             }
@@ -59,12 +70,7 @@ LinuxSpeaker::LinuxSpeaker(const LinuxSpeakerOptions& options)
     }
     parts.now = [] { return monotonicMilliseconds(); };
     player_ = std::make_unique<TonePlayer>(std::move(parts));
-}
-
-LinuxSpeaker::~LinuxSpeaker() {
-    player_.reset();  // what was asked is played out first
-    if (ownsToneFd_) ::close(toneFd_);
-    if (terminalFd_ >= 0) ::close(terminalFd_);
+    return *player_;
 }
 
 // Before the first tone on a console: a machine whose speaker's driver is still coming holds
@@ -76,13 +82,14 @@ void LinuxSpeaker::beforeFirstTone() {
         if (tell_) tell_("no speaker on this machine sounds the console's tones: they are not heard");
         return;
     }
-    player_->waitForSpeakerFirst();
+    player().waitForSpeakerFirst();
 }
 
 void LinuxSpeaker::tone(int frequency, int hundredths) {
     if (hundredths <= 0) return;
     beforeFirstTone();
-    player_->play({frequency > LowestFrequency ? frequency : 0, static_cast<int>(hundredths * MillisecondsPerHundredth)});
+    player().play(
+        {frequency > LowestFrequency ? frequency : 0, static_cast<int>(hundredths * MillisecondsPerHundredth)});
 }
 
 // Started here; the kernel ends a console's tone after its length. A terminal's bell has none.

@@ -42,6 +42,7 @@ public:
     static constexpr int SpeakerDriverWaitMilliseconds = 5000;
 
 private:
+    TonePlayer& player();
     void sound(const Tone& tone);
     void beforeFirstTone();
     bool makesConsoleTones() const { return toneFd_ >= 0 || consoleTones_; }

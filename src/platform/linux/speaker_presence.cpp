@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/linux/hardware_clock.hpp"
@@ -34,15 +35,17 @@ bool makesConsoleTones(const std::string& device) {
 }  // namespace
 
 SpeakerPresence speakerPresence(const SpeakerPaths& paths) {
-    if (std::unique_ptr<DIR, DirectoryCloser> inputs{::opendir(paths.inputDevices.c_str())}) {
+    const std::string inputDevices(paths.inputDevices);
+    if (std::unique_ptr<DIR, DirectoryCloser> inputs{::opendir(inputDevices.c_str())}) {
         while (const dirent* entry = ::readdir(inputs.get())) {
             const std::string_view name(entry->d_name);
-            if (name.starts_with("input") && makesConsoleTones(paths.inputDevices + "/" + entry->d_name)) {
+            if (name.starts_with("input") && makesConsoleTones(inputDevices + "/" + entry->d_name)) {
                 return SpeakerPresence::Ready;
             }
         }
     }
-    return ::access(paths.platformDevice.c_str(), F_OK) == 0 ? SpeakerPresence::Coming : SpeakerPresence::None;
+    const std::string platformDevice(paths.platformDevice);
+    return ::access(platformDevice.c_str(), F_OK) == 0 ? SpeakerPresence::Coming : SpeakerPresence::None;
 }
 
 }  // namespace calward::platform

@@ -3,7 +3,7 @@
 // loaded by udev, later in the boot than calward may run.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace calward::platform {
 
@@ -13,9 +13,11 @@ enum class SpeakerPresence {
     None,    // nothing that could make them
 };
 
+// Views of paths that outlive the speaker (others only in tests): nothing to copy on a run
+// that sounds no tone.
 struct SpeakerPaths {
-    std::string platformDevice = "/sys/devices/platform/pcspkr";
-    std::string inputDevices = "/sys/class/input";
+    std::string_view platformDevice = "/sys/devices/platform/pcspkr";
+    std::string_view inputDevices = "/sys/class/input";
 };
 
 SpeakerPresence speakerPresence(const SpeakerPaths& paths);

@@ -102,7 +102,9 @@ int main(int argc, char** argv) {
     {
         // Given back before the run's last word on standard error.
         LinuxTerminal terminal;
-        LinuxSpeaker speaker;
+        LinuxSpeakerOptions speakerOptions;
+        speakerOptions.tell = [&system](std::string_view line) { system.writeSystemLog(LogPriority::Warning, line); };
+        LinuxSpeaker speaker(speakerOptions);
         install(Platform{&system, clock, &terminal, &speaker, history ? &*history : nullptr, round ? &*round : nullptr});
         // Asked for an unattended boot: no road may hang on a console that takes no output.
         constexpr int MillisecondsPerSecond = 1000;

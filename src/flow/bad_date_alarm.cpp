@@ -116,6 +116,11 @@ AlarmOutput alarmOutput() {
     return output;
 }
 
+// What a terminal without background-colour erase is given as blanks, to the picture's width.
+int cellsToRowEnd(std::string_view line) {
+    return std::max(platform::ScreenColumns - static_cast<int>(line.size()), 0);
+}
+
 // Each line's rest is erased in its colour, as the painted rows are.
 void writeAlarmLines(const AlarmOutput& output, const std::array<std::string, 5>& lines) {
     output.each([&](const AlarmDestination& to) {
@@ -123,7 +128,7 @@ void writeAlarmLines(const AlarmOutput& output, const std::array<std::string, 5>
         for (std::size_t i = 0; i < lines.size(); ++i) {
             to.pen(i == 0 ? BlinkingLightRed : LightRed);
             to.text(lines[i]);
-            to.move(ConsoleMove::EraseRowRest);
+            to.move(ConsoleMove::EraseRowRest, cellsToRowEnd(lines[i]));
             to.pen(std::nullopt);
             to.text("\r\n");
         }
@@ -139,7 +144,7 @@ void takeColourOffAlarm(const AlarmOutput& output, const std::array<std::string,
         to.move(ConsoleMove::RowsUp, AlarmRows);
         to.pen(LightGrey);
         for (const std::string& line : lines) {
-            to.move(ConsoleMove::EraseRow);
+            to.move(ConsoleMove::EraseRow, platform::ScreenColumns);
             to.text(line + "\r\n");
         }
     });
@@ -305,7 +310,7 @@ void replaceAlarm(const ShownAlarm& shown, const std::string& words) {
         to.move(ConsoleMove::RowsUp, AlarmRows);
         to.pen(LightGrey);
         for (std::size_t i = 0; i < shown.lines.size(); ++i) {
-            to.move(ConsoleMove::EraseRow);
+            to.move(ConsoleMove::EraseRow, platform::ScreenColumns);
             to.text((i == 0 ? words : std::string()) + "\r\n");
         }
     });

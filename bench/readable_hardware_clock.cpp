@@ -29,7 +29,7 @@ public:
     explicit ReadableHardwareClock(bool local) : local_(local) {}
     timespec now() override { return real_.now(); }
     int set(const timespec&) override { return EPERM; }
-    void sleepUntil(const timespec&) override {}
+    void sleepFor(long) override {}
     std::string adjtime() override {
         real_.adjtime();  // the file read costs what it costs
         return local_ ? "0.0 0 0\n0\nLOCAL\n" : "0.0 0 0\n0\nUTC\n";

@@ -76,7 +76,9 @@ int main(int argc, char** argv) {
     {
         // Given back before the run's last word on standard error.
         LinuxTerminal terminal;
-        LinuxSpeaker speaker;
+        LinuxSpeakerOptions speakerOptions;
+        speakerOptions.tell = [&system](std::string_view line) { system.writeSystemLog(LogPriority::Warning, line); };
+        LinuxSpeaker speaker(speakerOptions);
         // A bad date's alarm takes the console for this process alone; with --every-console it
         // is shown on every console the kernel writes to, all served from here.
         LinuxConsoleRound round(terminal, speaker, system, arguments.everyConsole);

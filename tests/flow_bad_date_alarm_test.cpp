@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "flow/startup.hpp"
+#include "platform/console_controls.hpp"
+#include "platform/terminal_profile.hpp"
+#include "platform_vt_screen.hpp"
 #include "support/console_text.hpp"
 #include "support/correction_run.hpp"
 #include "support/simulated_platform.hpp"
@@ -135,20 +138,20 @@ TEST(BadDateAlarm, WithoutATerminalTheAlarmEndsByTheEscapeRoadAndSaysWhy) {
 TEST(BadDateAlarm, AnAlarmTimeoutEndsTheWaitAsEscapeDoesAndSaysSo) {
     struct Case {
         std::optional<int> timeout;
-        int keyAfter;        // milliseconds after the tones
+        int keyAfter;        // milliseconds after the alarm showed
         bool answered;       // the key opens the correction path
-        std::int64_t waits;  // milliseconds the alarm waited, tones included
+        std::int64_t waits;  // milliseconds the alarm waited; its tones play meanwhile
         const char* said;    // the line on standard error, empty when none
     };
     const Case cases[] = {
-        {30, 29000, true, 30000, ""},
-        {30, 31000, false, 31000,
+        {30, 29000, true, 29000, ""},
+        {30, 31000, false, 30000,
          "calward: no key answered the date alarm within 30 seconds; ending as if Escape had been pressed\n"},
-        {1, 1500, false, 2000,
+        {1, 1500, false, 1000,
          "calward: no key answered the date alarm within 1 second; ending as if Escape had been pressed\n"},
-        {0, 10, false, 1000,
+        {0, 10, false, 0,
          "calward: no key answered the date alarm within 0 seconds; ending as if Escape had been pressed\n"},
-        {std::nullopt, 600000, true, 601000, ""},  // by default the alarm waits as long as it takes
+        {std::nullopt, 600000, true, 600000, ""},  // by default the alarm waits as long as it takes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyAfter);
@@ -379,6 +382,15 @@ TEST(BadDateAlarm, AClockSetMeanwhileThatTheHardwareClockRefusesIsToldAndIsNoSuc
         EXPECT_EQ(machine.exitCode, std::optional<int>(1)) << "the fault comes back at the next boot";
         EXPECT_NE(machine.out.find("BIOS date within acceptable parameters: March  4, 2030"), std::string::npos)
             << "the system clock's date is good for this boot";
+        // The journal's fields name the clock judged at the start and the call refused.
+        ASSERT_EQ(machine.entries.size(), 1u);
+        const auto& fields = machine.entries[0].fields;
+        const auto has = [&](const std::string& name, const std::string& value) {
+            return std::find(fields.begin(), fields.end(), std::pair{name, value}) != fields.end();
+        };
+        EXPECT_TRUE(has("CALWARD_CLOCK", "hardware"));
+        EXPECT_TRUE(has("CALWARD_FAILED_CALL", "RTC_SET_TIME on /dev/rtc0"));
+        EXPECT_TRUE(has("CALWARD_ERRNO", std::to_string(EIO)));
     }
 }
 
@@ -476,6 +488,56 @@ TEST(BadDateAlarm, AMonochromeTerminalKeepsTheBlinkAndTheBoldWithoutColour) {
         EXPECT_EQ(machine.out.find(colour), std::string::npos) << "a colour field " << colour;
     }
     EXPECT_EQ(machine.exitCode, std::optional<int>(1));
+}
+
+// The alarm's five rows replayed as a terminal shows them: red on black to column 80 while it
+// waits, light grey on black once Escape took the colour off, on a terminal whose erases take
+// the pen's background and on GNU screen's, whose erases take its default colours.
+TEST(BadDateAlarm, TheAlarmRowsHoldTheirColoursToColumn80WhereverTheTerminalErasesInDefaultColours) {
+    struct Case {
+        const char* name;
+        platform::ProfileEnvironment environment;
+        bool backgroundColourErase;
+    };
+    auto environment = [](std::string_view term, bool insideGnuScreen) {
+        platform::ProfileEnvironment e;
+        e.term = term;
+        e.locale = "C.UTF-8";
+        e.insideGnuScreen = insideGnuScreen;
+        return e;
+    };
+    const Case cases[] = {
+        {"xterm", environment("xterm-256color", false), true},
+        {"GNU screen", environment("screen.xterm-256color", true), false},
+        {"GNU screen giving xterm as TERM", environment("xterm-256color", true), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPlatform machine;
+        start(machine, "", 1980, 1, 1);
+        machine.stdoutIsTerminal = true;
+        machine.stdoutTerminalStyle = platform::consoleStyleOf(platform::detectProfile(c.environment));
+        std::string shownWhileWaiting;
+        machine.then([&] { shownWhileWaiting = machine.out; });
+        Script(machine).press(Key::Escape);
+        runProgram();
+
+        auto rowsSeen = [&](const std::string& bytes, int foreground, const char* when) {
+            testing::VtScreen screen(25, 80);
+            screen.backgroundColourErase = c.backgroundColourErase;
+            screen.feed(bytes);
+            for (int row = 20; row <= 24; ++row) {
+                for (int column = 1; column <= 80; ++column) {
+                    const testing::VtPen& pen = screen.at(row, column).pen;
+                    ASSERT_TRUE(pen.foreground == foreground && pen.background == 0)
+                        << when << ": row " << row << " column " << column << " in " << pen.foreground << " on "
+                        << pen.background;
+                }
+            }
+        };
+        rowsSeen(shownWhileWaiting, 9, "while the alarm waits");  // light red (ANSI bright 1)
+        rowsSeen(machine.out.substr(0, machine.out.find(BoxTop)), 7, "after Escape");
+    }
 }
 
 TEST(BadDateAlarm, ATerminalThatCannotShowTheScreensEndsAsEscapeWithOneLineWhy) {

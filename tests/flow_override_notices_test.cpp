@@ -253,7 +253,7 @@ TEST_F(OverrideNotices, DayCountWarningSoundsThenPausesThirtySeconds) {
     EXPECT_EQ(machine.tones, (std::vector<Tone>{{150, 16}}));
     EXPECT_EQ(tonesWhenShown, 1U);
     EXPECT_EQ(row2, "  command line: CALWARD /U:1999, will cause a date error in 1 days when ");
-    EXPECT_EQ(machine.monotonicMilliseconds() - start, 160 + 30000);
+    EXPECT_EQ(machine.monotonicMilliseconds() - start, 30000);  // the tone plays during the pause
 }
 
 TEST_F(OverrideNotices, UpperBelowLowerOverrideSoundsBeforeItsDialog) {

@@ -168,7 +168,7 @@ TEST(RecordEntry, EachRoadGivesItsKindAndTheFieldsAQueryNeeds) {
              m.key(Key::Escape);
          },
          Verdict::ClockSetElsewhere,
-         flatBattery() + Fields{{"CALWARD_END", "clock-set-at-alarm"}, {"CALWARD_DATE_SET", "2030-03-04"}}},
+         flatBattery("hardware") + Fields{{"CALWARD_END", "clock-set-at-alarm"}, {"CALWARD_DATE_SET", "2030-03-04"}}},
         {"the clock set while the correction screen waited", "", 2026, 4, 27,
          [](SimulatedPlatform& m, Script& s) {
              m.setHardwareClock(1980, 1, 1, 9, 30);
@@ -177,7 +177,7 @@ TEST(RecordEntry, EachRoadGivesItsKindAndTheFieldsAQueryNeeds) {
              s.note();
          },
          Verdict::ClockSetElsewhere,
-         flatBattery() + Fields{{"CALWARD_END", "clock-set-at-correction-screen"}, {"CALWARD_DATE_SET", "2030-03-04"}}},
+         flatBattery("hardware") + Fields{{"CALWARD_END", "clock-set-at-correction-screen"}, {"CALWARD_DATE_SET", "2030-03-04"}}},
         {"the date refused for want of privilege", "", 1980, 1, 1,
          [](SimulatedPlatform& m, Script& s) {
              m.refuseDateSetting = true;

@@ -38,8 +38,15 @@ TEST(ConsoleControls, MovesAndTheStyleOfAProfile) {
     EXPECT_EQ(consoleMove(ConsoleStyle::Colour, ConsoleMove::ClearScreen), "\x1b[H\x1b[2J");
     EXPECT_EQ(consoleMove(ConsoleStyle::Plain, ConsoleMove::ClearScreen), "");
 
+    // Where erases take the default colours, the count of cells is written as blanks in the pen.
+    EXPECT_EQ(consoleMove(ConsoleStyle::ColourErasedByBlanks, ConsoleMove::EraseRowRest, 3), "\x1b[K   ");
+    EXPECT_EQ(consoleMove(ConsoleStyle::ColourErasedByBlanks, ConsoleMove::EraseRow, 4), "\x1b[2K    \r");
+    EXPECT_EQ(consolePen(ConsoleStyle::ColourErasedByBlanks, 0x0C), "\x1b[0;91;40m");
+
     TerminalProfile profile;
     EXPECT_EQ(consoleStyleOf(profile), ConsoleStyle::Colour);
+    profile.erasesInBackground = false;  // GNU screen
+    EXPECT_EQ(consoleStyleOf(profile), ConsoleStyle::ColourErasedByBlanks);
     profile.colours = ColourModel::Vt100;
     EXPECT_EQ(consoleStyleOf(profile), ConsoleStyle::Monochrome);
     profile.cursorAddressing = false;

@@ -74,6 +74,8 @@ public:
     std::vector<std::string> faults;
     int bells = 0;
     bool expectColours = true;  // a monochrome terminal gets none
+    // Erases take the pen's background; GNU screen's (without defbce) the default colours.
+    bool backgroundColourErase = true;
 
     void feed(std::string_view bytes) {
         pending_.append(bytes);
@@ -114,7 +116,7 @@ private:
     // An erase (EL, ECH) blanks in the pen's colours only, as libvterm and xterm do: a blank
     // that needs bold, blink or reverse is wrong when erased.
     void erase(int first, int last) {
-        const VtPen blank{pen.foreground, pen.background};
+        const VtPen blank = backgroundColourErase ? VtPen{pen.foreground, pen.background} : VtPen{};
         for (int c = first; c <= last; ++c) cell(cursorRow, c) = {' ', blank, true};
         lastCharacter_.reset();
     }
@@ -250,6 +252,8 @@ private:
                 for (VtCell& c : cells_) c = {' ', pen, false};
             } else if (final == 'K' && value(0, 0) == 0) {
                 erase(cursorColumn, columns_);
+            } else if (final == 'K' && value(0, 0) == 2) {
+                erase(1, columns_);
             } else if (final == 'X') {
                 erase(cursorColumn, std::min(columns_, cursorColumn + value(0, 1) - 1));
             } else if (final == 'b') {

@@ -293,6 +293,24 @@ TEST_F(DateEntry, AFullDateFieldTakesWhatIsTypedAfterAnEditingKey) {
     }
 }
 
+// Fifty digits into a full field: each sounds the low tone, none waits for it, and the key typed
+// behind them is taken at once, in its order.
+TEST_F(DateEntry, AFloodOfRefusedKeysSoundsEachAndHoldsUpNoKeyBehindIt) {
+    constexpr int Flood = 50;
+    v.entered = makeDate(10, 5, 1999);
+    displayFields(0, 0);
+    machine.tones.clear();
+    machine.key(Key::End);
+    for (int i = 0; i < Flood; ++i) machine.key('1');
+    for (KeyCode key : std::vector<KeyCode>{Key::Backspace} + typed("8")) machine.key(key);
+    machine.key(Key::Enter);
+    const std::int64_t started = machine.monotonicMilliseconds();
+    accept();
+    EXPECT_EQ(machine.monotonicMilliseconds() - started, 0) << "the program waited for its tones";
+    EXPECT_EQ(v.entered, makeDate(10, 5, 1998));
+    EXPECT_EQ(machine.tones, std::vector<testing::Tone>(Flood, testing::Tone{150, 16}));
+}
+
 TEST_F(DateEntry, ClickInTheEditedFieldPutsTheCursorThere) {
     v.entered = makeDate(10, 5, 1999);
     displayFields(0, 0);

@@ -203,7 +203,7 @@ TEST_F(Console, TheCursorAndBlinkModeSetBeforeAnyCellIsDrawnHoldOnceTheScreenIsD
     EXPECT_EQ(modelText(20, 1, 80), std::string(80, ' '));
 }
 
-TEST_F(Console, SoundGoesToTheSpeakerAndLowFrequenciesAreSilence) {
+TEST_F(Console, SoundGoesToTheSpeakerWithoutWaitingAndLowFrequenciesAreSilence) {
     struct Case {
         int frequency, hundredths;
         std::vector<Tone> expected;
@@ -217,7 +217,7 @@ TEST_F(Console, SoundGoesToTheSpeakerAndLowFrequenciesAreSilence) {
         std::int64_t start = machine.monotonicMilliseconds();
         sound(c.frequency, c.hundredths);
         EXPECT_EQ(machine.tones, c.expected) << c.frequency;
-        EXPECT_EQ(machine.monotonicMilliseconds() - start, c.expected.empty() ? 0 : c.hundredths * 10);
+        EXPECT_EQ(machine.monotonicMilliseconds() - start, 0) << "a tone plays beside the program";
     }
 }
 

@@ -42,6 +42,8 @@ const std::vector<std::string>& settingRefusals() { return Refusals; }
 
 const platform::SettingFault& lastRefusalFault() { return LastFault; }
 
+void noteHardwareClockFault(const platform::SettingFault& fault) { LastFault = fault; }
+
 void clearSettingRefusals() {
     Refusals.clear();
     LastFault = {};

@@ -24,6 +24,9 @@ void noteSettingRefusal(const platform::SetResult& result, std::string_view what
 const std::vector<std::string>& settingRefusals();
 // The call and errno of the last one, for the journal's fields (empty: none, or none named).
 const platform::SettingFault& lastRefusalFault();
+// A clock set by somebody else that the hardware clock would not take: no refusal of a setting
+// of this run's, but the journal names the call all the same.
+void noteHardwareClockFault(const platform::SettingFault& fault);
 void clearSettingRefusals();
 
 }  // namespace calward

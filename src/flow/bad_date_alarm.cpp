@@ -122,13 +122,18 @@ void forEachAlarmPlace(Write write) {
 
 using AlarmLines = std::array<std::string, 5>;
 
+// What a terminal without background-colour erase is given as blanks, to the picture's width.
+int cellsToRowEnd(std::string_view line) {
+    return std::max(platform::ScreenColumns - static_cast<int>(line.size()), 0);
+}
+
 // Each line's rest is erased in its colour, as the painted rows are.
 void writeAlarmLines(const AlarmDestination& to, const AlarmLines& lines) {
     to.move(ConsoleMove::RowsAboveBottom, AlarmRows);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         to.pen(i == 0 ? BlinkingLightRed : LightRed);
         to.text(lines[i]);
-        to.move(ConsoleMove::EraseRowRest);
+        to.move(ConsoleMove::EraseRowRest, cellsToRowEnd(lines[i]));
         to.pen(std::nullopt);
         to.text("\r\n");
     }
@@ -143,7 +148,7 @@ void takeColourOffAlarm(const AlarmLines& lines) {
         to.move(ConsoleMove::RowsUp, AlarmRows);
         to.pen(LightGrey);
         for (const std::string& line : lines) {
-            to.move(ConsoleMove::EraseRow);
+            to.move(ConsoleMove::EraseRow, platform::ScreenColumns);
             to.text(line + "\r\n");
         }
     });
@@ -207,6 +212,7 @@ AlarmAnswer waitForAlarmAnswer() {
 std::string keepClockSet() {
     const platform::SetResult kept = platform::clock().setDate(platform::clock().readDate());
     if (kept.outcome == platform::SetOutcome::Done) return {};
+    noteHardwareClockFault(kept.fault);
     std::string why = "hardware clock not written from it, so the date will not survive a restart";
     if (const std::string fault = settingFaultText(kept.fault); !fault.empty()) why += " (" + fault + ")";
     return why;
@@ -281,7 +287,7 @@ void tellOtherConsoles(AlarmAnswer answer) {
         to.move(ConsoleMove::RowsUp, AlarmRows);
         to.pen(LightGrey);
         for (int i = 0; i < AlarmRows; ++i) {
-            to.move(ConsoleMove::EraseRow);
+            to.move(ConsoleMove::EraseRow, platform::ScreenColumns);
             to.text((i == 0 ? words : std::string()) + "\r\n");
         }
     });

@@ -105,7 +105,7 @@ std::string endName(RunEnd end) {
 
 // What every entry says: the clock judged, its date, the limits and where each came from.
 void addJudgement(Fields& fields, const Judgement& judged) {
-    const bool hardware = platform::clock().judgedClock() == platform::JudgedClock::Hardware;
+    const bool hardware = judged.clock == platform::JudgedClock::Hardware;
     fields.add("CALWARD_CLOCK", hardware ? "hardware" : "system");
     fields.add("CALWARD_DATE", dateText(judged.date));
     fields.add("CALWARD_LOWER_LIMIT", clipped(judged.lower.view()));
@@ -136,7 +136,8 @@ void addOutcome(Fields& fields, RunEnd end, const Judgement& judged, Verdict ver
         (end == RunEnd::CorrectionLeft && changed)) {
         fields.add("CALWARD_DATE_SET", dateText(now));
     }
-    if (verdict == Verdict::SettingRefused) {
+    // A clock set elsewhere that the hardware clock refused is not kept: the call says why.
+    if (verdict == Verdict::SettingRefused || verdict == Verdict::ClockSetElsewhere) {
         const platform::SettingFault& fault = lastRefusalFault();
         if (!fault.call.empty()) fields.add("CALWARD_FAILED_CALL", fault.call);
         if (fault.error != 0) fields.add("CALWARD_ERRNO", number(fault.error));

@@ -1,5 +1,6 @@
 #include "platform/console_controls.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/control_sequences.hpp"
@@ -27,7 +28,8 @@ std::string bytesOf(std::string before, const Sequence& sequence) {
 
 ConsoleStyle consoleStyleOf(const TerminalProfile& profile) {
     if (!profile.cursorAddressing) return ConsoleStyle::Plain;
-    return profile.colours == ColourModel::Vt100 ? ConsoleStyle::Monochrome : ConsoleStyle::Colour;
+    if (profile.colours == ColourModel::Vt100) return ConsoleStyle::Monochrome;
+    return profile.erasesInBackground ? ConsoleStyle::Colour : ConsoleStyle::ColourErasedByBlanks;
 }
 
 // From a reset, so that nothing of an earlier pen stays: "ESC[0;5;91;40m".
@@ -39,7 +41,7 @@ std::string consolePen(ConsoleStyle style, std::optional<std::uint8_t> attribute
         const std::uint8_t a = *attribute;
         if (style == ConsoleStyle::Monochrome && (a & Bright) != 0) pen.field("1");
         if ((a & Blink) != 0) pen.field("5");
-        if (style == ConsoleStyle::Colour) {
+        if (style != ConsoleStyle::Monochrome) {
             pen.field(sgrColourField(true, a & ForegroundBits, false));
             pen.field(sgrColourField(false, (a >> BackgroundShift) & BackgroundBits, false));
         }
@@ -53,8 +55,17 @@ std::string consoleMove(ConsoleStyle style, ConsoleMove move, int count) {
     switch (move) {
         case ConsoleMove::RowsUp: return bytesOf(std::string(CarriageReturn), up);
         case ConsoleMove::RowsAboveBottom: return bytesOf(std::string(LastRowStart), up);
-        case ConsoleMove::EraseRow: return std::string(EraseLine);
-        case ConsoleMove::EraseRowRest: return std::string(EraseToLineEnd);
+        case ConsoleMove::EraseRow:
+            if (style == ConsoleStyle::ColourErasedByBlanks) {
+                return std::string(EraseLine) + std::string(static_cast<std::size_t>(std::max(count, 0)), ' ') +
+                       std::string(CarriageReturn);
+            }
+            return std::string(EraseLine);
+        case ConsoleMove::EraseRowRest:
+            if (style == ConsoleStyle::ColourErasedByBlanks) {
+                return std::string(EraseToLineEnd) + std::string(static_cast<std::size_t>(std::max(count, 0)), ' ');
+            }
+            return std::string(EraseToLineEnd);
         case ConsoleMove::ClearScreen: return std::string(HomeAndClear);
     }
     return {};

@@ -15,6 +15,9 @@ enum class ConsoleStyle {
     Plain,       // a file, a pipe, or a terminal that cannot move its cursor (TERM=dumb)
     Monochrome,  // cursor moves, bold and blink, no colour
     Colour,
+    // Colour on a terminal whose erases take its own default background, not the pen's (GNU
+    // screen without defbce): blanks are written where the rest of a row is erased.
+    ColourErasedByBlanks,
 };
 
 // Settled once from what is known of the terminal.
@@ -23,8 +26,10 @@ ConsoleStyle consoleStyleOf(const TerminalProfile& profile);
 enum class ConsoleMove {
     RowsUp,           // to column 1, that many rows up
     RowsAboveBottom,  // to column 1 of the row that many rows above the last, whatever the height
-    EraseRow,         // the whole row, in the pen
-    EraseRowRest,     // from the cursor to the row's end, in the pen
+    // The two erases take the count of cells to fill in the pen, from the cursor on, where
+    // the terminal's erases do not (ColourErasedByBlanks): the rest of the row is erased first.
+    EraseRow,      // the whole row, in the pen; the cursor to column 1
+    EraseRowRest,  // from the cursor to the row's end, in the pen
     ClearScreen,      // every row in the pen, the cursor home
 };
 

@@ -250,7 +250,8 @@ private:
     }
 };
 
-// The PC speaker. Returns after the tone and its length have passed.
+// The PC speaker. Starts the tone and returns: tones play beside the program, one after the
+// other, and one asked for while another plays follows it, at most one waiting.
 class Speaker {
 public:
     virtual ~Speaker() = default;

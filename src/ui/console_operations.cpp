@@ -60,8 +60,8 @@ void sound(int frequency, int hundredths) {
     if (hundredths <= 0) return;
     // The screen the tone belongs to is on view while it sounds.
     presentNow();
-    // 18 Hz or less is below what the speaker's timer can make: the same length of silence,
-    // asked of the speaker as frequency 0 so the pacing stays.
+    // 18 Hz or less is below what the speaker's timer can make: asked as frequency 0, a
+    // silence that takes its turn among the tones as one would.
     platform::speaker().tone(frequency > 18 ? frequency : 0, hundredths);
 }
 

@@ -24,8 +24,12 @@ public:
     // What a write of the hardware clock meets; Done takes it (and it reads so afterwards).
     platform::HardwareClockReading writeResult{platform::HardwareClockAccess::Done, 0, {}, {}};
 
+    // Somebody else's setting while the next sleep lasts: the system clock moves this far.
+    long long stepDuringSleep = 0;  // nanoseconds, back when negative
+    long long monotonicSlept = 0;   // nanoseconds, as a clock that setting never moves counts
+
     std::optional<timespec> setTo;
-    std::vector<timespec> sleeps;
+    std::vector<timespec> sleeps;  // the system clock each sleep was to reach
     std::vector<platform::HardwareClockFields> written;
     std::vector<timespec> writtenAt;  // the system clock at each write
     int hardwareReads = 0;
@@ -41,9 +45,11 @@ public:
         current = when;
         return 0;
     }
-    void sleepUntil(const timespec& when) override {
-        sleeps.push_back(when);
-        current = when;
+    void sleepFor(long nanoseconds) override {
+        sleeps.push_back(after(current, nanoseconds));  // where the system clock would be
+        monotonicSlept += nanoseconds;
+        current = after(current, nanoseconds);
+        step();
     }
     std::string adjtime() override { return adjtimeText; }
     platform::HardwareClockReading readHardwareClock() override {
@@ -58,6 +64,26 @@ public:
         return hardware;
     }
     std::string hardwareClockName() override { return hardwareName; }
+
+    static long long nanosecondsBetween(timespec from, timespec to) {
+        return (static_cast<long long>(to.tv_sec) - from.tv_sec) * 1'000'000'000LL + to.tv_nsec - from.tv_nsec;
+    }
+    static timespec after(timespec from, long long nanoseconds) {
+        const long long total = static_cast<long long>(from.tv_sec) * 1'000'000'000LL + from.tv_nsec + nanoseconds;
+        long long seconds = total / 1'000'000'000LL;
+        long long rest = total % 1'000'000'000LL;
+        if (rest < 0) {
+            rest += 1'000'000'000LL;
+            --seconds;
+        }
+        return {static_cast<std::time_t>(seconds), static_cast<long>(rest)};
+    }
+
+private:
+    void step() {
+        current = after(current, stepDuringSleep);
+        stepDuringSleep = 0;
+    }
 };
 
 // TZ set for as long as this lives, then as it was.

@@ -158,6 +158,35 @@ TEST_F(LinuxClockSetting, ARefusedSettingLeavesTheHardwareClockAlone) {
     EXPECT_TRUE(kernel.written.empty());
 }
 
+// Somebody sets the clock (a time service, `date -s`) while the write waits for the second's
+// edge: the wait is the second it was for, never the step's size, and the hardware clock gets
+// what the system clock says once it has been read again.
+TEST_F(LinuxClockSetting, AClockSetWhileTheHardwareClockWriteWaitsIsReadAgainAndWaitsAtMostASecond) {
+    constexpr long long FortySixYears = 46LL * 365 * 24 * 3600 * Second;
+    struct Case {
+        const char* name;
+        long long step;  // nanoseconds, back when negative
+    };
+    const Case cases[] = {{"set back 46 years", -FortySixYears},
+                          {"set back a third of a second", -Second / 3},
+                          {"set forward an hour", 3600 * Second}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeKernelClock kernel;
+        kernel.current = {Utc19800101At0930, 250000000};
+        kernel.giveHardwareClock({1980, 1, 1, 9, 30, 0});
+        LinuxClock clock(kernel);
+        kernel.stepDuringSleep = c.step;
+        ASSERT_EQ(clock.setDate({2026, 6, 15}).outcome, SetOutcome::Done);
+        // One second's wait, and one more for the second after the step at most.
+        EXPECT_LE(kernel.monotonicSlept, 2 * Second);
+        ASSERT_EQ(kernel.written.size(), 1u);
+        const timespec at = kernel.writtenAt[0];
+        EXPECT_EQ(at.tv_nsec, 0);  // this clock starts the second written at the whole one
+        EXPECT_EQ(kernel.written[0], hardwareClockFieldsFor(at.tv_sec, false));
+    }
+}
+
 TEST(HardwareClockZone, IsReadFromTheThirdLineOfAdjtime) {
     using Zone = HardwareClockZone;
     struct Case {

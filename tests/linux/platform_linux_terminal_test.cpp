@@ -826,35 +826,67 @@ TEST(BoundedWrite, APipeIsWaitedForWhateverTheBound) {
     close(fds[1]);
 }
 
-TEST(LinuxSpeaker, BellAndTheToneLengthWhereNoConsoleMakesTones) {
+// A pty makes no tones: the bell is written and nothing waits for the tone's length.
+TEST(LinuxSpeaker, BellWhereNoConsoleMakesTonesAndNothingWaits) {
     struct Case {
         int frequency;
         int hundredths;
         int bells;
     };
-    const Case cases[] = {{800, 5, 1}, {400, 3, 1}, {18, 5, 0}, {0, 4, 0}, {800, 0, 0}};
+    const Case cases[] = {{800, 50, 1}, {400, 30, 1}, {18, 50, 0}, {0, 40, 0}, {800, 0, 0}};
     for (const Case& c : cases) {
         Pty pty;
         LinuxSpeakerOptions options;
         options.device = pty.path;
         options.console.clear();
-        LinuxSpeaker speaker(options);
-        std::int64_t before = nowMilliseconds();
-        speaker.tone(c.frequency, c.hundredths);
-        EXPECT_GE(nowMilliseconds() - before, c.hundredths * 10) << c.frequency;
+        std::int64_t asked = 0;
+        {
+            LinuxSpeaker speaker(options);
+            const std::int64_t before = nowMilliseconds();
+            speaker.tone(c.frequency, c.hundredths);
+            asked = nowMilliseconds() - before;
+        }
+        EXPECT_LT(asked, std::max(c.hundredths * 10, 1)) << c.frequency << " Hz returned only after its length";
         pty.drain();
         EXPECT_EQ(pty.output, std::string(static_cast<std::size_t>(c.bells), '\a')) << c.frequency;
     }
 }
 
-TEST(LinuxSpeaker, NoTerminalKeepsTheSilence) {
+// Refused keys in a flood: each asks for the low tone, and none holds the program up. The tone
+// asked while one plays follows it, one at most, and the rest are dropped.
+TEST(LinuxSpeaker, AFloodOfTonesHoldsNothingUpAndOneWaitsAtMost) {
+    constexpr int Flood = 50;
+    constexpr int LowToneHundredths = 16;
+    Pty pty;
+    LinuxSpeakerOptions options;
+    options.device = pty.path;
+    options.console.clear();
+    std::int64_t asked = 0;
+    std::int64_t secondBellAfter = -1;
+    {
+        LinuxSpeaker speaker(options);
+        const std::int64_t before = nowMilliseconds();
+        for (int i = 0; i < Flood; ++i) speaker.tone(150, LowToneHundredths);
+        asked = nowMilliseconds() - before;
+        ASSERT_TRUE(pty.readUntil("\a\a"));
+        secondBellAfter = nowMilliseconds() - before;
+    }
+    // All fifty asked in less than one tone's length: before, it took fifty.
+    EXPECT_LT(asked, LowToneHundredths * 10);
+    // The second follows the first's end, as the tones did when the program waited for them.
+    EXPECT_GE(secondBellAfter, LowToneHundredths * 10);
+    pty.drain();
+    EXPECT_EQ(pty.output, "\a\a");
+}
+
+TEST(LinuxSpeaker, NoTerminalKeepsTheSilenceAndDoesNotWait) {
     LinuxSpeakerOptions options;
     options.device = "/nonexistent/tty";
     options.console = "/nonexistent/console";
     LinuxSpeaker speaker(options);
-    std::int64_t before = nowMilliseconds();
-    speaker.tone(800, 5);
-    EXPECT_GE(nowMilliseconds() - before, 50);
+    const std::int64_t before = nowMilliseconds();
+    speaker.tone(800, 50);
+    EXPECT_LT(nowMilliseconds() - before, 500);
 }
 
 }  // namespace

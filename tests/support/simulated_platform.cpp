@@ -258,10 +258,8 @@ platform::InputEvent SimulatedPlatform::readInput(int timeoutMilliseconds) {
     return {Kind::Closed};
 }
 
-void SimulatedPlatform::tone(int frequency, int hundredths) {
-    tones.push_back({frequency, hundredths});
-    advance(static_cast<std::int64_t>(hundredths) * 10);
-}
+// Tones play beside the program, as the real speaker's do: asking for one takes no time.
+void SimulatedPlatform::tone(int frequency, int hundredths) { tones.push_back({frequency, hundredths}); }
 
 platform::HistoryReading SimulatedPlatform::read() {
     using State = platform::HistoryReading::State;

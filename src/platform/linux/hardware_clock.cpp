@@ -157,8 +157,13 @@ timespec LinuxKernelClock::now() {
 
 int LinuxKernelClock::set(const timespec& when) { return clock_settime(CLOCK_REALTIME, &when) == 0 ? 0 : errno; }
 
-void LinuxKernelClock::sleepUntil(const timespec& when) {
-    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &when, nullptr) == EINTR) {
+void LinuxKernelClock::sleepFor(long nanoseconds) {
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_nsec += nanoseconds;
+    until.tv_sec += until.tv_nsec / NanosecondsPerSecond;
+    until.tv_nsec %= NanosecondsPerSecond;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
 

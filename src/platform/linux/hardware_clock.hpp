@@ -50,7 +50,8 @@ public:
     virtual ~KernelClock() = default;
     virtual timespec now() = 0;
     virtual int set(const timespec& when) = 0;          // 0, or the errno of the refusal
-    virtual void sleepUntil(const timespec& when) = 0;  // a moment of the system clock
+    // Measured on the monotonic clock, which nobody's setting moves; less than a second.
+    virtual void sleepFor(long nanoseconds) = 0;
     virtual std::string adjtime() = 0;                  // empty when there is none
     virtual HardwareClockReading readHardwareClock() = 0;
     virtual HardwareClockReading writeHardwareClock(const HardwareClockFields& fields) = 0;
@@ -73,7 +74,7 @@ public:
     explicit LinuxKernelClock(KernelClockPaths paths = {});
     timespec now() override;
     int set(const timespec& when) override;
-    void sleepUntil(const timespec& when) override;
+    void sleepFor(long nanoseconds) override;
     std::string adjtime() override;
     HardwareClockReading readHardwareClock() override;
     HardwareClockReading writeHardwareClock(const HardwareClockFields& fields) override;

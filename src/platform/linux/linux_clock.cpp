@@ -100,6 +100,36 @@ LinuxClock::Now LinuxClock::judgedNow() {
     return now;
 }
 
+namespace {
+// How far the system clock may run from the monotonic one over a wait of under a second (a
+// late wake-up, the time service's slewing) and still be the same clock: beyond it, set.
+constexpr long long JumpTolerance = 50 * NanosecondsPerMillisecond;
+// A clock set again and again while we wait: after these tries it is written as it stands.
+constexpr int EdgeTries = 3;
+
+long long nanosecondsBetween(const timespec& from, const timespec& to) {
+    return (static_cast<long long>(to.tv_sec) - from.tv_sec) * NanosecondsPerSecond + to.tv_nsec - from.tv_nsec;
+}
+}  // namespace
+
+// The next moment of the system clock `lead` into a second, waited for on the monotonic clock:
+// a clock set back meanwhile would make a sleep until that moment last as long as the step.
+// A clock that moved otherwise than the wait is read again, as hwclock does.
+timespec LinuxClock::secondEdge(long lead) {
+    timespec now = kernel_.now();
+    for (int tries = 1;; ++tries) {
+        const timespec at{now.tv_sec + (now.tv_nsec > lead ? 1 : 0), lead};
+        const long long wait = nanosecondsBetween(now, at);
+        if (wait == 0) return at;
+        kernel_.sleepFor(static_cast<long>(wait));
+        const timespec after = kernel_.now();
+        const long long moved = nanosecondsBetween(now, after);
+        if (moved >= wait && moved - wait <= JumpTolerance) return at;
+        if (tries == EdgeTries) return after;
+        now = after;
+    }
+}
+
 SetResult LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
     const timespec before = kernel_.now();
     if (const int refusal = kernel_.set(timespec{seconds, nanoseconds}); refusal != 0) {
@@ -112,9 +142,7 @@ SetResult LinuxClock::setAt(std::time_t seconds, long nanoseconds) {
     // second before it: a PC's clock at the half second, a clock that starts the second written
     // at the whole one. Else it runs up to a second off from the start.
     const long lead = NanosecondsPerSecond - hardwareClockFirstTick(kernel_.hardwareClockName());
-    const timespec now = kernel_.now();
-    const timespec at{now.tv_sec + (now.tv_nsec > lead ? 1 : 0), lead};
-    if (now.tv_nsec != lead) kernel_.sleepUntil(at);
+    const timespec at = secondEdge(lead);
     const HardwareClockReading written = kernel_.writeHardwareClock(hardwareClockFieldsFor(at.tv_sec, hardwareLocal_));
     if (written.access == HardwareClockAccess::Done) {
         if (source_ == Source::HardwareWithoutDate) source_ = Source::Hardware;

@@ -43,6 +43,7 @@ private:
     void start();
     Now judgedNow();
     SetResult setAt(std::time_t seconds, long nanoseconds);
+    timespec secondEdge(long lead);
 
     LinuxKernelClock ownKernel_;
     KernelClock& kernel_;

@@ -272,9 +272,9 @@ def machine_at_1980(report, out, kernel, initrd, disk, splash_disk, versions):
                          ok and unit == "0" and rtc.startswith(str(CORRECT_DATE)), f"exit {unit}, RTC {rtc}\n{screen.text()}")
             journal_holds(report, g, f"the system clock set to {CORRECT_DATE} while the alarm waited, kept",
                           "1980, date -s")
-            # Judged from then on: the system clock, set from elsewhere.
+            # The clock judged at the start: the hardware clock, whatever was set since.
             journal_entries.entry_holds(report, g, "clock set meanwhile",
-                                        {**at_1980, "CALWARD_CLOCK": "system", "CALWARD_END": "clock-set-at-alarm",
+                                        {**at_1980, "CALWARD_END": "clock-set-at-alarm",
                                          "CALWARD_DATE_SET": str(CORRECT_DATE)}, "1980, date -s")
         set_rtc(report, g, datetime.date(1980, 1, 1), "1980, after date -s")
         limits = history_limits(g)  # the clock set by hand is the history now

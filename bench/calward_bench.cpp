@@ -351,6 +351,90 @@ void typing(const Options& options, std::vector<Row>& rows) {
     session.press(Key::Escape);
 }
 
+// --- CPU per key, beside whiptail's input box -------------------------------------------------
+
+std::string screenText(const Session& session) {
+    std::string text;
+    for (int row = 1; row <= session.rows(); ++row) text += session.rowText(row);
+    return text;
+}
+
+// The CPU a program uses for `keys` keys typed in its input field, a digit then Backspace in
+// turn, each sent once the one before has shown: microseconds a key, or none.
+std::optional<double> cpuPerKey(Session& session, int keys, const std::string& key = {}) {
+    const std::optional<double> before = cpuMilliseconds(session.pid());
+    if (!before) return std::nullopt;
+    for (int i = 0; i < keys; ++i) {
+        const std::string shown = screenText(session);
+        if (!key.empty()) {
+            session.sendKeys(key);
+        } else if (i % 2 == 0) {
+            session.sendKeys(std::string(1, static_cast<char>('1' + (i / 2) % 9)));
+        } else {
+            session.press(Key::Backspace);
+        }
+        // A repaint shows nothing new: it is in once the program sleeps again after sending it.
+        const std::size_t mark = session.outputMark();
+        auto changed = key.empty() ? session.waitUntil([&] { return screenText(session) != shown; }, "the typed key", 5s)
+                                   : session.waitUntil(
+                                         [&] {
+                                             return session.outputMark() > mark && calward::e2e::settled(session);
+                                         },
+                                         "the repaint", 5s);
+        if (!changed) {
+            std::cerr << "bench: " << changed.message() << "\n";
+            return std::nullopt;
+        }
+    }
+    session.readFor(20ms);
+    const std::optional<double> after = cpuMilliseconds(session.pid());
+    if (!after) return std::nullopt;
+    return (*after - *before) * 1000.0 / keys;
+}
+
+std::string microseconds(std::optional<double> value) { return value ? fixed(*value, 2) + " us" : "not measured"; }
+
+// CPU per key in calward's date field and in whiptail's input box, in one run on the same pty
+// (80 x 25, xterm-256color); and a key's whole repaint on the Linux console's profile, which a
+// virtual console pays for every key (Ctrl+L asks for the same whole paint on a pty).
+void keyCpu(const Options& options, std::vector<Row>& rows, int keys) {
+    std::optional<double> whiptail;
+    {
+        SessionOptions sessionOptions;
+        sessionOptions.program = "/usr/bin/whiptail";
+        Session session({"--inputbox", "Enter correct date", "10", "50", ""}, sessionOptions);
+        if (session.started() && waitFor(session, "<Ok>") && calward::e2e::settled(session))
+            whiptail = cpuPerKey(session, keys);
+        session.press(Key::Escape);
+        session.waitForExit(5s);
+    }
+    std::optional<double> calward;
+    {
+        Session session({"--simulate-date=1980-01-01"}, ptyOptions(options));
+        if (openCorrectionScreen(session, nullptr)) calward = cpuPerKey(session, keys);
+        session.sendSignal(SIGTERM);
+        session.waitForExit(5s);
+    }
+    const std::string count = thousands(keys);
+    rows.push_back({"CPU per key: whiptail --inputbox, a digit then Backspace, " + count + " keys",
+                    whiptail ? microseconds(whiptail) : "not measured (apt-get install whiptail)", "reference", "-"});
+    rows.push_back({"CPU per key: calward's date field, the same keys", microseconds(calward),
+                    "<= whiptail's", calward && whiptail ? (*calward <= *whiptail ? "met" : "missed") : "-"});
+    {
+        SessionOptions sessionOptions = ptyOptions(options);
+        sessionOptions.env = {{"TERM", "linux"}};
+        Session session({"--simulate-date=1980-01-01"}, sessionOptions);
+        std::optional<double> repaint;
+        if (openCorrectionScreen(session, nullptr)) repaint = cpuPerKey(session, keys / 10, "\x0c");
+        session.sendSignal(SIGTERM);
+        session.waitForExit(5s);
+        rows.push_back({"CPU per key: a whole repaint of the correction screen, TERM=linux (Ctrl+L, " +
+                            thousands(keys / 10) + " keys), as a virtual console pays for every key",
+                        microseconds(repaint), "< 1,000 us",
+                        repaint ? (*repaint < 1000.0 ? "met" : "missed") : "-"});
+    }
+}
+
 // --- terminal bytes on a slow line, per terminal profile ---------------------------------------
 
 struct ByteGoal {
@@ -466,6 +550,8 @@ int main(int argc, char** argv) {
     Options options;
     bool quick = false;
     bool bytesOnly = false;
+    bool keysOnly = false;
+    int keys = 40000;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg.rfind("--calward=", 0) == 0) options.calward = arg.substr(10);
@@ -474,10 +560,12 @@ int main(int argc, char** argv) {
         if (arg.rfind("--readable-rtc-calward=", 0) == 0) options.readableRtc = arg.substr(23);
         if (arg == "--quick") quick = true;      // skip the two long idle waits
         if (arg == "--bytes") bytesOnly = true;  // only the terminal bytes per profile
+        if (arg == "--keys") keysOnly = true;    // only the CPU per key, beside whiptail's
+        if (arg.rfind("--key-count=", 0) == 0) keys = std::max(2, std::atoi(std::string(arg.substr(12)).c_str()));
     }
     if (options.calward.empty()) {
         std::cerr << "usage: calward_bench --calward=PATH [--dynamic-calward=PATH] [--readable-rtc-calward=PATH] "
-                     "[--quick] [--bytes]\n";
+                     "[--quick] [--bytes] [--keys] [--key-count=N]\n";
         return 2;
     }
     std::time_t now = std::time(nullptr);
@@ -497,6 +585,11 @@ int main(int argc, char** argv) {
         print(rows);
         return 0;
     }
+    if (keysOnly) {
+        keyCpu(options, rows, keys);
+        print(rows);
+        return 0;
+    }
     bootInstructions(options, rows);
     peakMemory(options, rows);
     if (!quick) {
@@ -506,6 +599,7 @@ int main(int argc, char** argv) {
                 10s);
     }
     typing(options, rows);
+    keyCpu(options, rows, keys);
     slowLines(options, rows);
     print(rows);
     return 0;

@@ -19,12 +19,15 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "platform/cp437.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/linux/bounded_write.hpp"
 #include "platform/linux/linux_speaker.hpp"
 #include "platform/linux/linux_terminal.hpp"
 #include "platform/linux/terminal_device.hpp"
+#include "platform/pc_colours.hpp"
 #include "platform_vt_screen.hpp"
 
 namespace calward::platform {
@@ -434,15 +437,17 @@ TEST(LinuxTerminal, MouseReportsOnlyWhileWaitingOrWhileTheScreensAreUp) {
     // Full screen: switched on once and left on from one wait to the next.
     EXPECT_EQ(pty.output.substr(mark), "\x1b[?1000h\x1b[?1006h");
 
-    pty.type("\x1b[<0;10;5M\x1b[<0;10;5m");
+    // The screen stands in the middle of the larger terminal, 2 rows down and 10 columns in:
+    // a click comes at the screen's own row and column.
+    pty.type("\x1b[<0;20;7M\x1b[<0;20;7m");
     EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Click, 0, 5, 10));
-    // Off the screen (the terminal is larger) or with the mouse not wanted: no click.
-    pty.type("\x1b[<0;90;5M\x1b[<0;10;28M");
+    // Off the screen (right of it, left of it, below it) or with the mouse not wanted: no click.
+    pty.type("\x1b[<0;95;7M\x1b[<0;5;7M\x1b[<0;20;29M");
     EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Timeout));
     terminal.setMouseEnabled(false);
     pty.drain();
     mark = pty.output.size();
-    pty.type("\x1b[<0;10;5M");
+    pty.type("\x1b[<0;20;7M");
     EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Timeout));
     pty.drain();
     EXPECT_EQ(pty.output.find("\x1b[?1000h", mark), std::string::npos);
@@ -483,6 +488,56 @@ TEST(LinuxTerminal, HangupAnswersClosedAndNeverHangs) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Ctrl+L paints the screen whole again over what another program wrote: the whole paint of
+// the screen as first drawn, then the changes since, leave the terminal showing the frame as it
+// is now, in its pens, in the middle of a larger terminal too; and after another change again.
+TEST(LinuxTerminal, CtrlLPaintsTheScreenWholeAgainAsItIsNow) {
+    Pty pty(30, 100);
+    LinuxTerminal terminal(on(pty));
+    Frame frame = sampleFrame();
+    frame.cursorVisible = true;
+    frame.cursorRow = 12;
+    frame.cursorColumn = 30;
+    terminal.present(frame);
+    pty.drain();
+    VtScreen screen(30, 100);
+    for (const char* change : {"K", "Q"}) {
+        SCOPED_TRACE(change);
+        frame.at(1, 5).character = static_cast<std::uint8_t>(change[0]);
+        frame.at(12, 29) = {static_cast<std::uint8_t>(change[0]), 0x4F};
+        frame.cursorColumn = 31;
+        terminal.present(frame);
+        pty.drain();
+        screen.feed(pty.output);
+        pty.output.clear();
+        // Someone else writes over it, in a pen of their own, and moves the cursor.
+        screen.feed("\x1b[0;31;42m\x1b[1;3Hkernel: stray line\x1b[3;12Hand another\x1b[30;90Hmore\x1b[1;1H");
+        pty.type("\x0c");
+        EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Timeout));
+        pty.drain();
+        screen.feed(pty.output);
+        pty.output.clear();
+        EXPECT_TRUE(screen.faults.empty()) << screen.faults.front();
+        // The screen stands 2 rows down and 10 columns in; around it the terminal is black.
+        for (auto [row, column] : {std::pair{1, 5}, {30, 91}}) {
+            EXPECT_EQ(screen.at(row, column).character, U' ');
+            EXPECT_EQ(screen.at(row, column).pen.background, 0);
+        }
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                const testing::VtCell& cell = screen.at(2 + row, 10 + column);
+                const Cell& wanted = frame.at(row, column);
+                ASSERT_EQ(cell.character, cp437ToUnicode(wanted.character)) << row << "," << column;
+                const int foreground = wanted.attribute & 0x0F;
+                ASSERT_EQ(cell.pen.foreground, (foreground & 8) | ansiColour(foreground & 7)) << row << "," << column;
+            }
+        }
+        EXPECT_EQ(screen.cursorRow, 2 + 12);
+        EXPECT_EQ(screen.cursorColumn, 10 + 31);
+        EXPECT_TRUE(screen.cursorVisible);
+    }
 }
 
 TEST(LinuxTerminal, SizeChangeRedrawsAtTheNewSize) {

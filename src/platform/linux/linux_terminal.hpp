@@ -65,6 +65,7 @@ private:
     void followMouse(bool waiting);
     void switchMouseReporting(bool on);
     void redraw();
+    std::string wholePaint(const Frame& frame);
     std::optional<InputEvent> takeEvent();
     InputEvent waitForInput(int timeoutMilliseconds);
     void send(std::string_view bytes);
@@ -98,6 +99,14 @@ private:
     std::optional<Frame> shown_;   // what the terminal shows, when it is known
     std::optional<Frame> wanted_;  // the last frame presented
     PenState pen_;                 // the terminal's pen after the last render
+    struct KeptPaint {
+        Frame frame;
+        TerminalSize size;
+        std::string bytes;
+        PenState pen;  // the terminal's pen after them
+    };
+    std::optional<KeptPaint> kept_;  // the last whole paint
+    bool repaint_ = false;           // the next whole paint is of a screen the terminal had whole
 };
 
 }  // namespace calward::platform

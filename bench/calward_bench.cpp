@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -129,8 +130,8 @@ SessionOptions ptyOptions(const Options& options) {
 
 // From the alarm of a flat-battery boot to the correction screen, through its three notes.
 // The text shows and the program waits for a key: one pressed earlier may go in a keyboard flush.
-bool shownAndWaiting(Session& session, std::string_view text) {
-    auto result = calward::e2e::waitingWith(session, text, 10s);
+bool shownAndWaiting(Session& session, std::string_view text, std::chrono::milliseconds timeout = 10s) {
+    auto result = calward::e2e::waitingWith(session, text, timeout);
     if (!result) std::cerr << "bench: " << result.message() << "\n";
     return static_cast<bool>(result);
 }
@@ -394,6 +395,70 @@ std::optional<double> cpuPerKey(Session& session, int keys, const std::string& k
 
 std::string microseconds(std::optional<double> value) { return value ? fixed(*value, 2) + " us" : "not measured"; }
 
+// The program's path as the shell would find it (the terminal harness runs a path, not a name).
+std::string onPath(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::string candidate = folder + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return name;
+}
+
+// Instructions a key costs calward, as callgrind counts them: two runs to the correction screen
+// under callgrind, one typing `keys` keys more than the other, each ended by SIGTERM (callgrind
+// writes its count then); the difference over the keys. `key` as in cpuPerKey.
+// The program under test in a pseudo terminal: its command, and its input field made ready.
+struct KeyTarget {
+    std::vector<std::string> command;
+    std::function<bool(Session&)> ready;
+    std::map<std::string, std::optional<std::string>> env;
+    bool endsByEscape = false;  // else by SIGTERM
+};
+
+std::optional<double> instructionsPerKey(const Options& options, const KeyTarget& target, int keys,
+                                         const std::string& key = {}) {
+    auto count = [&](int typed) -> std::optional<long long> {
+        char path[] = "/tmp/calward-bench-callgrind-XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0) return std::nullopt;
+        close(fd);
+        SessionOptions sessionOptions;
+        sessionOptions.program = onPath(options.valgrind);
+        sessionOptions.env = target.env;
+        std::optional<long long> total;
+        {
+            std::vector<std::string> args{"--tool=callgrind", std::string("--callgrind-out-file=") + path};
+            args.insert(args.end(), target.command.begin(), target.command.end());
+            Session session(args, sessionOptions);
+            if (target.ready(session) && cpuPerKey(session, typed, key)) {
+                if (target.endsByEscape) {
+                    session.press(Key::Escape);
+                } else {
+                    session.sendSignal(SIGTERM);
+                }
+                session.waitForExit(30s);
+            }
+        }
+        std::ifstream out(path);
+        std::string line;
+        while (std::getline(out, line)) {
+            if (line.rfind("summary: ", 0) == 0) total = std::stoll(line.substr(9));
+        }
+        unlink(path);
+        return total;
+    };
+    // Both runs type two keys first: the first repaint of a screen is a whole one anew.
+    constexpr int Warming = 2;
+    const std::optional<long long> warmed = count(Warming);
+    const std::optional<long long> typed = count(Warming + keys);
+    if (!warmed || !typed) return std::nullopt;
+    return static_cast<double>(*typed - *warmed) / keys;
+}
+
 // CPU per key in calward's date field and in whiptail's input box, in one run on the same pty
 // (80 x 25, xterm-256color); and a key's whole repaint on the Linux console's profile, which a
 // virtual console pays for every key (Ctrl+L asks for the same whole paint on a pty).
@@ -420,6 +485,28 @@ void keyCpu(const Options& options, std::vector<Row>& rows, int keys) {
                     whiptail ? microseconds(whiptail) : "not measured (apt-get install whiptail)", "reference", "-"});
     rows.push_back({"CPU per key: calward's date field, the same keys", microseconds(calward),
                     "<= whiptail's", calward && whiptail ? (*calward <= *whiptail ? "met" : "missed") : "-"});
+    const int counted = std::max(2, keys / 40);
+    auto instructionFigure = [](std::optional<double> figure) {
+        return figure ? thousands(static_cast<long long>(*figure + 0.5)) : std::string("not measured");
+    };
+    const KeyTarget calwardField{{options.calward, "--simulate-date=1980-01-01"},
+                                 [](Session& session) { return openCorrectionScreen(session, nullptr); },
+                                 {},
+                                 false};
+    const KeyTarget whiptailBox{{"/usr/bin/whiptail", "--inputbox", "Enter correct date", "10", "50", ""},
+                                [](Session& session) {
+                                    return shownAndWaiting(session, "<Ok>", 30s);
+                                },
+                                {},
+                                true};
+    const std::optional<double> whiptailInstructions = instructionsPerKey(options, whiptailBox, counted);
+    const std::optional<double> instructions = instructionsPerKey(options, calwardField, counted);
+    rows.push_back({"instructions per key: whiptail --inputbox (callgrind, " + thousands(counted) + " keys)",
+                    instructionFigure(whiptailInstructions), "reference", "-"});
+    rows.push_back({"instructions per key: calward's date field (callgrind, the same keys)",
+                    instructionFigure(instructions), "<= whiptail's",
+                    instructions && whiptailInstructions ? (*instructions <= *whiptailInstructions ? "met" : "missed")
+                                                         : "-"});
     {
         SessionOptions sessionOptions = ptyOptions(options);
         sessionOptions.env = {{"TERM", "linux"}};
@@ -433,6 +520,12 @@ void keyCpu(const Options& options, std::vector<Row>& rows, int keys) {
                         microseconds(repaint), "< 1,000 us",
                         repaint ? (*repaint < 1000.0 ? "met" : "missed") : "-"});
     }
+    KeyTarget linuxConsole = calwardField;
+    linuxConsole.env = {{"TERM", "linux"}};
+    rows.push_back({"instructions per key: the whole repaint, TERM=linux (callgrind, " +
+                        thousands(std::max(2, keys / 400)) + " keys)",
+                    instructionFigure(instructionsPerKey(options, linuxConsole, std::max(2, keys / 400), "\x0c")),
+                    "", "-"});
 }
 
 // --- terminal bytes on a slow line, per terminal profile ---------------------------------------

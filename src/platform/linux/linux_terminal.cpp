@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "platform/control_sequences.hpp"
@@ -249,9 +250,13 @@ void LinuxTerminal::takeSignalNotes() {
 std::string LinuxTerminal::wholePaint(const Frame& frame) {
     const bool repaint = std::exchange(repaint_, false);
     if (repaint && kept_ && kept_->size == size_) {
+        // Row by row only: a change that needs the search is another screen, painted anew.
+        const SearchBudget searched;
+        SearchBudget rowByRow;
+        rowByRow.searchedFrom = std::numeric_limits<std::size_t>::max();
         PenState pen = kept_->pen;
-        std::string change = renderFrame(&kept_->frame, frame, profile(), size_, &pen);
-        if (change.size() < SearchBudget{}.searchedFrom) {
+        std::string change = renderFrame(&kept_->frame, frame, profile(), size_, &pen, rowByRow);
+        if (change.size() < searched.searchedFrom) {
             pen_ = pen;
             return kept_->bytes + change;
         }

@@ -393,6 +393,22 @@ std::optional<double> cpuPerKey(Session& session, int keys, const std::string& k
     return (*after - *before) * 1000.0 / keys;
 }
 
+// The CPU of a whole paint from nothing, searched for its cheapest order: the redraw after a stop.
+std::optional<double> cpuPerWholePaint(Session& session, int paints) {
+    const std::optional<double> before = cpuMilliseconds(session.pid());
+    if (!before) return std::nullopt;
+    for (int i = 0; i < paints; ++i) {
+        const std::size_t mark = session.outputMark();
+        session.sendSignal(SIGCONT);
+        auto painted = session.waitUntil(
+            [&] { return session.outputMark() > mark + 1000 && calward::e2e::settled(session); }, "the paint", 5s);
+        if (!painted) return std::nullopt;
+    }
+    const std::optional<double> after = cpuMilliseconds(session.pid());
+    if (!after) return std::nullopt;
+    return (*after - *before) * 1000.0 / paints;
+}
+
 std::string microseconds(std::optional<double> value) { return value ? fixed(*value, 2) + " us" : "not measured"; }
 
 // The program's path as the shell would find it (the terminal harness runs a path, not a name).
@@ -512,13 +528,20 @@ void keyCpu(const Options& options, std::vector<Row>& rows, int keys) {
         sessionOptions.env = {{"TERM", "linux"}};
         Session session({"--simulate-date=1980-01-01"}, sessionOptions);
         std::optional<double> repaint;
-        if (openCorrectionScreen(session, nullptr)) repaint = cpuPerKey(session, keys / 10, "\x0c");
+        std::optional<double> anew;
+        if (openCorrectionScreen(session, nullptr)) {
+            repaint = cpuPerKey(session, keys / 10, "\x0c");
+            anew = cpuPerWholePaint(session, std::max(2, keys / 400));
+        }
         session.sendSignal(SIGTERM);
         session.waitForExit(5s);
         rows.push_back({"CPU per key: a whole repaint of the correction screen, TERM=linux (Ctrl+L, " +
                             thousands(keys / 10) + " keys), as a virtual console pays for every key",
                         microseconds(repaint), "< 1,000 us",
                         repaint ? (*repaint < 1000.0 ? "met" : "missed") : "-"});
+        rows.push_back({"CPU: a whole paint of it anew, with the search for its order (SIGCONT, TERM=linux; what a "
+                        "virtual console's key that brings another screen pays)",
+                        microseconds(anew), "", "-"});
     }
     KeyTarget linuxConsole = calwardField;
     linuxConsole.env = {{"TERM", "linux"}};

@@ -249,11 +249,12 @@ void LinuxTerminal::takeSignalNotes() {
 // a stop, where nothing of the terminal is known.
 std::string LinuxTerminal::wholePaint(const Frame& frame) {
     const bool repaint = std::exchange(repaint_, false);
+    // Row by row only: a change that needs the search is another screen, painted anew.
+    const SearchBudget searched;
+    SearchBudget rowByRow;
+    rowByRow.searchedFrom = std::numeric_limits<std::size_t>::max();
+    rowByRow.trialsPerStart = 0;
     if (repaint && kept_ && kept_->size == size_) {
-        // Row by row only: a change that needs the search is another screen, painted anew.
-        const SearchBudget searched;
-        SearchBudget rowByRow;
-        rowByRow.searchedFrom = std::numeric_limits<std::size_t>::max();
         PenState pen = kept_->pen;
         std::string change = renderFrame(&kept_->frame, frame, profile(), size_, &pen, rowByRow);
         if (change.size() < searched.searchedFrom) {
@@ -261,7 +262,9 @@ std::string LinuxTerminal::wholePaint(const Frame& frame) {
             return kept_->bytes + change;
         }
     }
-    std::string bytes = renderFrame(nullptr, frame, profile(), size_, &pen_);
+    // A virtual console is the machine's memory, not a line: it takes a few more bytes sooner
+    // than the search for fewer, which every key that brings another screen would wait for.
+    std::string bytes = renderFrame(nullptr, frame, profile(), size_, &pen_, onVirtualConsole() ? rowByRow : searched);
     kept_ = KeptPaint{frame, size_, bytes, pen_};
     return bytes;
 }

@@ -479,22 +479,32 @@ std::optional<double> instructionsPerKey(const Options& options, const KeyTarget
 // (80 x 25, xterm-256color); and a key's whole repaint on the Linux console's profile, which a
 // virtual console pays for every key (Ctrl+L asks for the same whole paint on a pty).
 void keyCpu(const Options& options, std::vector<Row>& rows, int keys) {
+    // Both programs wait in their fields at once and take the keys in turns of a tenth each, so
+    // that whatever else the machine does meanwhile falls on both alike.
     std::optional<double> whiptail;
-    {
-        SessionOptions sessionOptions;
-        sessionOptions.program = "/usr/bin/whiptail";
-        Session session({"--inputbox", "Enter correct date", "10", "50", ""}, sessionOptions);
-        if (session.started() && waitFor(session, "<Ok>") && calward::e2e::settled(session))
-            whiptail = cpuPerKey(session, keys);
-        session.press(Key::Escape);
-        session.waitForExit(5s);
-    }
     std::optional<double> calward;
     {
-        Session session({"--simulate-date=1980-01-01"}, ptyOptions(options));
-        if (openCorrectionScreen(session, nullptr)) calward = cpuPerKey(session, keys);
-        session.sendSignal(SIGTERM);
-        session.waitForExit(5s);
+        SessionOptions whiptailOptions;
+        whiptailOptions.program = "/usr/bin/whiptail";
+        Session whiptailBox({"--inputbox", "Enter correct date", "10", "50", ""}, whiptailOptions);
+        Session calwardField({"--simulate-date=1980-01-01"}, ptyOptions(options));
+        if (whiptailBox.started() && shownAndWaiting(whiptailBox, "<Ok>") &&
+            openCorrectionScreen(calwardField, nullptr)) {
+            constexpr int Turns = 10;
+            const int keysATurn = std::max(2, keys / Turns / 2 * 2);  // even: each turn ends on a Backspace
+            whiptail = calward = 0.0;
+            for (int turn = 0; turn < Turns && whiptail && calward; ++turn) {
+                const std::optional<double> w = cpuPerKey(whiptailBox, keysATurn);
+                const std::optional<double> c = cpuPerKey(calwardField, keysATurn);
+                whiptail = w ? std::optional<double>(*whiptail + *w / Turns) : std::nullopt;
+                calward = c ? std::optional<double>(*calward + *c / Turns) : std::nullopt;
+            }
+            keys = keysATurn * Turns;
+        }
+        whiptailBox.press(Key::Escape);
+        whiptailBox.waitForExit(5s);
+        calwardField.sendSignal(SIGTERM);
+        calwardField.waitForExit(5s);
     }
     const std::string count = thousands(keys);
     rows.push_back({"CPU per key: whiptail --inputbox, a digit then Backspace, " + count + " keys",

@@ -376,12 +376,11 @@ std::optional<double> cpuPerKey(Session& session, int keys, const std::string& k
         }
         // A repaint shows nothing new: it is in once the program sleeps again after sending it.
         const std::size_t mark = session.outputMark();
-        auto changed = key.empty() ? session.waitUntil([&] { return screenText(session) != shown; }, "the typed key", 5s)
-                                   : session.waitUntil(
-                                         [&] {
-                                             return session.outputMark() > mark && calward::e2e::settled(session);
-                                         },
-                                         "the repaint", 5s);
+        auto changed =
+            key.empty()
+                ? session.waitUntil([&] { return screenText(session) != shown; }, "the typed key", 5s)
+                : session.waitUntil([&] { return session.outputMark() > mark && calward::e2e::settled(session); },
+                                    "the repaint", 5s);
         if (!changed) {
             std::cerr << "bench: " << changed.message() << "\n";
             return std::nullopt;
@@ -509,8 +508,8 @@ void keyCpu(const Options& options, std::vector<Row>& rows, int keys) {
     const std::string count = thousands(keys);
     rows.push_back({"CPU per key: whiptail --inputbox, a digit then Backspace, " + count + " keys",
                     whiptail ? microseconds(whiptail) : "not measured (apt-get install whiptail)", "reference", "-"});
-    rows.push_back({"CPU per key: calward's date field, the same keys", microseconds(calward),
-                    "<= whiptail's", calward && whiptail ? (*calward <= *whiptail ? "met" : "missed") : "-"});
+    rows.push_back({"CPU per key: calward's date field, the same keys", microseconds(calward), "<= whiptail's",
+                    calward && whiptail ? (*calward <= *whiptail ? "met" : "missed") : "-"});
     const int counted = std::max(2, keys / 40);
     auto instructionFigure = [](std::optional<double> figure) {
         return figure ? thousands(static_cast<long long>(*figure + 0.5)) : std::string("not measured");
@@ -520,19 +519,17 @@ void keyCpu(const Options& options, std::vector<Row>& rows, int keys) {
                                  {},
                                  false};
     const KeyTarget whiptailBox{{"/usr/bin/whiptail", "--inputbox", "Enter correct date", "10", "50", ""},
-                                [](Session& session) {
-                                    return shownAndWaiting(session, "<Ok>", 30s);
-                                },
+                                [](Session& session) { return shownAndWaiting(session, "<Ok>", 30s); },
                                 {},
                                 true};
     const std::optional<double> whiptailInstructions = instructionsPerKey(options, whiptailBox, counted);
     const std::optional<double> instructions = instructionsPerKey(options, calwardField, counted);
     rows.push_back({"instructions per key: whiptail --inputbox (callgrind, " + thousands(counted) + " keys)",
                     instructionFigure(whiptailInstructions), "reference", "-"});
-    rows.push_back({"instructions per key: calward's date field (callgrind, the same keys)",
-                    instructionFigure(instructions), "<= whiptail's",
-                    instructions && whiptailInstructions ? (*instructions <= *whiptailInstructions ? "met" : "missed")
-                                                         : "-"});
+    rows.push_back(
+        {"instructions per key: calward's date field (callgrind, the same keys)", instructionFigure(instructions),
+         "<= whiptail's",
+         instructions && whiptailInstructions ? (*instructions <= *whiptailInstructions ? "met" : "missed") : "-"});
     {
         SessionOptions sessionOptions = ptyOptions(options);
         sessionOptions.env = {{"TERM", "linux"}};
@@ -547,18 +544,18 @@ void keyCpu(const Options& options, std::vector<Row>& rows, int keys) {
         session.waitForExit(5s);
         rows.push_back({"CPU per key: a whole repaint of the correction screen, TERM=linux (Ctrl+L, " +
                             thousands(keys / 10) + " keys), as a virtual console pays for every key",
-                        microseconds(repaint), "< 1,000 us",
-                        repaint ? (*repaint < 1000.0 ? "met" : "missed") : "-"});
-        rows.push_back({"CPU: a whole paint of it anew, with the search for its order (SIGCONT, TERM=linux; what a "
-                        "virtual console's key that brings another screen pays)",
-                        microseconds(anew), "", "-"});
+                        microseconds(repaint), "< 1,000 us", repaint ? (*repaint < 1000.0 ? "met" : "missed") : "-"});
+        rows.push_back(
+            {"CPU: a whole paint of it anew, with the search for its order (SIGCONT, TERM=linux; what a "
+             "virtual console's key that brings another screen pays)",
+             microseconds(anew), "", "-"});
     }
     KeyTarget linuxConsole = calwardField;
     linuxConsole.env = {{"TERM", "linux"}};
     rows.push_back({"instructions per key: the whole repaint, TERM=linux (callgrind, " +
                         thousands(std::max(2, keys / 400)) + " keys)",
-                    instructionFigure(instructionsPerKey(options, linuxConsole, std::max(2, keys / 400), "\x0c")),
-                    "", "-"});
+                    instructionFigure(instructionsPerKey(options, linuxConsole, std::max(2, keys / 400), "\x0c")), "",
+                    "-"});
 }
 
 // --- terminal bytes on a slow line, per terminal profile ---------------------------------------

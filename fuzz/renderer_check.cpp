@@ -276,9 +276,10 @@ NOT_TRACED void checkReplay(const std::string& first, const std::string& update,
     if (next.cursorVisible && viewport.shows(next.cursorRow, next.cursorColumn)) {
         VTermPos cursor{};
         vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
-        FUZZ_CHECK(cursor.row + 1 == viewport.top + next.cursorRow && cursor.col + 1 == viewport.left + next.cursorColumn,
-                   "cursor at %d,%d, wanted %d,%d", cursor.row + 1, cursor.col + 1, viewport.top + next.cursorRow,
-                   viewport.left + next.cursorColumn);
+        FUZZ_CHECK(
+            cursor.row + 1 == viewport.top + next.cursorRow && cursor.col + 1 == viewport.left + next.cursorColumn,
+            "cursor at %d,%d, wanted %d,%d", cursor.row + 1, cursor.col + 1, viewport.top + next.cursorRow,
+            viewport.left + next.cursorColumn);
     }
 }
 

@@ -99,10 +99,9 @@ inline ::testing::AssertionResult dateFieldWaiting(Session& s, Milliseconds time
 // titled in `acknowledged` answered with Enter in turn, the offer of the information pages
 // declined; the correction screen then waits in its date field. By default the two notes that
 // every correction road shows.
-inline ::testing::AssertionResult toCorrectionScreen(Session& s,
-                                                     std::initializer_list<std::string_view> acknowledged = {
-                                                         "Date Error:", "Navigation Note:"},
-                                                     ScreenPosition origin = {1, 1}) {
+inline ::testing::AssertionResult toCorrectionScreen(
+    Session& s, std::initializer_list<std::string_view> acknowledged = {"Date Error:", "Navigation Note:"},
+    ScreenPosition origin = {1, 1}) {
     if (auto r = alarmWaiting(s); !r) return r;
     s.press(Key::Enter);
     for (std::string_view title : acknowledged) {

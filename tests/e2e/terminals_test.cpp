@@ -340,17 +340,18 @@ TEST(Terminals, On80By24TheLastRowIsClippedAndTheCorrectionStillCompletes) {
     if (s.text(top + 1, left + 3, 7) != "CALWARD" || s.cell(top + 2, left + 1).glyph != U'┌' ||
         s.cell(top + 2, left + 80).glyph != U'┐' || s.cell(top + 25, left + 1).pcAttribute() != 0x1E ||
         s.text(top + 17, left + 6, 19) != "Enter correct date:")
-        return ::testing::AssertionFailure() << "the correction screen is not at row " << top + 1 << ", column "
-                                             << left + 1 << "\n"
-                                             << dump;
+        return ::testing::AssertionFailure()
+               << "the correction screen is not at row " << top + 1 << ", column " << left + 1 << "\n"
+               << dump;
     if (s.screenContains("Terminal needs")) return ::testing::AssertionFailure() << "a size note\n" << dump;
     for (int row = 1; row <= s.rows(); ++row) {
         for (int col = 1; col <= s.cols(); ++col) {
             if (row > top && row <= top + 25 && col > left && col <= left + 80) continue;
             const Cell cell = s.cell(row, col);
             if ((cell.glyph != 0 && cell.glyph != U' ') || cell.bg.isDefault || cell.bg.pc() != 0)
-                return ::testing::AssertionFailure() << ScreenPosition{row, col} << " around the picture is not a black blank\n"
-                                                     << dump;
+                return ::testing::AssertionFailure()
+                       << ScreenPosition{row, col} << " around the picture is not a black blank\n"
+                       << dump;
         }
     }
     return ::testing::AssertionSuccess();
@@ -360,8 +361,8 @@ TEST(Terminals, On80By24TheLastRowIsClippedAndTheCorrectionStillCompletes) {
 // and clicks land where the picture is: on the Info button there, and nowhere around it.
 TEST(Terminals, OnALargerTerminalTheScreenIsCentredAndClicksFollowIt) {
     struct Case {
-        int rows, cols;       // the terminal at start
-        int top, left;        // the picture's offsets there
+        int rows, cols;        // the terminal at start
+        int top, left;         // the picture's offsets there
         int newRows, newCols;  // resized to, while the correction screen is up
         int newTop, newLeft;
     };

@@ -362,25 +362,17 @@ std::string screenText(const Session& session) {
 
 // The CPU a program uses for `keys` keys typed in its input field, a digit then Backspace in
 // turn, each sent once the one before has shown: microseconds a key, or none.
-std::optional<double> cpuPerKey(Session& session, int keys, const std::string& key = {}) {
+std::optional<double> cpuPerKey(Session& session, int keys) {
     const std::optional<double> before = cpuMilliseconds(session.pid());
     if (!before) return std::nullopt;
     for (int i = 0; i < keys; ++i) {
         const std::string shown = screenText(session);
-        if (!key.empty()) {
-            session.sendKeys(key);
-        } else if (i % 2 == 0) {
+        if (i % 2 == 0) {
             session.sendKeys(std::string(1, static_cast<char>('1' + (i / 2) % 9)));
         } else {
             session.press(Key::Backspace);
         }
-        // A repaint shows nothing new: it is in once the program sleeps again after sending it.
-        const std::size_t mark = session.outputMark();
-        auto changed =
-            key.empty()
-                ? session.waitUntil([&] { return screenText(session) != shown; }, "the typed key", 5s)
-                : session.waitUntil([&] { return session.outputMark() > mark && calward::e2e::settled(session); },
-                                    "the repaint", 5s);
+        auto changed = session.waitUntil([&] { return screenText(session) != shown; }, "the typed key", 5s);
         if (!changed) {
             std::cerr << "bench: " << changed.message() << "\n";
             return std::nullopt;
@@ -392,6 +384,7 @@ std::optional<double> cpuPerKey(Session& session, int keys, const std::string& k
     return (*after - *before) * 1000.0 / keys;
 }
 
+// The CPU of a whole paint from nothing, searched for its cheapest order: the redraw after a stop.
 // The CPU of a whole paint from nothing, searched for its cheapest order: the redraw after a stop.
 std::optional<double> cpuPerWholePaint(Session& session, int paints) {
     const std::optional<double> before = cpuMilliseconds(session.pid());
@@ -423,9 +416,6 @@ std::string onPath(const std::string& name) {
     return name;
 }
 
-// Instructions a key costs calward, as callgrind counts them: two runs to the correction screen
-// under callgrind, one typing `keys` keys more than the other, each ended by SIGTERM (callgrind
-// writes its count then); the difference over the keys. `key` as in cpuPerKey.
 // The program under test in a pseudo terminal: its command, and its input field made ready.
 struct KeyTarget {
     std::vector<std::string> command;
@@ -434,8 +424,10 @@ struct KeyTarget {
     bool endsByEscape = false;  // else by SIGTERM
 };
 
-std::optional<double> instructionsPerKey(const Options& options, const KeyTarget& target, int keys,
-                                         const std::string& key = {}) {
+// Instructions a key costs a program, as callgrind counts them: two runs of it to its field under
+// callgrind, one typing `keys` keys more than the other, each ended as the program ends (callgrind
+// writes its count then); the difference over the keys.
+std::optional<double> instructionsPerKey(const Options& options, const KeyTarget& target, int keys) {
     auto count = [&](int typed) -> std::optional<long long> {
         char path[] = "/tmp/calward-bench-callgrind-XXXXXX";
         const int fd = mkstemp(path);
@@ -449,7 +441,7 @@ std::optional<double> instructionsPerKey(const Options& options, const KeyTarget
             std::vector<std::string> args{"--tool=callgrind", std::string("--callgrind-out-file=") + path};
             args.insert(args.end(), target.command.begin(), target.command.end());
             Session session(args, sessionOptions);
-            if (target.ready(session) && cpuPerKey(session, typed, key)) {
+            if (target.ready(session) && cpuPerKey(session, typed)) {
                 if (target.endsByEscape) {
                     session.press(Key::Escape);
                 } else {
@@ -466,7 +458,7 @@ std::optional<double> instructionsPerKey(const Options& options, const KeyTarget
         unlink(path);
         return total;
     };
-    // Both runs type two keys first: the first repaint of a screen is a whole one anew.
+    // Both runs type two keys first: the first digit replaces what the field held.
     constexpr int Warming = 2;
     const std::optional<long long> warmed = count(Warming);
     const std::optional<long long> typed = count(Warming + keys);
@@ -475,8 +467,7 @@ std::optional<double> instructionsPerKey(const Options& options, const KeyTarget
 }
 
 // CPU per key in calward's date field and in whiptail's input box, in one run on the same pty
-// (80 x 25, xterm-256color); and a key's whole repaint on the Linux console's profile, which a
-// virtual console pays for every key (Ctrl+L asks for the same whole paint on a pty).
+// (80 x 25, xterm-256color); and a whole paint anew on the Linux console's profile.
 void keyCpu(const Options& options, std::vector<Row>& rows, int keys) {
     // Both programs wait in their fields at once and take the keys in turns of a tenth each, so
     // that whatever else the machine does meanwhile falls on both alike.
@@ -530,32 +521,16 @@ void keyCpu(const Options& options, std::vector<Row>& rows, int keys) {
         {"instructions per key: calward's date field (callgrind, the same keys)", instructionFigure(instructions),
          "<= whiptail's",
          instructions && whiptailInstructions ? (*instructions <= *whiptailInstructions ? "met" : "missed") : "-"});
-    {
-        SessionOptions sessionOptions = ptyOptions(options);
-        sessionOptions.env = {{"TERM", "linux"}};
-        Session session({"--simulate-date=1980-01-01"}, sessionOptions);
-        std::optional<double> repaint;
-        std::optional<double> anew;
-        if (openCorrectionScreen(session, nullptr)) {
-            repaint = cpuPerKey(session, keys / 10, "\x0c");
-            anew = cpuPerWholePaint(session, std::max(2, keys / 400));
-        }
-        session.sendSignal(SIGTERM);
-        session.waitForExit(5s);
-        rows.push_back({"CPU per key: a whole repaint of the correction screen, TERM=linux (Ctrl+L, " +
-                            thousands(keys / 10) + " keys), as a virtual console pays for every key",
-                        microseconds(repaint), "< 1,000 us", repaint ? (*repaint < 1000.0 ? "met" : "missed") : "-"});
-        rows.push_back(
-            {"CPU: a whole paint of it anew, with the search for its order (SIGCONT, TERM=linux; what a "
-             "virtual console's key that brings another screen pays)",
-             microseconds(anew), "", "-"});
-    }
-    KeyTarget linuxConsole = calwardField;
+    SessionOptions linuxConsole = ptyOptions(options);
     linuxConsole.env = {{"TERM", "linux"}};
-    rows.push_back({"instructions per key: the whole repaint, TERM=linux (callgrind, " +
-                        thousands(std::max(2, keys / 400)) + " keys)",
-                    instructionFigure(instructionsPerKey(options, linuxConsole, std::max(2, keys / 400), "\x0c")), "",
-                    "-"});
+    Session session({"--simulate-date=1980-01-01"}, linuxConsole);
+    std::optional<double> anew;
+    if (openCorrectionScreen(session, nullptr)) anew = cpuPerWholePaint(session, std::max(2, keys / 400));
+    session.sendSignal(SIGTERM);
+    session.waitForExit(5s);
+    // Before, a virtual console paid this for every key; now for none (it paints row by row).
+    rows.push_back({"CPU: a whole paint of the correction screen anew, searched for its order (SIGCONT, TERM=linux)",
+                    microseconds(anew), "", "-"});
 }
 
 // --- terminal bytes on a slow line, per terminal profile ---------------------------------------

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -490,53 +491,77 @@ TEST(LinuxTerminal, HangupAnswersClosedAndNeverHangs) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// Ctrl+L paints the screen whole again over what another program wrote: the whole paint of
-// the screen as first drawn, then the changes since, leave the terminal showing the frame as it
-// is now, in its pens, in the middle of a larger terminal too; and after another change again.
-TEST(LinuxTerminal, CtrlLPaintsTheScreenWholeAgainAsItIsNow) {
-    Pty pty(30, 100);
-    LinuxTerminal terminal(on(pty));
-    Frame frame = sampleFrame();
-    frame.cursorVisible = true;
-    frame.cursorRow = 12;
-    frame.cursorColumn = 30;
-    terminal.present(frame);
-    pty.drain();
-    VtScreen screen(30, 100);
-    for (const char* change : {"K", "Q"}) {
-        SCOPED_TRACE(change);
-        frame.at(1, 5).character = static_cast<std::uint8_t>(change[0]);
-        frame.at(12, 29) = {static_cast<std::uint8_t>(change[0]), 0x4F};
-        frame.cursorColumn = 31;
+// Ctrl+L paints the screen whole again over what another program wrote, and on a Linux virtual
+// console every key does (there as the kept whole paint of the screen and the change since, or a
+// whole paint anew for another screen): the terminal then shows the frame as it is now, in its
+// pens, in the middle of a larger terminal too, after small changes and a large one alike.
+TEST(LinuxTerminal, AWholeRepaintShowsTheScreenAsItIsNow) {
+    for (const bool virtualConsole : {false, true}) {
+        SCOPED_TRACE(virtualConsole ? "virtual console, a key" : "Ctrl+L");
+        Pty pty(30, 100);
+        LinuxTerminalOptions options = on(pty);
+        options.virtualConsole = virtualConsole;
+        LinuxTerminal terminal(options);
+        Frame frame = sampleFrame();
+        frame.cursorVisible = true;
+        frame.cursorRow = 12;
+        frame.cursorColumn = 30;
         terminal.present(frame);
-        pty.drain();
-        screen.feed(pty.output);
-        pty.output.clear();
-        // Someone else writes over it, in a pen of their own, and moves the cursor.
-        screen.feed("\x1b[0;31;42m\x1b[1;3Hkernel: stray line\x1b[3;12Hand another\x1b[30;90Hmore\x1b[1;1H");
-        pty.type("\x0c");
-        EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Timeout));
-        pty.drain();
-        screen.feed(pty.output);
-        pty.output.clear();
-        EXPECT_TRUE(screen.faults.empty()) << screen.faults.front();
-        // The screen stands 2 rows down and 10 columns in; around it the terminal is black.
-        for (auto [row, column] : {std::pair{1, 5}, {30, 91}}) {
-            EXPECT_EQ(screen.at(row, column).character, U' ');
-            EXPECT_EQ(screen.at(row, column).pen.background, 0);
-        }
-        for (int row = 1; row <= 25; ++row) {
-            for (int column = 1; column <= 80; ++column) {
-                const testing::VtCell& cell = screen.at(2 + row, 10 + column);
-                const Cell& wanted = frame.at(row, column);
-                ASSERT_EQ(cell.character, cp437ToUnicode(wanted.character)) << row << "," << column;
-                const int foreground = wanted.attribute & 0x0F;
-                ASSERT_EQ(cell.pen.foreground, (foreground & 8) | ansiColour(foreground & 7)) << row << "," << column;
+        VtScreen screen(30, 100);
+        // What the terminal was sent so far shows the frame as it is: the screen 2 rows down and
+        // 10 columns in, black around it.
+        auto showsTheFrame = [&] {
+            pty.drain();
+            screen.feed(pty.output);
+            pty.output.clear();
+            EXPECT_TRUE(screen.faults.empty()) << screen.faults.front();
+            for (auto [row, column] : {std::pair{1, 5}, {30, 91}}) {
+                EXPECT_EQ(screen.at(row, column).character, U' ');
+                EXPECT_EQ(screen.at(row, column).pen.background, 0);
             }
+            for (int row = 1; row <= 25; ++row) {
+                for (int column = 1; column <= 80; ++column) {
+                    const testing::VtCell& cell = screen.at(2 + row, 10 + column);
+                    const Cell& wanted = frame.at(row, column);
+                    ASSERT_EQ(cell.character, cp437ToUnicode(wanted.character)) << row << "," << column;
+                    const int foreground = wanted.attribute & 0x0F;
+                    const int background = (wanted.attribute >> 4) & 0x07;
+                    ASSERT_EQ(cell.pen.foreground, (foreground & 8) | ansiColour(foreground & 7))
+                        << row << "," << column;
+                    ASSERT_EQ(cell.pen.background, ansiColour(background)) << row << "," << column;
+                }
+            }
+            EXPECT_EQ(screen.cursorRow, 2 + frame.cursorRow);
+            EXPECT_EQ(screen.cursorColumn, 10 + frame.cursorColumn);
+            EXPECT_TRUE(screen.cursorVisible);
+        };
+        showsTheFrame();
+        for (const std::string_view change : {"K", "Q", "another screen"}) {
+            SCOPED_TRACE(change);
+            frame.at(1, 5).character = static_cast<std::uint8_t>(change[0]);
+            frame.at(12, 29) = {static_cast<std::uint8_t>(change[0]), 0x2F};
+            frame.cursorColumn = 31;
+            if (change.size() > 1) {
+                for (int row = 4; row <= 20; ++row) {
+                    for (int column = 3; column <= 78; ++column) frame.at(row, column) = {'x', 0x4E};
+                }
+            }
+            terminal.present(frame);
+            showsTheFrame();
+            // Someone else writes over it, in a pen of their own, and moves the cursor.
+            screen.feed("\x1b[0;31;42m\x1b[1;3Hkernel: stray line\x1b[3;12Hand another\x1b[30;90Hmore\x1b[1;1H");
+            if (virtualConsole) {
+                // The key shows too, in a pen of its own: the next change starts from that pen.
+                pty.type("5");
+                EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Key, '5'));
+                frame.at(12, 30) = {'5', 0x3A};
+                terminal.present(frame);
+            } else {
+                pty.type("\x0c");
+                EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Timeout));
+            }
+            showsTheFrame();
         }
-        EXPECT_EQ(screen.cursorRow, 2 + 12);
-        EXPECT_EQ(screen.cursorColumn, 10 + 31);
-        EXPECT_TRUE(screen.cursorVisible);
     }
 }
 

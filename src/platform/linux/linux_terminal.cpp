@@ -47,6 +47,7 @@ LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options, std::string_vi
     : codeset_(codesetOfLocale(locale)), parser_(inputEncoding(codeset_)) {
     fd_ = openProgramTerminal(options.device, options.orStandardStreams, O_RDWR);
     profile_ = options.profile;  // else read when first asked for: a good-date boot never is
+    virtualConsole_ = options.virtualConsole;
     profileGiven_ = options.profile.has_value();
     if (fd_ < 0) return;
     controlling_ = isControllingTerminal(fd_);
@@ -242,14 +243,16 @@ void LinuxTerminal::takeSignalNotes() {
     if (notes.interrupted) interrupted_ = true;
 }
 
-// The whole paint of the screen as it was last drawn whole is kept: painting it again over
-// whatever else wrote on the terminal, and then the change since, costs the change's render
-// instead of a whole one's search for the cheapest order. A change too large for that (another
-// screen, a dialog) is a new whole paint, kept in turn; so is every draw after a size change or
-// a stop, where nothing of the terminal is known.
+// On a virtual console, where every key paints the whole screen again, the whole paint of the
+// screen as it was last drawn whole is kept: painting it again, and then the change since, costs
+// the change's render instead of a whole one. A change too large for that (another screen, a
+// dialog) is a new whole paint, kept in turn, and there it takes the rows in order without the
+// search for fewer bytes: they go into the machine's memory, not over a line, and every key that
+// brings another screen would wait for the search. Elsewhere (Ctrl+L on a terminal on a line,
+// and after a size change or a stop everywhere) a whole paint is made anew as ever.
 std::string LinuxTerminal::wholePaint(const Frame& frame) {
     const bool repaint = std::exchange(repaint_, false);
-    // Row by row only: a change that needs the search is another screen, painted anew.
+    if (!onVirtualConsole()) return renderFrame(nullptr, frame, profile(), size_, &pen_);
     const SearchBudget searched;
     SearchBudget rowByRow;
     rowByRow.searchedFrom = std::numeric_limits<std::size_t>::max();
@@ -262,9 +265,7 @@ std::string LinuxTerminal::wholePaint(const Frame& frame) {
             return kept_->bytes + change;
         }
     }
-    // A virtual console is the machine's memory, not a line: it takes a few more bytes sooner
-    // than the search for fewer, which every key that brings another screen would wait for.
-    std::string bytes = renderFrame(nullptr, frame, profile(), size_, &pen_, onVirtualConsole() ? rowByRow : searched);
+    std::string bytes = renderFrame(nullptr, frame, profile(), size_, &pen_, rowByRow);
     kept_ = KeptPaint{frame, size_, bytes, pen_};
     return bytes;
 }

@@ -28,6 +28,8 @@ struct LinuxTerminalOptions {
     bool orStandardStreams = true;
     // Detected from the environment when not given.
     std::optional<TerminalProfile> profile;
+    // Whether the terminal is a Linux virtual console; asked of the device when not given.
+    std::optional<bool> virtualConsole;
     // Restore the terminal on signals, follow stops and size changes.
     bool handleSignals = true;
 };
@@ -105,7 +107,7 @@ private:
         std::string bytes;
         PenState pen;  // the terminal's pen after them
     };
-    std::optional<KeptPaint> kept_;  // the last whole paint
+    std::optional<KeptPaint> kept_;  // the last whole paint, on a virtual console
     bool repaint_ = false;           // the next whole paint is of a screen the terminal had whole
 };
 

@@ -100,7 +100,7 @@ def wait_for_two_tones(g, mark):
 def check_two_tones(report, g, marks, label):
     """Between the two marks of the recording (read once QEMU has written it all)."""
     found = guest.tones_since(g.speaker_wav, *marks)
-    print(f"figure: {g.name}: {label}: the tones recorded (Hz, s): {found}", flush=True)
+    print(f"figure: {report.guest_name}: {label}: the tones recorded (Hz, s): {found}", flush=True)
     # 800 Hz then 400 Hz, half a second each (the recording's own timing is loose under emulation).
     high = [t for f, t in found if 750 <= f <= 850]
     low = [t for f, t in found if 350 <= f <= 450]

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -136,8 +137,8 @@ SessionOptions ptyOptions(const Options& options) {
 
 // From the alarm of a flat-battery boot to the correction screen, through its three notes.
 // The text shows and the program waits for a key: one pressed earlier may go in a keyboard flush.
-bool shownAndWaiting(Session& session, std::string_view text) {
-    auto result = calward::e2e::waitingWith(session, text, 10s);
+bool shownAndWaiting(Session& session, std::string_view text, std::chrono::milliseconds timeout = 10s) {
+    auto result = calward::e2e::waitingWith(session, text, timeout);
     if (!result) std::cerr << "bench: " << result.message() << "\n";
     return static_cast<bool>(result);
 }
@@ -436,6 +437,187 @@ void typing(const Options& options, std::vector<Row>& rows) {
     session.press(Key::Escape);
 }
 
+// --- CPU per key, beside whiptail's input box -------------------------------------------------
+
+std::string screenText(const Session& session) {
+    std::string text;
+    for (int row = 1; row <= session.rows(); ++row) text += session.rowText(row);
+    return text;
+}
+
+// The CPU a program uses for `keys` keys typed in its input field, a digit then Backspace in
+// turn, each sent once the one before has shown: microseconds a key, or none.
+std::optional<double> cpuPerKey(Session& session, int keys) {
+    const std::optional<double> before = cpuMilliseconds(session.pid());
+    if (!before) return std::nullopt;
+    for (int i = 0; i < keys; ++i) {
+        const std::string shown = screenText(session);
+        if (i % 2 == 0) {
+            session.sendKeys(std::string(1, static_cast<char>('1' + (i / 2) % 9)));
+        } else {
+            session.press(Key::Backspace);
+        }
+        auto changed = session.waitUntil([&] { return screenText(session) != shown; }, "the typed key", 5s);
+        if (!changed) {
+            std::cerr << "bench: " << changed.message() << "\n";
+            return std::nullopt;
+        }
+    }
+    session.readFor(20ms);
+    const std::optional<double> after = cpuMilliseconds(session.pid());
+    if (!after) return std::nullopt;
+    return (*after - *before) * 1000.0 / keys;
+}
+
+// The CPU of a whole paint from nothing, searched for its cheapest order: the redraw after a stop.
+// The CPU of a whole paint from nothing, searched for its cheapest order: the redraw after a stop.
+std::optional<double> cpuPerWholePaint(Session& session, int paints) {
+    const std::optional<double> before = cpuMilliseconds(session.pid());
+    if (!before) return std::nullopt;
+    for (int i = 0; i < paints; ++i) {
+        const std::size_t mark = session.outputMark();
+        session.sendSignal(SIGCONT);
+        auto painted = session.waitUntil(
+            [&] { return session.outputMark() > mark + 1000 && calward::e2e::settled(session); }, "the paint", 5s);
+        if (!painted) return std::nullopt;
+    }
+    const std::optional<double> after = cpuMilliseconds(session.pid());
+    if (!after) return std::nullopt;
+    return (*after - *before) * 1000.0 / paints;
+}
+
+std::string microseconds(std::optional<double> value) { return value ? fixed(*value, 2) + " us" : "not measured"; }
+
+// The program's path as the shell would find it (the terminal harness runs a path, not a name).
+std::string onPath(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::string candidate = folder + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return name;
+}
+
+// The program under test in a pseudo terminal: its command, and its input field made ready.
+struct KeyTarget {
+    std::vector<std::string> command;
+    std::function<bool(Session&)> ready;
+    std::map<std::string, std::optional<std::string>> env;
+    bool endsByEscape = false;  // else by SIGTERM
+};
+
+// Instructions a key costs a program, as callgrind counts them: two runs of it to its field under
+// callgrind, one typing `keys` keys more than the other, each ended as the program ends (callgrind
+// writes its count then); the difference over the keys.
+std::optional<double> instructionsPerKey(const Options& options, const KeyTarget& target, int keys) {
+    auto count = [&](int typed) -> std::optional<long long> {
+        char path[] = "/tmp/calward-bench-callgrind-XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0) return std::nullopt;
+        close(fd);
+        SessionOptions sessionOptions;
+        sessionOptions.program = onPath(options.valgrind);
+        sessionOptions.env = target.env;
+        std::optional<long long> total;
+        {
+            std::vector<std::string> args{"--tool=callgrind", std::string("--callgrind-out-file=") + path};
+            args.insert(args.end(), target.command.begin(), target.command.end());
+            Session session(args, sessionOptions);
+            if (target.ready(session) && cpuPerKey(session, typed)) {
+                if (target.endsByEscape) {
+                    session.press(Key::Escape);
+                } else {
+                    session.sendSignal(SIGTERM);
+                }
+                session.waitForExit(30s);
+            }
+        }
+        std::ifstream out(path);
+        std::string line;
+        while (std::getline(out, line)) {
+            if (line.rfind("summary: ", 0) == 0) total = std::stoll(line.substr(9));
+        }
+        unlink(path);
+        return total;
+    };
+    // Both runs type two keys first: the first digit replaces what the field held.
+    constexpr int Warming = 2;
+    const std::optional<long long> warmed = count(Warming);
+    const std::optional<long long> typed = count(Warming + keys);
+    if (!warmed || !typed) return std::nullopt;
+    return static_cast<double>(*typed - *warmed) / keys;
+}
+
+// CPU per key in calward's date field and in whiptail's input box, in one run on the same pty
+// (80 x 25, xterm-256color); and a whole paint anew on the Linux console's profile.
+void keyCpu(const Options& options, std::vector<Row>& rows, int keys) {
+    // Both programs wait in their fields at once and take the keys in turns of a tenth each, so
+    // that whatever else the machine does meanwhile falls on both alike.
+    std::optional<double> whiptail;
+    std::optional<double> calward;
+    {
+        SessionOptions whiptailOptions;
+        whiptailOptions.program = "/usr/bin/whiptail";
+        Session whiptailBox({"--inputbox", "Enter correct date", "10", "50", ""}, whiptailOptions);
+        Session calwardField({"--simulate-date=1980-01-01"}, ptyOptions(options));
+        if (whiptailBox.started() && shownAndWaiting(whiptailBox, "<Ok>") &&
+            openCorrectionScreen(calwardField, nullptr)) {
+            constexpr int Turns = 10;
+            const int keysATurn = std::max(2, keys / Turns / 2 * 2);  // even: each turn ends on a Backspace
+            whiptail = calward = 0.0;
+            for (int turn = 0; turn < Turns && whiptail && calward; ++turn) {
+                const std::optional<double> w = cpuPerKey(whiptailBox, keysATurn);
+                const std::optional<double> c = cpuPerKey(calwardField, keysATurn);
+                whiptail = w ? std::optional<double>(*whiptail + *w / Turns) : std::nullopt;
+                calward = c ? std::optional<double>(*calward + *c / Turns) : std::nullopt;
+            }
+            keys = keysATurn * Turns;
+        }
+        whiptailBox.press(Key::Escape);
+        whiptailBox.waitForExit(5s);
+        calwardField.sendSignal(SIGTERM);
+        calwardField.waitForExit(5s);
+    }
+    const std::string count = thousands(keys);
+    rows.push_back({"CPU per key: whiptail --inputbox, a digit then Backspace, " + count + " keys",
+                    whiptail ? microseconds(whiptail) : "not measured (apt-get install whiptail)", "reference", "-"});
+    rows.push_back({"CPU per key: calward's date field, the same keys", microseconds(calward), "<= whiptail's",
+                    calward && whiptail ? (*calward <= *whiptail ? "met" : "missed") : "-"});
+    const int counted = std::max(2, keys / 40);
+    auto instructionFigure = [](std::optional<double> figure) {
+        return figure ? thousands(static_cast<long long>(*figure + 0.5)) : std::string("not measured");
+    };
+    const KeyTarget calwardField{{options.calward, "--simulate-date=1980-01-01"},
+                                 [](Session& session) { return openCorrectionScreen(session, nullptr); },
+                                 {},
+                                 false};
+    const KeyTarget whiptailBox{{"/usr/bin/whiptail", "--inputbox", "Enter correct date", "10", "50", ""},
+                                [](Session& session) { return shownAndWaiting(session, "<Ok>", 30s); },
+                                {},
+                                true};
+    const std::optional<double> whiptailInstructions = instructionsPerKey(options, whiptailBox, counted);
+    const std::optional<double> instructions = instructionsPerKey(options, calwardField, counted);
+    rows.push_back({"instructions per key: whiptail --inputbox (callgrind, " + thousands(counted) + " keys)",
+                    instructionFigure(whiptailInstructions), "reference", "-"});
+    rows.push_back(
+        {"instructions per key: calward's date field (callgrind, the same keys)", instructionFigure(instructions),
+         "<= whiptail's",
+         instructions && whiptailInstructions ? (*instructions <= *whiptailInstructions ? "met" : "missed") : "-"});
+    SessionOptions linuxConsole = ptyOptions(options);
+    linuxConsole.env = {{"TERM", "linux"}};
+    Session session({"--simulate-date=1980-01-01"}, linuxConsole);
+    std::optional<double> anew;
+    if (openCorrectionScreen(session, nullptr)) anew = cpuPerWholePaint(session, std::max(2, keys / 400));
+    session.sendSignal(SIGTERM);
+    session.waitForExit(5s);
+    // Before, a virtual console paid this for every key; now for none (it paints row by row).
+    rows.push_back({"CPU: a whole paint of the correction screen anew, searched for its order (SIGCONT, TERM=linux)",
+                    microseconds(anew), "", "-"});
+}
+
 // --- terminal bytes on a slow line, per terminal profile ---------------------------------------
 
 struct ByteGoal {
@@ -551,6 +733,8 @@ int main(int argc, char** argv) {
     Options options;
     bool quick = false;
     bool bytesOnly = false;
+    bool keysOnly = false;
+    int keys = 40000;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg.rfind("--calward=", 0) == 0) options.calward = arg.substr(10);
@@ -560,10 +744,12 @@ int main(int argc, char** argv) {
         if (arg.rfind("--packaged-calward=", 0) == 0) options.packaged = arg.substr(19);
         if (arg == "--quick") quick = true;      // skip the two long idle waits
         if (arg == "--bytes") bytesOnly = true;  // only the terminal bytes per profile
+        if (arg == "--keys") keysOnly = true;    // only the CPU per key, beside whiptail's
+        if (arg.rfind("--key-count=", 0) == 0) keys = std::max(2, std::atoi(std::string(arg.substr(12)).c_str()));
     }
     if (options.calward.empty()) {
         std::cerr << "usage: calward_bench --calward=PATH [--dynamic-calward=PATH] [--readable-rtc-calward=PATH] "
-                     "[--packaged-calward=PATH] [--quick] [--bytes]\n";
+                     "[--packaged-calward=PATH] [--quick] [--bytes] [--keys] [--key-count=N]\n";
         return 2;
     }
     std::time_t now = std::time(nullptr);
@@ -583,6 +769,11 @@ int main(int argc, char** argv) {
         print(rows);
         return 0;
     }
+    if (keysOnly) {
+        keyCpu(options, rows, keys);
+        print(rows);
+        return 0;
+    }
     bootInstructions(options, rows);
     peakMemory(options, rows);
     if (!quick) {
@@ -592,6 +783,7 @@ int main(int argc, char** argv) {
                 10s);
     }
     typing(options, rows);
+    keyCpu(options, rows, keys);
     slowLines(options, rows);
     print(rows);
     return 0;

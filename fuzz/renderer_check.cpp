@@ -237,11 +237,14 @@ NOT_TRACED void checkReplay(const std::string& first, const std::string& update,
     vterm_input_write(vt, update.data(), update.size());
     const Viewport viewport = viewportFor(real);
     const std::string_view note = viewport.columns >= static_cast<int>(SizeNote.size()) ? SizeNote : ShortSizeNote;
-    for (int row = 1; row <= real.rows; ++row) {
-        for (int column = 1; column <= real.columns; ++column) {
-            const VTermScreenCell cell = cellAt(vt, row, column);
+    for (int terminalRow = 1; terminalRow <= real.rows; ++terminalRow) {
+        for (int terminalColumn = 1; terminalColumn <= real.columns; ++terminalColumn) {
+            const VTermScreenCell cell = cellAt(vt, terminalRow, terminalColumn);
+            // The screen's cell there: a larger terminal shows the screen in its middle.
+            const int row = terminalRow - viewport.top;
+            const int column = terminalColumn - viewport.left;
             char32_t expected = U' ';
-            if (row <= viewport.rows && column <= viewport.columns) {
+            if (row >= 1 && row <= viewport.rows && column >= 1 && column <= viewport.columns) {
                 expected = viewport.shows(row, column)
                                ? expectedGlyph(next.at(row, column).character, profile.utf8)
                                : static_cast<char32_t>(note[static_cast<std::size_t>(column - viewport.noteColumn)]);
@@ -273,8 +276,10 @@ NOT_TRACED void checkReplay(const std::string& first, const std::string& update,
     if (next.cursorVisible && viewport.shows(next.cursorRow, next.cursorColumn)) {
         VTermPos cursor{};
         vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
-        FUZZ_CHECK(cursor.row + 1 == next.cursorRow && cursor.col + 1 == next.cursorColumn,
-                   "cursor at %d,%d, wanted %d,%d", cursor.row + 1, cursor.col + 1, next.cursorRow, next.cursorColumn);
+        FUZZ_CHECK(
+            cursor.row + 1 == viewport.top + next.cursorRow && cursor.col + 1 == viewport.left + next.cursorColumn,
+            "cursor at %d,%d, wanted %d,%d", cursor.row + 1, cursor.col + 1, viewport.top + next.cursorRow,
+            viewport.left + next.cursorColumn);
     }
 }
 

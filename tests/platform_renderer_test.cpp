@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.hpp"
 #include "platform/renderer.hpp"
@@ -320,15 +321,18 @@ TEST(Renderer, FirstDrawClearsInExplicitColoursWithAutowrapOff) {
         EXPECT_TRUE(screen.faults.empty()) << screen.faults.front();
         EXPECT_FALSE(screen.autowrap);
         EXPECT_TRUE(screen.cursorVisible);
-        EXPECT_EQ(screen.cursorRow, 12);
-        EXPECT_EQ(screen.cursorColumn, 34);
+        // The screen stands in the middle: 7 rows above it, 20 columns left of it.
+        EXPECT_EQ(screen.cursorRow, 7 + 12);
+        EXPECT_EQ(screen.cursorColumn, 20 + 34);
         if (profile.colours != ColourModel::Vt100) {
-            // Outside the screen the terminal is black, not its default background.
-            EXPECT_NE(screen.at(30, 100).pen.background, -1);
-            EXPECT_FALSE(screen.at(30, 100).written);
-            EXPECT_FALSE(screen.at(25, 81).written);
+            // Around the screen the terminal is black, not its default background.
+            for (auto [row, column] : {std::pair{1, 1}, {40, 120}, {7, 60}, {33, 60}, {20, 20}, {20, 101}}) {
+                EXPECT_NE(screen.at(row, column).pen.background, -1) << row << "," << column;
+                EXPECT_FALSE(screen.at(row, column).written) << row << "," << column;
+            }
         }
-        EXPECT_TRUE(screen.at(25, 80).written);
+        EXPECT_TRUE(screen.at(8, 21).written);
+        EXPECT_TRUE(screen.at(32, 100).written);
     }
 }
 

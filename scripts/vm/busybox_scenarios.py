@@ -5,7 +5,8 @@ typed on the keyboard reaching both clocks and surviving a reboot, the RTC kept 
 
 
 import guest
-from calward_roads import PROMPT, banner_line, check_alarm, check_two_tones, correct_through_keyboard, CORRECT_DATE
+from calward_roads import (PROMPT, banner_line, check_alarm, check_two_tones, correct_through_keyboard, CORRECT_DATE,
+                           wait_for_two_tones)
 
 RTC_START = "1980-01-01T09:00:00"
 APPEND = "console=ttyS0 loglevel=4"
@@ -75,7 +76,8 @@ def machine_in_utc(report, out, kernel, initrd):
         report.check("Escape leaves the system clock and the RTC at 1980",
                      system == "1980-01-01" and rtc.startswith("1980-01-01"), f"system {system}, RTC {rtc}")
 
-        alarm_sound.append(g.speaker_mark())
+        # Escape may come while the second tone sounds: it plays out after calward has ended.
+        alarm_sound.append(wait_for_two_tones(g, alarm_sound[0]))
         start_calward(g, "init", controlling_terminal=False)
         ok, screen = g.wait_for_screen(PROMPT, asleep=False)
         terminal = g.output("for p in $(pidof calward); do cut -d' ' -f7 /proc/$p/stat; done")

@@ -2,6 +2,7 @@
 and colours, its tones, and the road from the alarm through the correction screen and out."""
 
 import datetime
+import time
 
 import guest
 
@@ -76,9 +77,30 @@ def check_alarm(report, g, screen, label):
                      f"{text!r} {sorted(hex(a) for a in attrs)}")
 
 
+# The tones and the emulation's slack: the first may wait for the driver (at most 5 s).
+TONES_TIMEOUT = 30
+
+
+def wait_for_two_tones(g, mark):
+    """Until the recording since the mark holds a run of 800 Hz and one of 400 Hz after it, and
+    then the second tone's end: the mark to read the alarm up to. The kernel ends a console's
+    tone, so a calward that has ended may still be sounding its last one."""
+    deadline = time.monotonic() + TONES_TIMEOUT
+    while time.monotonic() < deadline:
+        found = guest.tones_since(g.speaker_wav, mark)
+        frequencies = [f for f, _ in found]
+        high = next((i for i, f in enumerate(frequencies) if 750 <= f <= 850), None)
+        if high is not None and any(350 <= f <= 450 for f in frequencies[high:]):
+            break
+        time.sleep(0.5)
+    time.sleep(1)  # the second tone to its end
+    return g.speaker_mark()
+
+
 def check_two_tones(report, g, marks, label):
     """Between the two marks of the recording (read once QEMU has written it all)."""
     found = guest.tones_since(g.speaker_wav, *marks)
+    print(f"figure: {report.guest_name}: {label}: the tones recorded (Hz, s): {found}", flush=True)
     # 800 Hz then 400 Hz, half a second each (the recording's own timing is loose under emulation).
     high = [t for f, t in found if 750 <= f <= 850]
     low = [t for f, t in found if 350 <= f <= 450]

@@ -6,17 +6,14 @@ asked for. Both tones must be recorded, the journal must not say the speaker was
 Escape must let the boot go on."""
 
 import shlex
-import time
 
 import debian_package
 import guest
-from calward_roads import PROMPT, LOGIN, check_two_tones
+from calward_roads import PROMPT, LOGIN, check_two_tones, wait_for_two_tones
 from guest import BOOT_TIMEOUT
 
 APPEND = guest.kernel_command_line("console=ttyS0 console=tty1", guest.DEBIAN_APPEND, guest.NO_AUTO_GETTY,
                                    "calward_vm_udev_loads=pcspkr")
-# The tones and the emulation's slack: the first may wait for the driver (at most 5 s).
-TONES_TIMEOUT = 30
 # On the machines where the tones were lost, udev loaded the driver 0.2-0.7 s after calward took
 # the console; under emulation it comes sooner or later than the alarm from boot to boot. Here a
 # rule ahead of udev's own holds the device's event (and so the driver's loading) until a
@@ -25,20 +22,6 @@ LATE_DRIVER = ("/etc/udev/rules.d/79-vm-late-pcspkr.rules",
                "ACTION==\"add\", SUBSYSTEM==\"platform\", KERNEL==\"pcspkr\", PROGRAM=\"/bin/sh -c '"
                "i=0; until grep -aqs BIOS.date.NOT /dev/vcs1 || [ $$i -ge 300 ]; do sleep 0.1; i=$$((i+1)); done; "
                "sleep 1'\"")
-
-
-def wait_for_two_tones(g, mark):
-    """Until the recording since the mark holds a run of 800 Hz and one of 400 Hz after it."""
-    deadline = time.monotonic() + TONES_TIMEOUT
-    while time.monotonic() < deadline:
-        found = guest.tones_since(g.speaker_wav, mark)
-        frequencies = [f for f, _ in found]
-        high = next((i for i, f in enumerate(frequencies) if 750 <= f <= 850), None)
-        if high is not None and any(350 <= f <= 450 for f in frequencies[high:]):
-            break
-        time.sleep(0.5)
-    time.sleep(1)  # the second tone to its end
-    return g.speaker_mark()
 
 
 def tones_at_1980(report, label, out, kernel, initrd, disk, first):

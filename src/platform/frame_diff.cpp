@@ -1,20 +1,20 @@
 #include "platform/frame_diff.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/cp437.hpp"
 
 namespace calward::platform {
 namespace {
 
-int luminance(int colour) {
+constexpr int luminance(int colour) {
     const Rgb& c = VgaPalette[static_cast<std::size_t>(colour)];
     return 299 * c.red + 587 * c.green + 114 * c.blue;
 }
 
-}  // namespace
-
-Pen penFor(std::uint8_t attribute, bool blinkMode, ColourModel model) {
+constexpr Pen makePen(std::uint8_t attribute, bool blinkMode, ColourModel model) {
     int foreground = attribute & 0x0F;
     int background = (attribute >> 4) & 0x07;
     bool highBit = (attribute & 0x80) != 0;
@@ -51,27 +51,88 @@ Pen penFor(std::uint8_t attribute, bool blinkMode, ColourModel model) {
     return pen;
 }
 
+// Every attribute's pen, for each colour model and blink mode, made when the program is built:
+// a render looks a cell's pen up instead of working it out.
+constexpr std::size_t ColourModels = 4;
+using PenTable = std::array<Pen, 256>;
+
+constexpr PenTable makePenTable(bool blinkMode, ColourModel model) {
+    PenTable table{};
+    for (std::size_t attribute = 0; attribute < table.size(); ++attribute)
+        table[attribute] = makePen(static_cast<std::uint8_t>(attribute), blinkMode, model);
+    return table;
+}
+
+constexpr std::array<PenTable, 2 * ColourModels> makePenTables() {
+    std::array<PenTable, 2 * ColourModels> tables{};
+    for (std::size_t model = 0; model < ColourModels; ++model) {
+        tables[2 * model] = makePenTable(false, static_cast<ColourModel>(model));
+        tables[2 * model + 1] = makePenTable(true, static_cast<ColourModel>(model));
+    }
+    return tables;
+}
+
+static_assert(static_cast<std::size_t>(ColourModel::Vt100) + 1 == ColourModels);
+constexpr std::array<PenTable, 2 * ColourModels> PenTables = makePenTables();
+
+const PenTable& penTable(bool blinkMode, ColourModel model) {
+    return PenTables[2 * static_cast<std::size_t>(model) + (blinkMode ? 1 : 0)];
+}
+
+}  // namespace
+
+Pen penFor(std::uint8_t attribute, bool blinkMode, ColourModel model) { return penTable(blinkMode, model)[attribute]; }
+
 bool erasable(const ShownCell& cell) {
     return cp437ToUnicode(cell.character) == U' ' && cell.pen == Pen{cell.pen.foreground, cell.pen.background};
 }
 
-std::vector<ShownCell> shownCells(const Frame& frame, const TerminalProfile& profile, const Viewport& viewport) {
-    std::vector<ShownCell> shown;
-    shown.reserve(static_cast<std::size_t>(viewport.rows * viewport.columns));
+PaintRows PaintRows::all(const Viewport& viewport) {
+    PaintRows rows;
+    rows.columns_ = viewport.columns;
+    rows.slot_.fill(-1);
+    for (int row = 1; row <= viewport.rows; ++row) rows.add(row);
+    rows.whole_ = true;
+    return rows;
+}
+
+// Cells compare as their bytes: a row unchanged is one comparison of memory.
+static_assert(sizeof(Cell) == 2 && std::has_unique_object_representations_v<Cell>);
+
+PaintRows PaintRows::changed(const Frame& previous, const Frame& next, const Viewport& viewport, int alsoRow) {
+    if (previous.blink != next.blink) return all(viewport);
+    PaintRows rows;
+    rows.columns_ = viewport.columns;
+    rows.slot_.fill(-1);
+    const auto width = static_cast<std::size_t>(viewport.columns) * sizeof(Cell);
     for (int row = 1; row <= viewport.rows; ++row) {
-        for (int column = 1; column <= viewport.columns; ++column) {
-            const Cell& cell = frame.at(row, column);
-            shown.push_back({cell.character, penFor(cell.attribute, frame.blink, profile.colours)});
+        if (row == alsoRow || std::memcmp(&previous.at(row, 1), &next.at(row, 1), width) != 0) rows.add(row);
+    }
+    rows.whole_ = static_cast<int>(rows.rows_.size()) == viewport.rows;
+    return rows;
+}
+
+void PaintRows::add(int row) {
+    slot_[static_cast<std::size_t>(row)] = static_cast<int>(rows_.size());
+    rows_.push_back(row);
+}
+
+std::vector<ShownCell> shownCells(const Frame& frame, const TerminalProfile& profile, const Viewport& viewport,
+                                  const PaintRows& rows) {
+    const PenTable& pens = penTable(frame.blink, profile.colours);
+    std::vector<ShownCell> shown(rows.cellCount());
+    auto out = shown.begin();
+    for (int row : rows.rows()) {
+        const Cell* cell = &frame.at(row, 1);
+        for (int column = 1; column <= viewport.columns; ++column, ++cell, ++out) {
+            *out = {cell->character, pens[cell->attribute]};
         }
     }
-    if (viewport.note) {
+    if (viewport.note && rows.holds(viewport.rows)) {
         std::string_view note = viewport.columns >= static_cast<int>(SizeNote.size()) ? SizeNote : ShortSizeNote;
         Pen notePen = penFor(SizeNoteAttribute, false, profile.colours);
-        for (std::size_t i = 0; i < note.size(); ++i) {
-            std::size_t index =
-                static_cast<std::size_t>((viewport.rows - 1) * viewport.columns + viewport.noteColumn - 1) + i;
-            shown[index] = {static_cast<std::uint8_t>(note[i]), notePen};
-        }
+        const std::size_t start = rows.first(viewport.rows) + static_cast<std::size_t>(viewport.noteColumn - 1);
+        for (std::size_t i = 0; i < note.size(); ++i) shown[start + i] = {static_cast<std::uint8_t>(note[i]), notePen};
     }
     return shown;
 }
@@ -91,7 +152,11 @@ Viewport viewportFor(TerminalSize size) {
     if (size.rows <= 0 || size.columns <= 0) return viewport;
     viewport.rows = std::min(size.rows, ScreenRows);
     viewport.columns = std::min(size.columns, ScreenColumns);
-    if (viewport.rows < ScreenRows || viewport.columns < ScreenColumns) {
+    if (viewport.rows == ScreenRows && viewport.columns == ScreenColumns) {
+        // The whole screen fits: in the middle, the odd row or column left over below and right.
+        viewport.top = (size.rows - ScreenRows) / 2;
+        viewport.left = (size.columns - ScreenColumns) / 2;
+    } else {
         int width = 0;
         if (viewport.columns >= static_cast<int>(SizeNote.size())) {
             width = static_cast<int>(SizeNote.size());

@@ -22,8 +22,37 @@ struct ShownCell {
 
 Pen penFor(std::uint8_t attribute, bool blinkMode, ColourModel model);
 
-// The cells of the frame on the part of the terminal the viewport shows, row by row.
-std::vector<ShownCell> shownCells(const Frame& frame, const TerminalProfile& profile, const Viewport& viewport);
+// The rows of the screen a paint looks at, each with the place of its cells in what is kept for
+// them: every row the terminal shows for a whole draw, and for a change of the same screen only
+// the rows that changed (and the cursor's), so that a key costs its row and not the screen.
+class PaintRows {
+public:
+    static PaintRows all(const Viewport& viewport);
+    // The rows whose cells differ between the frames, with `alsoRow` (0: none) among them.
+    static PaintRows changed(const Frame& previous, const Frame& next, const Viewport& viewport, int alsoRow);
+
+    const std::vector<int>& rows() const { return rows_; }
+    bool holds(int row) const { return row >= 1 && row <= ScreenRows && slot_[static_cast<std::size_t>(row)] >= 0; }
+    // The index of the row's first cell.
+    std::size_t first(int row) const {
+        return static_cast<std::size_t>(slot_[static_cast<std::size_t>(row)]) * static_cast<std::size_t>(columns_);
+    }
+    std::size_t cellCount() const { return rows_.size() * static_cast<std::size_t>(columns_); }
+    bool whole() const { return whole_; }
+
+private:
+    void add(int row);
+
+    std::vector<int> rows_;  // in screen order
+    std::array<int, ScreenRows + 1> slot_{};
+    int columns_ = ScreenColumns;
+    bool whole_ = false;
+};
+
+// The cells of the frame on the part of the terminal the viewport shows, row by row: those of
+// the rows given.
+std::vector<ShownCell> shownCells(const Frame& frame, const TerminalProfile& profile, const Viewport& viewport,
+                                  const PaintRows& rows);
 
 bool cursorShown(const Frame& frame, const Viewport& viewport);
 

@@ -44,8 +44,11 @@ public:
     TerminalWriter& writer() { return writer_; }
 
 private:
-    std::size_t at(int row, int column) const { return static_cast<std::size_t>((row - 1) * columns_ + (column - 1)); }
+    std::size_t at(int row, int column) const { return scene_.rows.first(row) + static_cast<std::size_t>(column - 1); }
+    const ShownCell* shownRow(int row) const { return shown_.data() + scene_.rows.first(row); }
     bool unchanged(int row, int column) const { return now_[at(row, column)] == shown_[at(row, column)]; }
+    // EL blanks the terminal's row to its end, past the screen where the terminal is wider.
+    bool rightOfScreen() const { return scene_.viewport.hasRightSide(scene_.size); }
     void showAs(int row, int first, int last, const ShownCell& cell) {
         for (int c = first; c <= last; ++c) shown_[at(row, c)] = cell;
     }
@@ -64,7 +67,7 @@ private:
             }
             if (writer_.lineGlyph(cell.character) != 0 && !writer_.inLineDrawing())
                 chooseLineDrawing(wanted, row, column, last);
-            writer_.draw(row, column, cell, shown_, columns_);
+            writer_.draw(row, column, cell, shownRow(row));
             shown_[at(row, column)] = cell;
             if (scene_.profile->repeatsCharacters) repeatRun(row, column);
         }
@@ -91,9 +94,9 @@ private:
             restLater = !unchanged(row, c) && !wanted(now_[at(row, c)].pen);
         // EL also blanks the terminal's cells right of the screen: only where they hold
         // this blank already, or there are none.
-        const bool toRowEnd = restLater && (scene_.size.columns <= columns_ || outsidePen_ == cell.pen);
+        const bool toRowEnd = restLater && (!rightOfScreen() || outsidePen_ == cell.pen);
         if (toRowEnd && count > static_cast<int>(EraseToLineEnd.size())) {
-            writer_.erase(row, column, 0, cell.pen, shown_, columns_);
+            writer_.erase(row, column, 0, cell.pen, shownRow(row));
             showAs(row, column, columns_, cell);
             return Erased::RowEnd;
         }
@@ -101,7 +104,7 @@ private:
         const std::size_t eraseCost = CountedSequence{Counted::EraseCharacters, count}.size() +
                                       CountedSequence{Counted::CursorForward, count}.size();
         if (scene_.profile->vt220 && static_cast<std::size_t>(count) > eraseCost) {
-            writer_.erase(row, column, count, cell.pen, shown_, columns_);
+            writer_.erase(row, column, count, cell.pen, shownRow(row));
             showAs(row, column, column + count - 1, cell);
             column += count - 1;
             return Erased::Run;
@@ -145,7 +148,7 @@ private:
     // before (the screen under a dialog, another screen) then needs none of those blanks written.
     template <typename Wanted>
     void drawPass(const Wanted& wanted) {
-        for (int row = 1; row <= scene_.viewport.rows; ++row) {
+        for (int row : scene_.rows.rows()) {
             int first = 1;
             while (first <= columns_ && (unchanged(row, first) || !wanted(now_[at(row, first)].pen))) ++first;
             if (first > columns_) continue;
@@ -173,7 +176,7 @@ private:
         }
         const auto most = blanks.most();
         if (!most || most->second <= static_cast<int>(EraseToLineEnd.size())) return std::nullopt;
-        if (scene_.size.columns > columns_ && !(outsidePen_ == most->first)) return std::nullopt;
+        if (rightOfScreen() && !(outsidePen_ == most->first)) return std::nullopt;
         for (int c = first; c <= columns_; ++c) {
             if (unchanged(row, c) && !(now_[at(row, c)].pen == most->first)) return std::nullopt;
         }
@@ -193,7 +196,7 @@ private:
         const std::vector<ShownCell> afterPlain(rowBegin, rowEnd);
         std::copy(before.begin(), before.end(), rowBegin);
         writer_ = start;
-        writer_.erase(row, first, 0, blank, shown_, columns_);
+        writer_.erase(row, first, 0, blank, shownRow(row));
         showAs(row, first, columns_, ShownCell{' ', blank});
         drawSpan(wanted, row, 1, columns_);
         if (plain.out.size() <= writer_.out.size()) {
@@ -208,7 +211,7 @@ private:
             return now_[at(row, column)].pen == deferred && !unchanged(row, column);
         };
         std::vector<Piece> pieces;
-        for (int row = 1; row <= scene_.viewport.rows; ++row) {
+        for (int row : scene_.rows.rows()) {
             for (int column = 1; column <= columns_; ++column) {
                 if (!pending(row, column)) continue;
                 int last = column;
@@ -316,7 +319,7 @@ private:
 
 // A writer where the frame before left the terminal: its pen and cursor, where known.
 TerminalWriter writerFor(const PaintScene& scene, bool keepsBytes) {
-    TerminalWriter writer(*scene.profile, scene.size, keepsBytes);
+    TerminalWriter writer(*scene.profile, scene.size, scene.viewport, keepsBytes);
     writer.pen = scene.penBefore;
     if (scene.cursorWasShown) {
         writer.cursorKnown = true;
@@ -334,9 +337,10 @@ Painted paint(const PaintScene& scene, const PaintOrder& order, bool keepsBytes)
     if (scene.previous == nullptr) writer.out += DrawingModes;
     std::optional<Pen> outsidePen;
     // Right of the screen the terminal holds what the whole draw cleared it to.
-    if (profile.erasesInBackground && scene.size.columns > scene.viewport.columns) outsidePen = scene.clear;
+    if (profile.erasesInBackground && scene.viewport.hasRightSide(scene.size)) outsidePen = scene.clear;
     std::vector<ShownCell> shown = *order.start;
-    if (shown.empty()) {
+    // A change of the cursor alone has no rows to look at, and nothing to clear.
+    if (shown.empty() && !scene.now.empty()) {
         writer.setPen(scene.clear);
         writer.out += EraseDisplay;
         if (profile.erasesInBackground) {
@@ -350,7 +354,8 @@ Painted paint(const PaintScene& scene, const PaintOrder& order, bool keepsBytes)
     painter.drawChanges(order.deferred, order.thorough);
     TerminalWriter& done = painter.writer();
     if (scene.cursorNowShown) {
-        done.moveTo(scene.next->cursorRow, scene.next->cursorColumn, scene.now, scene.viewport.columns);
+        done.moveTo(scene.next->cursorRow, scene.next->cursorColumn,
+                    scene.now.data() + scene.rows.first(scene.next->cursorRow));
         if (!scene.cursorWasShown) done.out += CursorShown;
     } else if (scene.cursorWasShown) {
         done.out += CursorHidden;

@@ -19,7 +19,8 @@ struct PaintScene {
     const TerminalProfile* profile = nullptr;
     TerminalSize size;
     Viewport viewport;
-    std::vector<ShownCell> now;  // what the terminal is to show
+    PaintRows rows;              // the rows looked at, and where their cells are kept
+    std::vector<ShownCell> now;  // what the terminal is to show on them
     Pen clear;                   // the pen a clear is made in
     bool cursorWasShown = false;
     bool cursorNowShown = false;
@@ -28,7 +29,7 @@ struct PaintScene {
 };
 
 struct PaintOrder {
-    const std::vector<ShownCell>* start = nullptr;  // what the terminal shows; empty: a clear first
+    const std::vector<ShownCell>* start = nullptr;  // what the terminal shows on the scene's rows; empty: a clear first
     std::vector<Pen> deferred;                      // pens left for later passes, in their order
     bool thorough = false;                          // each later pass tries other first pieces
 };

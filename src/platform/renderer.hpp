@@ -21,15 +21,20 @@ struct TerminalSize {
     friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
-// The part of the screen a terminal of some size shows. A terminal smaller than the screen
-// shows its top-left part, with a note of the size needed at the right end of its last row.
+// The part of the screen a terminal of some size shows, and where. A terminal smaller than the
+// screen shows its top-left part, with a note of the size needed at the right end of its last
+// row; a larger one shows it all in its middle, blank around it.
 struct Viewport {
     int rows = ScreenRows;
     int columns = ScreenColumns;
     bool note = false;
     int noteColumn = 0;  // first column covered by the note (1-based)
+    int top = 0;         // the terminal's rows above the screen
+    int left = 0;        // the terminal's columns left of it
     // Whether the screen cell at row, column is on the terminal and not under the note.
     bool shows(int row, int column) const;
+    // Whether the terminal has columns right of the screen (an erase to the line's end reaches them).
+    bool hasRightSide(TerminalSize size) const { return size.columns > left + columns; }
 };
 
 Viewport viewportFor(TerminalSize size);

@@ -99,8 +99,11 @@ struct PlannedMove {
 }  // namespace
 
 TerminalWriter::CursorMove TerminalWriter::planMove(int row, int column) const {
+    // Where on the terminal the cell is, for the moves that name a place or start from the row's start.
+    const int terminalRow = row + top_;
+    const int terminalColumn = column + left_;
     CursorMove best;
-    best.size = CursorPosition{row, column}.size();
+    best.size = CursorPosition{terminalRow, terminalColumn}.size();
     if (!cursorKnown) return best;
     // One row down or up: IND or RI, two bytes that keep the column (the cursor is never on
     // the terminal's last or first row when it moves that way, so nothing scrolls).
@@ -118,7 +121,7 @@ TerminalWriter::CursorMove TerminalWriter::planMove(int row, int column) const {
             across = CursorMove::Across::Backspace;
             size = static_cast<std::size_t>(cursorColumn - column) * Backspace.size();
         }
-        const std::size_t fromStart = CarriageReturn.size() + forwardFromStart(column);
+        const std::size_t fromStart = CarriageReturn.size() + forwardFromStart(terminalColumn);
         if (fromStart < size) {
             across = CursorMove::Across::FromStart;
             size = fromStart;
@@ -132,13 +135,13 @@ TerminalWriter::CursorMove TerminalWriter::planMove(int row, int column) const {
     // processing (ONLCR) would send as three.
     if (row > cursorRow && row - cursorRow <= 3) {
         CursorMove lines{CursorMove::Way::Lines, row - cursorRow};
-        lines.size = static_cast<std::size_t>(row - cursorRow) * NextLine.size() + forwardFromStart(column);
+        lines.size = static_cast<std::size_t>(row - cursorRow) * NextLine.size() + forwardFromStart(terminalColumn);
         if (lines.size < best.size) best = lines;
     }
     return best;
 }
 
-void TerminalWriter::moveTo(int row, int column, const std::vector<ShownCell>& shown, int shownColumns) {
+void TerminalWriter::moveTo(int row, int column, const ShownCell* shownRow) {
     if (cursorKnown && cursorRow == row && cursorColumn == column) return;
     const std::size_t moveSize = planMove(row, column).size;
     // Writing the unchanged cells again can be shorter than a move, and never where there
@@ -148,19 +151,19 @@ void TerminalWriter::moveTo(int row, int column, const std::vector<ShownCell>& s
         std::size_t cost = 0;
         bool usable = true;
         for (int c = cursorColumn; c < column && usable; ++c) {
-            const ShownCell& cell = shown[static_cast<std::size_t>((row - 1) * shownColumns + (c - 1))];
+            const ShownCell& cell = shownRow[c - 1];
             usable = cell.pen == *pen && fitsCharset(cell.character);
             cost += glyphCost(cell);
         }
         if (usable && cost < moveSize) {
             for (int c = cursorColumn; c < column; ++c) {
-                glyph(shown[static_cast<std::size_t>((row - 1) * shownColumns + (c - 1))].character);
+                glyph(shownRow[c - 1].character);
             }
             cursorColumn = column;
             return;
         }
     }
-    out.send(PlannedMove{planMove(row, column), row, column});
+    out.send(PlannedMove{planMove(row, column), row + top_, column + left_});
     cursorKnown = true;
     cursorRow = row;
     cursorColumn = column;
@@ -172,18 +175,16 @@ void TerminalWriter::setPen(const Pen& target) {
     pen = target;
 }
 
-void TerminalWriter::draw(int row, int column, const ShownCell& cell, const std::vector<ShownCell>& shown,
-                          int shownColumns) {
-    moveTo(row, column, shown, shownColumns);
+void TerminalWriter::draw(int row, int column, const ShownCell& cell, const ShownCell* shownRow) {
+    moveTo(row, column, shownRow);
     setPen(cell.pen);
     glyph(cell.character);
     // Autowrap is off: at the terminal's last column the cursor stays put.
-    cursorColumn = std::min(column + 1, size_.columns);
+    cursorColumn = std::min(column + 1, size_.columns - left_);
 }
 
-void TerminalWriter::erase(int row, int column, int count, const Pen& blank, const std::vector<ShownCell>& shown,
-                           int shownColumns) {
-    moveTo(row, column, shown, shownColumns);
+void TerminalWriter::erase(int row, int column, int count, const Pen& blank, const ShownCell* shownRow) {
+    moveTo(row, column, shownRow);
     setPen(blank);
     if (count == 0) {
         out += EraseToLineEnd;
@@ -194,7 +195,7 @@ void TerminalWriter::erase(int row, int column, int count, const Pen& blank, con
 
 void TerminalWriter::repeat(int count) {
     out.send(CountedSequence{Counted::RepeatCharacter, count});
-    cursorColumn = std::min(cursorColumn + count, size_.columns);
+    cursorColumn = std::min(cursorColumn + count, size_.columns - left_);
 }
 
 void TerminalWriter::glyph(std::uint8_t character) {

@@ -60,9 +60,10 @@ private:
 
 class TerminalWriter {
 public:
-    // A writer for a trial paint keeps no bytes, only their count.
-    TerminalWriter(const TerminalProfile& profile, TerminalSize size, bool keepsBytes)
-        : out(keepsBytes), profile_(&profile), size_(size) {}
+    // A writer for a trial paint keeps no bytes, only their count. Rows and columns are the
+    // screen's; the viewport says where on the terminal the screen stands.
+    TerminalWriter(const TerminalProfile& profile, TerminalSize size, const Viewport& viewport, bool keepsBytes)
+        : out(keepsBytes), profile_(&profile), size_(size), top_(viewport.top), left_(viewport.left) {}
 
     RenderOutput out;
     std::optional<Pen> pen;
@@ -117,13 +118,13 @@ public:
         out.join(std::move(done));
     }
 
-    // `shown` holds what the terminal shows between the cursor and the target on that row.
-    void moveTo(int row, int column, const std::vector<ShownCell>& shown, int shownColumns);
+    // `shownRow` holds what the terminal shows on the target's row, from its first column.
+    void moveTo(int row, int column, const ShownCell* shownRow);
     void setPen(const Pen& target);
-    void draw(int row, int column, const ShownCell& cell, const std::vector<ShownCell>& shown, int shownColumns);
+    void draw(int row, int column, const ShownCell& cell, const ShownCell* shownRow);
     // Blanks `count` cells from row, column in the pen (ECH), or the rest of the terminal's row
     // when count is 0 (EL). The cursor stays where it is.
-    void erase(int row, int column, int count, const Pen& blank, const std::vector<ShownCell>& shown, int shownColumns);
+    void erase(int row, int column, int count, const Pen& blank, const ShownCell* shownRow);
     // Repeats the glyph just drawn, in the same pen (REP).
     void repeat(int count);
 
@@ -153,6 +154,8 @@ private:
 
     const TerminalProfile* profile_;  // a pointer, so that a trial writer can be kept
     TerminalSize size_;
+    int top_ = 0;   // the terminal's rows above the screen
+    int left_ = 0;  // and its columns left of it
     bool decSet_ = false;
     std::size_t utf8TextEnd_ = std::string::npos;  // where text with a UTF-8 sequence in it ends
 };

@@ -80,12 +80,17 @@ inline ::testing::AssertionResult alarmWaiting(Session& s, Milliseconds timeout 
     return waitingWith(s, AlarmPrompt, timeout);
 }
 
-// The date field of the correction screen has the cursor: the screen waits for a date.
-inline ::testing::AssertionResult dateFieldWaiting(Session& s, Milliseconds timeout = DefaultTimeout) {
+// The date field of the correction screen has the cursor: the screen waits for a date. On a
+// terminal larger than the screen, `origin` is where the screen's top-left cell stands.
+inline ::testing::AssertionResult dateFieldWaiting(Session& s, Milliseconds timeout = DefaultTimeout,
+                                                   ScreenPosition origin = {1, 1}) {
     return s.waitUntil(
-        [&] {
+        [&, origin] {
+            const ScreenPosition at = s.cursor();
+            const int row = at.row - origin.row + 1;
+            const int col = at.col - origin.col + 1;
             return settled(s) && s.screenContains(CorrectionTitle) && !s.screenContains("Your Choice?") &&
-                   s.cursorVisible() && s.cursor().row == 17 && s.cursor().col >= 26 && s.cursor().col <= 35;
+                   s.cursorVisible() && row == 17 && col >= 26 && col <= 35;
         },
         "the correction screen waiting in its date field", timeout);
 }
@@ -94,9 +99,9 @@ inline ::testing::AssertionResult dateFieldWaiting(Session& s, Milliseconds time
 // titled in `acknowledged` answered with Enter in turn, the offer of the information pages
 // declined; the correction screen then waits in its date field. By default the two notes that
 // every correction road shows.
-inline ::testing::AssertionResult toCorrectionScreen(Session& s,
-                                                     std::initializer_list<std::string_view> acknowledged = {
-                                                         "Date Error:", "Navigation Note:"}) {
+inline ::testing::AssertionResult toCorrectionScreen(
+    Session& s, std::initializer_list<std::string_view> acknowledged = {"Date Error:", "Navigation Note:"},
+    ScreenPosition origin = {1, 1}) {
     if (auto r = alarmWaiting(s); !r) return r;
     s.press(Key::Enter);
     for (std::string_view title : acknowledged) {
@@ -106,7 +111,7 @@ inline ::testing::AssertionResult toCorrectionScreen(Session& s,
     }
     if (auto r = waitingWith(s, "View Program Information Now?"); !r) return r;
     s.press(Key::Escape);  // the right-hand button, Cancel/No, carries Escape
-    return dateFieldWaiting(s);
+    return dateFieldWaiting(s, DefaultTimeout, origin);
 }
 
 // A dialog is up and waiting: answered with the key, it goes.

@@ -340,37 +340,70 @@ TEST(Terminals, On80By24TheLastRowIsClippedAndTheCorrectionStillCompletes) {
     EXPECT_FALSE(s.altScreenActive());
 }
 
-TEST(Terminals, OnALargerTerminalTheScreenStaysAtTheTopLeftAndNothingIsDrawnBeyond) {
-    SessionOptions options;
-    options.rows = 40;
-    options.cols = 100;
-    Session s({"--simulate-date=1980-01-01T12:00"}, options);
-    ASSERT_TRUE(alarmWaiting(s));
-    EXPECT_EQ(s.text(35, 1, 14), "  --[ WARNING:") << "the alarm five rows above the bottom\n" << s.screenDump();
-    EXPECT_EQ(s.text(39, 1, 7), " Press ");
-    ASSERT_TRUE(toCorrectionScreen(s));
-
-    EXPECT_EQ(s.text(1, 3, 7), "CALWARD");
-    EXPECT_EQ(s.cell(2, 1).glyph, U'┌');
-    EXPECT_EQ(s.cell(2, 80).glyph, U'┐');
-    EXPECT_EQ(s.cell(25, 1).pcAttribute(), 0x1E);
-    EXPECT_FALSE(s.screenContains("Terminal needs"));
-    // Beyond column 80 and below row 25: blank and black, never the terminal's own colours.
-    for (int row = 1; row <= 40; ++row) {
-        for (int col = row <= 25 ? 81 : 1; col <= 100; ++col) {
+// The 80 x 25 picture where a terminal of this size shows it: in the middle, the odd row or
+// column left over below and right of it, and nothing around it but black blanks.
+::testing::AssertionResult correctionScreenCentred(Session& s, int top, int left) {
+    const std::string dump = s.screenDump();
+    if (s.text(top + 1, left + 3, 7) != "CALWARD" || s.cell(top + 2, left + 1).glyph != U'┌' ||
+        s.cell(top + 2, left + 80).glyph != U'┐' || s.cell(top + 25, left + 1).pcAttribute() != 0x1E ||
+        s.text(top + 17, left + 6, 19) != "Enter correct date:")
+        return ::testing::AssertionFailure()
+               << "the correction screen is not at row " << top + 1 << ", column " << left + 1 << "\n"
+               << dump;
+    if (s.screenContains("Terminal needs")) return ::testing::AssertionFailure() << "a size note\n" << dump;
+    for (int row = 1; row <= s.rows(); ++row) {
+        for (int col = 1; col <= s.cols(); ++col) {
+            if (row > top && row <= top + 25 && col > left && col <= left + 80) continue;
             const Cell cell = s.cell(row, col);
-            const ScreenPosition at{row, col};
-            ASSERT_TRUE(cell.glyph == 0 || cell.glyph == U' ') << at << "\n" << s.screenDump();
-            ASSERT_FALSE(cell.bg.isDefault) << at;
-            ASSERT_EQ(cell.bg.pc(), 0) << at;
+            if ((cell.glyph != 0 && cell.glyph != U' ') || cell.bg.isDefault || cell.bg.pc() != 0)
+                return ::testing::AssertionFailure()
+                       << ScreenPosition{row, col} << " around the picture is not a black blank\n"
+                       << dump;
         }
     }
-    // Clicks beyond the screen do nothing; the Info button still answers one.
-    s.click(17, 95);
-    s.click(35, 40);
-    s.click(17, 68);
-    ASSERT_TRUE(s.waitForText("Information Screen"));
-    EXPECT_EQ(s.text(23, 72, 1), "1");
+    return ::testing::AssertionSuccess();
+}
+
+// On a larger terminal the screens stand in its middle, first drawn so and again after a resize,
+// and clicks land where the picture is: on the Info button there, and nowhere around it.
+TEST(Terminals, OnALargerTerminalTheScreenIsCentredAndClicksFollowIt) {
+    struct Case {
+        int rows, cols;        // the terminal at start
+        int top, left;         // the picture's offsets there
+        int newRows, newCols;  // resized to, while the correction screen is up
+        int newTop, newLeft;
+    };
+    for (const Case& c : {Case{40, 120, 7, 20, 30, 100, 2, 10}, Case{30, 100, 2, 10, 40, 120, 7, 20}}) {
+        SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+        SessionOptions options;
+        options.rows = c.rows;
+        options.cols = c.cols;
+        Session s({"--simulate-date=1980-01-01T12:00"}, options);
+        ASSERT_TRUE(alarmWaiting(s));
+        // The alarm is console text: it keeps to the terminal's bottom rows, from the left.
+        EXPECT_EQ(s.text(c.rows - 5, 1, 14), "  --[ WARNING:") << s.screenDump();
+        EXPECT_EQ(s.text(c.rows - 1, 1, 7), " Press ");
+        ASSERT_TRUE(toCorrectionScreen(s, {"Date Error:", "Navigation Note:"}, {c.top + 1, c.left + 1}));
+        EXPECT_TRUE(correctionScreenCentred(s, c.top, c.left));
+
+        ASSERT_TRUE(s.resize(c.newRows, c.newCols));
+        ASSERT_TRUE(s.waitUntil([&] { return s.text(c.newTop + 1, c.newLeft + 3, 7) == "CALWARD"; },
+                                "the screen drawn again in the middle"));
+        ASSERT_TRUE(dateFieldWaiting(s, DefaultTimeout, {c.newTop + 1, c.newLeft + 1}));
+        EXPECT_TRUE(correctionScreenCentred(s, c.newTop, c.newLeft));
+
+        // Clicks around the picture, and where the Info button was before the resize, do nothing;
+        // one on the button where it is now opens the information.
+        s.click(1, 1);
+        s.click(c.newRows, c.newCols);
+        s.click(c.newTop + 17, c.newLeft + 81);
+        s.click(c.top + 17, c.left + 68);
+        s.readFor(200ms);
+        EXPECT_FALSE(s.screenContains("Information Screen")) << s.screenDump();
+        s.click(c.newTop + 17, c.newLeft + 68);
+        ASSERT_TRUE(s.waitForText("Information Screen"));
+        EXPECT_EQ(s.text(c.newTop + 23, c.newLeft + 72, 1), "1");
+    }
 }
 
 TEST(Terminals, AResizeWhileADialogIsOpenRedrawsItForTheNewSize) {
@@ -387,12 +420,14 @@ TEST(Terminals, AResizeWhileADialogIsOpenRedrawsItForTheNewSize) {
     EXPECT_EQ(s.rowText(11), dialogRow);
     EXPECT_EQ(s.text(1, 3, 7), "CALWARD");
 
-    // Larger again: the note goes, the whole screen is back, row 25 with it.
+    // Larger again: the note goes, the whole screen is back in the middle (2 rows above it, 5
+    // columns left of it), row 25 with it.
     ASSERT_TRUE(s.resize(30, 90));
-    ASSERT_TRUE(s.waitUntil([&] { return s.text(25, 3, 10) == "Written by" && !s.screenContains("Terminal needs"); },
-                            "the status bar back on row 25 and the note gone"));
-    EXPECT_EQ(s.rowText(11).substr(0, dialogRow.size()), dialogRow);
-    EXPECT_EQ(s.cell(11, 85).bg.pc(), 0) << "the new columns blank and black";
+    ASSERT_TRUE(
+        s.waitUntil([&] { return s.text(2 + 25, 5 + 3, 10) == "Written by" && !s.screenContains("Terminal needs"); },
+                    "the status bar back on the screen's row 25 and the note gone"));
+    EXPECT_EQ(s.rowText(2 + 11).substr(5, dialogRow.size()), dialogRow);
+    for (int col : {1, 5, 86, 90}) EXPECT_EQ(s.cell(2 + 11, col).bg.pc(), 0) << "the new columns blank and black";
 
     // The dialog still takes its key.
     ASSERT_TRUE(answer(s, "Date Error:", Key::Enter));

@@ -18,13 +18,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 
+#include "platform/cp437.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/linux/bounded_write.hpp"
 #include "platform/linux/linux_speaker.hpp"
 #include "platform/linux/linux_terminal.hpp"
 #include "platform/linux/terminal_device.hpp"
+#include "platform/pc_colours.hpp"
 #include "platform_vt_screen.hpp"
 
 namespace calward::platform {
@@ -434,15 +438,17 @@ TEST(LinuxTerminal, MouseReportsOnlyWhileWaitingOrWhileTheScreensAreUp) {
     // Full screen: switched on once and left on from one wait to the next.
     EXPECT_EQ(pty.output.substr(mark), "\x1b[?1000h\x1b[?1006h");
 
-    pty.type("\x1b[<0;10;5M\x1b[<0;10;5m");
+    // The screen stands in the middle of the larger terminal, 2 rows down and 10 columns in:
+    // a click comes at the screen's own row and column.
+    pty.type("\x1b[<0;20;7M\x1b[<0;20;7m");
     EXPECT_TRUE(sameEvent(terminal.readInput(2000), Kind::Click, 0, 5, 10));
-    // Off the screen (the terminal is larger) or with the mouse not wanted: no click.
-    pty.type("\x1b[<0;90;5M\x1b[<0;10;28M");
+    // Off the screen (right of it, left of it, below it) or with the mouse not wanted: no click.
+    pty.type("\x1b[<0;95;7M\x1b[<0;5;7M\x1b[<0;20;29M");
     EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Timeout));
     terminal.setMouseEnabled(false);
     pty.drain();
     mark = pty.output.size();
-    pty.type("\x1b[<0;10;5M");
+    pty.type("\x1b[<0;20;7M");
     EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Timeout));
     pty.drain();
     EXPECT_EQ(pty.output.find("\x1b[?1000h", mark), std::string::npos);
@@ -483,6 +489,80 @@ TEST(LinuxTerminal, HangupAnswersClosedAndNeverHangs) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Ctrl+L paints the screen whole again over what another program wrote, and on a Linux virtual
+// console every key does (there as the kept whole paint of the screen and the change since, or a
+// whole paint anew for another screen): the terminal then shows the frame as it is now, in its
+// pens, in the middle of a larger terminal too, after small changes and a large one alike.
+TEST(LinuxTerminal, AWholeRepaintShowsTheScreenAsItIsNow) {
+    for (const bool virtualConsole : {false, true}) {
+        SCOPED_TRACE(virtualConsole ? "virtual console, a key" : "Ctrl+L");
+        Pty pty(30, 100);
+        LinuxTerminalOptions options = on(pty);
+        options.virtualConsole = virtualConsole;
+        LinuxTerminal terminal(options);
+        Frame frame = sampleFrame();
+        frame.cursorVisible = true;
+        frame.cursorRow = 12;
+        frame.cursorColumn = 30;
+        terminal.present(frame);
+        VtScreen screen(30, 100);
+        // What the terminal was sent so far shows the frame as it is: the screen 2 rows down and
+        // 10 columns in, black around it.
+        auto showsTheFrame = [&] {
+            pty.drain();
+            screen.feed(pty.output);
+            pty.output.clear();
+            EXPECT_TRUE(screen.faults.empty()) << screen.faults.front();
+            for (auto [row, column] : {std::pair{1, 5}, {30, 91}}) {
+                EXPECT_EQ(screen.at(row, column).character, U' ');
+                EXPECT_EQ(screen.at(row, column).pen.background, 0);
+            }
+            for (int row = 1; row <= 25; ++row) {
+                for (int column = 1; column <= 80; ++column) {
+                    const testing::VtCell& cell = screen.at(2 + row, 10 + column);
+                    const Cell& wanted = frame.at(row, column);
+                    ASSERT_EQ(cell.character, cp437ToUnicode(wanted.character)) << row << "," << column;
+                    const int foreground = wanted.attribute & 0x0F;
+                    const int background = (wanted.attribute >> 4) & 0x07;
+                    ASSERT_EQ(cell.pen.foreground, (foreground & 8) | ansiColour(foreground & 7))
+                        << row << "," << column;
+                    ASSERT_EQ(cell.pen.background, ansiColour(background)) << row << "," << column;
+                }
+            }
+            EXPECT_EQ(screen.cursorRow, 2 + frame.cursorRow);
+            EXPECT_EQ(screen.cursorColumn, 10 + frame.cursorColumn);
+            EXPECT_TRUE(screen.cursorVisible);
+        };
+        showsTheFrame();
+        for (const std::string_view change : {"K", "Q", "another screen"}) {
+            SCOPED_TRACE(change);
+            frame.at(1, 5).character = static_cast<std::uint8_t>(change[0]);
+            frame.at(12, 29) = {static_cast<std::uint8_t>(change[0]), 0x2F};
+            frame.cursorColumn = 31;
+            if (change.size() > 1) {
+                for (int row = 4; row <= 20; ++row) {
+                    for (int column = 3; column <= 78; ++column) frame.at(row, column) = {'x', 0x4E};
+                }
+            }
+            terminal.present(frame);
+            showsTheFrame();
+            // Someone else writes over it, in a pen of their own, and moves the cursor.
+            screen.feed("\x1b[0;31;42m\x1b[1;3Hkernel: stray line\x1b[3;12Hand another\x1b[30;90Hmore\x1b[1;1H");
+            if (virtualConsole) {
+                // The key shows too, in a pen of its own: the next change starts from that pen.
+                pty.type("5");
+                EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Key, '5'));
+                frame.at(12, 30) = {'5', 0x3A};
+                terminal.present(frame);
+            } else {
+                pty.type("\x0c");
+                EXPECT_TRUE(sameEvent(terminal.readInput(100), Kind::Timeout));
+            }
+            showsTheFrame();
+        }
+    }
 }
 
 TEST(LinuxTerminal, SizeChangeRedrawsAtTheNewSize) {

@@ -119,6 +119,29 @@ TEST(LinuxSpeaker, TheFirstToneWaitsForASpeakerDriverThatIsComing) {
     EXPECT_TRUE(machine.told.empty());
 }
 
+// Escape pressed as the alarm shows, the speaker's driver there: the speaker is given back while
+// the first tone plays, and the second is still started at the first's end, not lost with the
+// program. The kernel ends it; nothing waits for that.
+TEST(LinuxSpeaker, TheAlarmEndedDuringItsFirstToneStillStartsTheSecondAtItsTurn) {
+    ConsoleSpeaker machine;
+    machine.sysfs.platformDevice();
+    machine.sysfs.inputDevice("input2", "6");
+    std::int64_t given = 0;
+    {
+        LinuxSpeaker speaker(machine.options());
+        speaker.tone(800, 50);
+        speaker.tone(400, 50);
+        given = monotonicMilliseconds();
+    }
+    const auto heard = machine.tones.copy();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].first, (Tone{800, 500}));
+    EXPECT_EQ(heard[1].first, (Tone{400, 500}));
+    EXPECT_LE(heard[0].second, given) << "the first tone waited";
+    EXPECT_GE(heard[1].second - heard[0].second, 500);
+    EXPECT_TRUE(machine.told.empty());
+}
+
 // A PC speaker whose driver never comes (blacklisted, say): the tones wait the bound, are
 // sounded all the same, and the log says so; a machine without one says so at once.
 TEST(LinuxSpeaker, ASpeakerThatNeverComesOrIsNotThereIsToldInTheLog) {

@@ -129,7 +129,7 @@ std::string plainDraw(const platform::Frame& frame, const platform::TerminalProf
     std::string out = "\x1b[?7l\x1b[?25l" + sgr(0x07, false, profile.colours) + "\x1b[2J";
     out.reserve(static_cast<std::size_t>(viewport.rows * viewport.columns) * 8);
     for (int row = 1; row <= viewport.rows; ++row) {
-        appendPosition(out, row, 1);
+        appendPosition(out, viewport.top + row, viewport.left + 1);
         const std::string* current = nullptr;
         for (int column = 1; column <= viewport.columns; ++column) {
             const std::string* pen = &notePen;
@@ -149,7 +149,7 @@ std::string plainDraw(const platform::Frame& frame, const platform::TerminalProf
         }
     }
     if (frame.cursorVisible && viewport.shows(frame.cursorRow, frame.cursorColumn)) {
-        appendPosition(out, frame.cursorRow, frame.cursorColumn);
+        appendPosition(out, viewport.top + frame.cursorRow, viewport.left + frame.cursorColumn);
         out += "\x1b[?25h";
     }
     return out;

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 #include "platform/control_sequences.hpp"
 #include "platform/cp437.hpp"
@@ -48,6 +50,7 @@ LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options, std::string_vi
       parser_(inputEncoding(codeset_)) {
     fd_ = openProgramTerminal(options.device, options.orStandardStreams, O_RDWR);
     profile_ = options.profile;  // else read when first asked for: a good-date boot never is
+    virtualConsole_ = options.virtualConsole;
     profileGiven_ = options.profile.has_value();
     if (fd_ < 0) return;
     controlling_ = isControllingTerminal(fd_);
@@ -188,7 +191,7 @@ void LinuxTerminal::present(const Frame& frame) {
         shown_.reset();
     }
     takeSignalNotes();
-    out += renderFrame(shown_ ? &*shown_ : nullptr, frame, profile(), size_, &pen_);
+    out += shown_ ? renderFrame(&*shown_, frame, profile(), size_, &pen_) : wholePaint(frame);
     send(out);
     shown_ = frame;
     wanted_ = frame;
@@ -203,6 +206,8 @@ void LinuxTerminal::leaveFullScreen() {
     if (signals_) signals_->setFullScreen(false);
     shown_.reset();
     wanted_.reset();
+    kept_.reset();
+    repaint_ = false;
     leaveRawMode();
 }
 
@@ -259,9 +264,36 @@ void LinuxTerminal::takeSignalNotes() {
     if (notes.interrupted) interrupted_ = true;
 }
 
+// On a virtual console, where every key paints the whole screen again, the whole paint of the
+// screen as it was last drawn whole is kept: painting it again, and then the change since, costs
+// the change's render instead of a whole one. A change too large for that (another screen, a
+// dialog) is a new whole paint, kept in turn, and there it takes the rows in order without the
+// search for fewer bytes: they go into the machine's memory, not over a line, and every key that
+// brings another screen would wait for the search. Elsewhere (Ctrl+L on a terminal on a line,
+// and after a size change or a stop everywhere) a whole paint is made anew as ever.
+std::string LinuxTerminal::wholePaint(const Frame& frame) {
+    const bool repaint = std::exchange(repaint_, false);
+    if (!onVirtualConsole()) return renderFrame(nullptr, frame, profile(), size_, &pen_);
+    const SearchBudget searched;
+    SearchBudget rowByRow;
+    rowByRow.searchedFrom = std::numeric_limits<std::size_t>::max();
+    rowByRow.trialsPerStart = 0;
+    if (repaint && kept_ && kept_->size == size_) {
+        PenState pen = kept_->pen;
+        std::string change = renderFrame(&kept_->frame, frame, profile(), size_, &pen, rowByRow);
+        if (change.size() < searched.searchedFrom) {
+            pen_ = pen;
+            return kept_->bytes + change;
+        }
+    }
+    std::string bytes = renderFrame(nullptr, frame, profile(), size_, &pen_, rowByRow);
+    kept_ = KeptPaint{frame, size_, bytes, pen_};
+    return bytes;
+}
+
 void LinuxTerminal::redraw() {
     if (fullScreen_ && wanted_ && !shown_) {
-        send(renderFrame(nullptr, *wanted_, profile(), size_, &pen_));
+        send(wholePaint(*wanted_));
         shown_ = wanted_;
     }
 }
@@ -280,17 +312,23 @@ std::optional<InputEvent> LinuxTerminal::takeEvent() {
         if (event->kind == InputEvent::Kind::Key && event->key == Key::Redraw) {
             // Whatever else wrote over the screen goes: it is painted whole again.
             shown_.reset();
+            repaint_ = true;
             redraw();
             continue;
         }
         if (event->kind == InputEvent::Kind::Key && fullScreen_ && onVirtualConsole()) {
             // On the Linux console kernel messages and boot status lines land on the screen
-            // unasked; a whole paint costs nothing there, so each key leaves it whole again.
+            // unasked; a whole paint costs little there, so each key leaves it whole again.
             shown_.reset();
+            repaint_ = true;
         }
         if (event->kind != InputEvent::Kind::Click) return event;
-        // A click counts only on a part of the screen the terminal shows.
-        if (mouseEnabled_ && viewportFor(size_).shows(event->row, event->column)) return event;
+        // A click counts only on a part of the screen the terminal shows, at the screen's place
+        // there (in the middle of a larger terminal).
+        const Viewport viewport = viewportFor(size_);
+        event->row -= viewport.top;
+        event->column -= viewport.left;
+        if (mouseEnabled_ && viewport.shows(event->row, event->column)) return event;
     }
     return std::nullopt;
 }

@@ -30,6 +30,8 @@ struct LinuxTerminalOptions {
     bool orStandardStreams = true;
     // Detected from the environment when not given.
     std::optional<TerminalProfile> profile;
+    // Whether the terminal is a Linux virtual console; asked of the device when not given.
+    std::optional<bool> virtualConsole;
     // Restore the terminal on signals, follow stops and size changes.
     bool handleSignals = true;
     // Another console of a round, beside the process's own terminal: the handlers of that one
@@ -78,6 +80,7 @@ private:
     void followMouse(bool waiting);
     void switchMouseReporting(bool on);
     void redraw();
+    std::string wholePaint(const Frame& frame);
     std::optional<InputEvent> takeEvent();
     InputEvent waitForInput(int timeoutMilliseconds);
     void send(std::string_view bytes);
@@ -115,6 +118,14 @@ private:
     std::optional<Frame> shown_;   // what the terminal shows, when it is known
     std::optional<Frame> wanted_;  // the last frame presented
     PenState pen_;                 // the terminal's pen after the last render
+    struct KeptPaint {
+        Frame frame;
+        TerminalSize size;
+        std::string bytes;
+        PenState pen;  // the terminal's pen after them
+    };
+    std::optional<KeptPaint> kept_;  // the last whole paint, on a virtual console
+    bool repaint_ = false;           // the next whole paint is of a screen the terminal had whole
 };
 
 }  // namespace calward::platform

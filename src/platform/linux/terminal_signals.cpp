@@ -39,6 +39,7 @@ struct SignalState {
     volatile std::sig_atomic_t stopping = 0;
     volatile std::sig_atomic_t interruptsAsKeys = 0;
     volatile std::sig_atomic_t interrupted = 0;
+    volatile std::sig_atomic_t woken = 0;  // raised before the pipe is written
 };
 SignalState shared;
 int wakeReadFd = -1;
@@ -110,6 +111,7 @@ void forgetTerminals() {
 
 void wake() {
     int fd = shared.wakeFd;
+    shared.woken = 1;
     if (fd >= 0) {
         // A full pipe has a wake-up in it already.
         writeAll(fd, std::string_view("\1", 1));
@@ -271,6 +273,7 @@ TerminalSignals::TerminalSignals(int terminalFd, bool followIfTaken) {
     shared.continued = 0;
     shared.interruptsAsKeys = 0;
     shared.interrupted = 0;
+    shared.woken = 0;
     shared.fd = terminalFd;
     active_ = true;
     inCharge_ = true;
@@ -321,7 +324,9 @@ void TerminalSignals::setInterruptsAsKeys(bool on) {
 TerminalSignals::Notes TerminalSignals::takeNotes() {
     Notes notes;
     if (!inCharge_) return notes;
-    if (wakeReadFd >= 0) {
+    // The pipe is emptied only when a handler has written to it: a key costs no read of it.
+    if (wakeReadFd >= 0 && shared.woken != 0) {
+        shared.woken = 0;
         char buffer[64];
         while (::read(wakeReadFd, buffer, sizeof buffer) > 0) {
         }

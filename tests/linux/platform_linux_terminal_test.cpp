@@ -31,6 +31,16 @@
 #include "platform/pc_colours.hpp"
 #include "platform_vt_screen.hpp"
 
+// Clang says so through __has_feature, not the macro g++ defines.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CALWARD_CLANG_ASAN 1
+#endif
+#endif
+#ifndef CALWARD_CLANG_ASAN
+#define CALWARD_CLANG_ASAN 0
+#endif
+
 namespace calward::platform {
 namespace {
 
@@ -610,7 +620,7 @@ TEST(LinuxTerminal, EverySignalGivesTheTerminalBackAsFound) {
         {SIGRTMIN, true}, {SIGRTMIN + 3, true}, {SIGRTMAX, true},
     };
     for (const SignalCase& c : cases) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || CALWARD_CLANG_ASAN
         // The address sanitizer keeps these signals for its own report.
         if (c.signal == SIGSEGV || c.signal == SIGBUS || c.signal == SIGFPE) continue;
 #endif

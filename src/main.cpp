@@ -1,6 +1,5 @@
 // Builds the real platform and runs the program on it.
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +8,6 @@
 
 #include "core/program_version.hpp"
 #include "flow/startup.hpp"
-#include "platform/linux/console_members.hpp"
 #include "platform/linux/console_round.hpp"
 #include "platform/linux/history_file.hpp"
 #include "platform/linux/linux_clock.hpp"
@@ -35,15 +33,6 @@ std::string tellBootNotes(calward::platform::LinuxSystem& system, std::string_vi
         console += told + "\n";
     }
     return console;
-}
-
-// What starts calward on another console for the round: the same options, but that one console.
-std::vector<std::string> memberArguments(int argc, char** argv) {
-    std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i) {
-        if (std::string_view(argv[i]) != "--every-console") arguments.emplace_back(argv[i]);
-    }
-    return arguments;
 }
 
 }  // namespace
@@ -84,28 +73,16 @@ int main(int argc, char** argv) {
     if (arguments.historyPath) {
         history.emplace(*arguments.historyPath, rehearsal ? HistoryFile::Writes::Dropped : HistoryFile::Writes::Kept);
     }
-    // At boot a bad date is the round's of every calward on a console; with --every-console
-    // this one starts one on each other console the kernel writes to.
-    std::optional<ConsoleMembers> members;
-    std::optional<LinuxConsoleRound> round;
-    if (arguments.boot && !rehearsal) {
-        std::function<int()> startOthers;
-        if (arguments.everyConsole) {
-            members.emplace(memberArguments(argc, argv), [&system](std::string_view line) {
-                system.writeSystemLog(LogPriority::Warning, line);
-            });
-            startOthers = [&members] { return members->start(ownConsoleName()); };
-        }
-        round.emplace(RoundDirectory, ownConsoleName(), std::move(startOthers));
-        system.joinRound(&*round);
-    }
     {
         // Given back before the run's last word on standard error.
         LinuxTerminal terminal;
         LinuxSpeakerOptions speakerOptions;
         speakerOptions.tell = [&system](std::string_view line) { system.writeSystemLog(LogPriority::Warning, line); };
         LinuxSpeaker speaker(speakerOptions);
-        install(Platform{&system, clock, &terminal, &speaker, history ? &*history : nullptr, round ? &*round : nullptr});
+        // A bad date's alarm takes the console for this process alone; with --every-console it
+        // is shown on every console the kernel writes to, all served from here.
+        LinuxConsoleRound round(terminal, speaker, system, arguments.everyConsole);
+        install(Platform{&system, clock, &round, &round, history ? &*history : nullptr, &round});
         // Asked for an unattended boot: no road may hang on a console that takes no output.
         constexpr int MillisecondsPerSecond = 1000;
         if (arguments.alarmTimeoutSeconds) {
@@ -114,9 +91,6 @@ int main(int argc, char** argv) {
         calward::runProgram();
         holdInterruptsToTheEnd();
     }
-    // The unit lasts as long as the round: the boot goes on once every console is done.
-    if (members) members->awaitAll([&round] { return round->finished(); });
-    // Before the round is left: the console that answered holds the others until its lines are out.
     drainOwnConsole();
     system.giveConsoleBack();
     system.writeStandardError(bootNotes);

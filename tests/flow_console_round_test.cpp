@@ -1,7 +1,10 @@
-// A bad date at boot shown on several consoles at once: the first console answered takes it,
-// the others say where and end as the clocks stand, and only the answering one logs and writes.
+// A bad date shown on several consoles by one process: the console where a key comes takes the
+// correction, the others are told where and end as the clocks stand; a console another calward
+// served meanwhile is not answered twice; a console that goes away with the screens up hands
+// the round back to the others.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,45 +17,62 @@
 namespace calward {
 namespace {
 
-using platform::AnswerKind;
-using platform::RoundNews;
 using testing::Script;
 using testing::SimulatedPlatform;
 using testing::start;
 
-RoundNews answered(AnswerKind how) { return {RoundNews::State::Answered, how, "ttyS0", false}; }
+// Another console of the round: what is written to it.
+struct RecordedConsole final : platform::Terminal {
+    std::string name;
+    std::string text;
+    explicit RecordedConsole(std::string console) : name(std::move(console)) {}
+    bool available() override { return true; }
+    platform::ConsoleStyle consoleStyle() override { return platform::ConsoleStyle::Plain; }
+    void present(const platform::Frame&) override { ADD_FAILURE() << "a screen on " << name; }
+    void leaveFullScreen() override {}
+    platform::InputEvent readInput(int) override { return {platform::InputEvent::Kind::Closed}; }
+    void setMouseEnabled(bool) override {}
+    void setInterruptKeys(bool) override {}
+    void writeConsoleText(std::string_view bytes) override { text.append(bytes); }
+    void writeConsoleControl(std::string_view bytes) override { text.append(bytes); }
+};
 
-// The other consoles, as this one sees them: the test moves `news` from the script.
+// The round as the flow sees it: the simulated terminal is the answering console, whichever
+// console the test says a key came on; the rest are recorded.
 struct SimulatedRound final : platform::ConsoleRound {
-    bool showsHere = true;  // no other process shows the alarm on this console
-    bool others = true;
-    bool wins = true;  // this console's claim comes first
-    RoundNews now;
+    RecordedConsole tty1{"tty1"};
+    RecordedConsole ttyS0{"ttyS0"};
+    std::string answering = "tty1";  // the terminal's console
+    bool serial = true;              // ttyS0 takes part
+    platform::RoundStart start;
     int joins = 0;
-    std::vector<AnswerKind> claims;
-    std::vector<bool> outcomes;  // clockSet of each outcome told
-    std::vector<bool> refusals;  // and whether the hardware clock refused it
+    int awaits = 0;
+    bool backToOthers = true;  // a console is left when the answering one goes away
 
-    bool join() override {
+    platform::RoundStart join() override {
         ++joins;
-        return showsHere;
+        return start;
     }
-    std::string console() override { return "tty1"; }
-    bool shared() override { return others; }
-    bool claimAnswer(AnswerKind how) override {
-        claims.push_back(how);
-        if (!wins) now = answered(AnswerKind::Correcting);  // taken a moment before, on ttyS0
-        return wins;
+    void awaitAnswer() override { ++awaits; }
+    std::string console() override { return serial ? answering : std::string(); }
+    bool shared() override { return serial; }
+    std::vector<platform::Terminal*> others() override {
+        if (!serial) return {};
+        if (answering == "tty1") return {&ttyS0};
+        if (answering == "ttyS0") return {&tty1};
+        return {};
     }
-    RoundNews news() override { return now; }
-    void tellOutcome(bool clockSet, bool hardwareClockRefused) override {
-        outcomes.push_back(clockSet);
-        refusals.push_back(hardwareClockRefused);
+    bool answerAgain() override {
+        if (!backToOthers) return false;
+        answering = answering == "tty1" ? "ttyS0" : "tty1";
+        serial = false;  // the one that went away is out of the round
+        return true;
     }
 };
 
 const std::string GoodBannerDate = "BIOS date within acceptable parameters: March  4, 2030";
 const std::string ClosingBox = "End of CALWARD Program Information";
+const std::string AlarmLine = "Press any key to run CALWARD to correct the date, or press [ESC] to Exit...";
 
 // A flat battery: the hardware clock judged says 1980.
 void bootWithFlatBattery(SimulatedPlatform& machine, SimulatedRound& round) {
@@ -62,108 +82,34 @@ void bootWithFlatBattery(SimulatedPlatform& machine, SimulatedRound& round) {
     machine.historyKept = true;
 }
 
-TEST(ConsoleRound, AnotherConsoleAnswersFirstAndThisOneEndsAsTheClocksStand) {
-    struct Case {
-        AnswerKind how;
-        bool clockSet;  // the answering console corrected the clock
-        bool hardwareClockRefused;
-        std::string words;
-        std::string closing;
-        int exitCode;
-    };
-    const std::string correcting = "  --[ The date is being corrected on ttyS0: this console waits for it...";
-    const Case cases[] = {
-        {AnswerKind::Correcting, true, false, correcting, GoodBannerDate, 0},
-        {AnswerKind::Correcting, false, false, correcting, ClosingBox, 1},
-        {AnswerKind::Escaped, false, false, "  --[ Answered on ttyS0 with [ESC]: the date stays as it is.", ClosingBox,
-         1},
-        {AnswerKind::TimedOut, false, false, "  --[ No key answered the alarm on any console in time.", ClosingBox, 1},
-        // The system clock is good, the hardware clock still not: the next boot raises the alarm
-        // again, and this console, whose exit may be the unit's, says no success either.
-        {AnswerKind::Correcting, true, true, correcting, GoodBannerDate, 1},
-        {AnswerKind::ClockGood, true, true, "  --[ The clock was set meanwhile (seen on ttyS0): its date is good.",
-         GoodBannerDate, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.words + (c.clockSet ? " (clock set)" : "") + (c.hardwareClockRefused ? " (refused)" : ""));
-        SimulatedPlatform machine;
-        SimulatedRound round;
-        bootWithFlatBattery(machine, round);
-        machine.pause(600);
-        machine.then([&] { round.now = answered(c.how); });
-        machine.pause(600);
-        machine.then([&] { EXPECT_NE(machine.out.find(c.words), std::string::npos) << "told before the end"; });
-        machine.pause(600);
-        machine.key(Key::Enter);  // ignored here: the correction is the other console's
-        machine.pause(600);
-        machine.then([&] {
-            if (c.clockSet) machine.setNow(2030, 3, 4, 9, 31);  // as the other console set it
-            round.now.state = RoundNews::State::Ended;
-            round.now.clockSet = c.clockSet;
-            round.now.hardwareClockRefused = c.hardwareClockRefused;
-        });
-        runProgram();
-
-        EXPECT_LE(c.words.size(), 80u) << "one line of the console";
-        EXPECT_NE(machine.out.find(c.closing), std::string::npos);
-        EXPECT_EQ(machine.exitCode, std::optional<int>(c.exitCode));
-        EXPECT_EQ(machine.framesPresented, 0) << "no screen here";
-        EXPECT_TRUE(machine.log.empty()) << "the console that answered logs the run";
-        EXPECT_TRUE(machine.historyWrites.empty());
-        EXPECT_TRUE(machine.dateSettings.empty()) << "nor does this one write a clock";
-        EXPECT_TRUE(round.claims.empty());
-        EXPECT_TRUE(round.outcomes.empty());
-    }
+void correctTo2030(Script& s) {
+    s.toCorrectionScreen().type("03/04/2030").press(Key::Enter).press(Key::Enter).press(Key::Enter);
+    s.exitWithGoodDate();
 }
 
-TEST(ConsoleRound, TheFirstAnswerIsTheRoundsAndItsLogLineNamesTheConsole) {
+TEST(ConsoleRound, TheOtherConsolesShowTheAlarmAreToldWhereItIsAnsweredAndEndAsTheAnsweringOne) {
     struct Case {
         const char* name;
+        std::string answering;  // where the key comes
         std::optional<int> timeout;
-        std::function<void(SimulatedPlatform&, Script&)> keys;
-        AnswerKind claimed;
-        bool clockSet;
-        bool hardwareClockRefused;  // told to the others, whose exit code says it too
+        std::function<void(Script&)> keys;
+        std::string words;  // on the other console
+        std::string closing;
+        int exitCode;
         std::string logged;
     };
-    const auto clockSetMeanwhile = [](SimulatedPlatform& m, Script&) {
-        m.pause(10);
-        m.clockSetTo(2030, 3, 4);
-    };
     const Case cases[] = {
-        {"Escape", std::nullopt, [](SimulatedPlatform&, Script& s) { s.press(Key::Escape); }, AnswerKind::Escaped,
-         false, false, "hardware clock 1980-01-01 outside 1999-2030: on tty1, left with Escape at the alarm;"},
-        {"no key in time", 1, [](SimulatedPlatform&, Script&) {}, AnswerKind::TimedOut, false, false,
-         "hardware clock 1980-01-01 outside 1999-2030: on every console, no key at the alarm within 1 s;"},
-        {"corrected", std::nullopt,
-         [](SimulatedPlatform&, Script& s) {
-             s.toCorrectionScreen().type("03/04/2030").press(Key::Enter).press(Key::Enter).press(Key::Enter);
-             s.exitWithGoodDate();
-         },
-         AnswerKind::Correcting, true, false,
-         "hardware clock 1980-01-01 outside 1999-2030: on tty1, corrected to 2030-03-04;"},
-        {"corrected, the hardware clock refusing", std::nullopt,
-         [](SimulatedPlatform& m, Script& s) {
-             m.refuseHardwareClockWrite = true;
-             s.toCorrectionScreen().type("03/04/2030").press(Key::Enter).press(Key::Enter);
-             s.press(Key::Enter).press(Key::Escape);  // "ERROR!": continue; "Try again?": no, and it ends
-         },
-         AnswerKind::Correcting, true, true,
-         "hardware clock 1980-01-01 outside 1999-2030: on tty1, left with the date outside the limits; date not "
-         "set: Hardware clock not written"},
-        // Nobody answered anywhere: no console is named, and the clock judged was the hardware
-        // clock, whatever is judged since.
-        {"clock set meanwhile", std::nullopt, clockSetMeanwhile, AnswerKind::ClockGood, true, false,
-         "hardware clock 1980-01-01 outside 1999-2030: the system clock set to 2030-03-04 while the alarm waited, "
-         "kept;"},
-        {"clock set meanwhile, the hardware clock refusing", std::nullopt,
-         [&clockSetMeanwhile](SimulatedPlatform& m, Script& s) {
-             m.refuseHardwareClockWrite = true;
-             clockSetMeanwhile(m, s);
-         },
-         AnswerKind::ClockGood, true, true,
-         "hardware clock 1980-01-01 outside 1999-2030: the system clock set to 2030-03-04 while the alarm waited; "
-         "hardware clock not written from it"},
+        {"corrected on tty1", "tty1", std::nullopt, correctTo2030,
+         "  --[ The date is being corrected on tty1: this console waits for it...", GoodBannerDate, 0,
+         "outside 1999-2030: on tty1, corrected to 2030-03-04;"},
+        {"corrected on ttyS0", "ttyS0", std::nullopt, correctTo2030,
+         "  --[ The date is being corrected on ttyS0: this console waits for it...", GoodBannerDate, 0,
+         "outside 1999-2030: on ttyS0, corrected to 2030-03-04;"},
+        {"Escape on ttyS0", "ttyS0", std::nullopt, [](Script& s) { s.press(Key::Escape); },
+         "  --[ Answered on ttyS0 with [ESC]: the date stays as it is.", ClosingBox, 1,
+         "outside 1999-2030: on ttyS0, left with Escape at the alarm;"},
+        {"no key in time", "tty1", 1, [](Script&) {}, "  --[ No key answered the alarm on any console in time.",
+         ClosingBox, 1, "outside 1999-2030: on every console, no key at the alarm within 1 s;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,88 +117,118 @@ TEST(ConsoleRound, TheFirstAnswerIsTheRoundsAndItsLogLineNamesTheConsole) {
         SimulatedRound round;
         bootWithFlatBattery(machine, round);
         machine.alarmTimeout = c.timeout;
+        machine.pause(600);
+        machine.then([&] { round.answering = c.answering; });  // the key comes there
         Script script(machine);
-        c.keys(machine, script);
+        c.keys(script);
         runProgram();
 
-        EXPECT_EQ(round.claims, std::vector<AnswerKind>{c.claimed});
-        EXPECT_EQ(round.outcomes, std::vector<bool>{c.clockSet}) << "the others are told as soon as it is known";
-        EXPECT_EQ(round.refusals, std::vector<bool>{c.hardwareClockRefused});
-        EXPECT_EQ(machine.pendingSteps(), 0u);
+        // Before the key the terminal was tty1's, ttyS0 the other console.
+        EXPECT_NE(round.ttyS0.text.find(AlarmLine), std::string::npos) << "the alarm on the other console";
+        EXPECT_NE(machine.out.find(AlarmLine), std::string::npos);
+        RecordedConsole& other = c.answering == "tty1" ? round.ttyS0 : round.tty1;
+        const std::size_t told = other.text.find(c.words);
+        ASSERT_NE(told, std::string::npos) << other.text;
+        EXPECT_LE(c.words.size(), 80u) << "one line of the console";
+        EXPECT_NE(other.text.find(c.closing, told), std::string::npos) << "its ending after the words";
+        // After a correction the answering console has seen its date set on the screens.
+        if (c.closing == ClosingBox) {
+            EXPECT_NE(machine.out.find(c.closing), std::string::npos);
+        }
+        EXPECT_EQ(machine.exitCode, std::optional<int>(c.exitCode));
+        EXPECT_EQ(round.joins, 1);
+        EXPECT_GE(round.awaits, 1);
         ASSERT_EQ(machine.log.size(), 1u);
         EXPECT_NE(machine.log.back().text.find(c.logged), std::string::npos) << machine.log.back().text;
     }
 }
 
-// Alone on its console, the run's log line stays as it was.
+// Alone on its console, the run's line stays as it was and nothing is told elsewhere.
 TEST(ConsoleRound, AloneTheLogLineNamesNoConsole) {
     SimulatedPlatform machine;
     SimulatedRound round;
-    round.others = false;
+    round.serial = false;
     bootWithFlatBattery(machine, round);
     Script(machine).press(Key::Escape);
     runProgram();
     ASSERT_EQ(machine.log.size(), 1u);
     EXPECT_NE(machine.log.back().text.find("outside 1999-2030: left with Escape at the alarm;"), std::string::npos)
         << machine.log.back().text;
+    EXPECT_TRUE(round.ttyS0.text.empty());
 }
 
-// A key here at the moment another console's key was taken: the other one corrects, this one follows.
-TEST(ConsoleRound, AKeyThatComesSecondFollowsTheFirst) {
+// Another calward served this console while this one waited for it: no alarm, no tone, and
+// the clocks judged as that one left them.
+TEST(ConsoleRound, AConsoleServedMeanwhileIsNotAnsweredTwice) {
+    struct Case {
+        const char* name;
+        bool clockSet;  // the other one set the clock good
+        int exitCode;
+        std::string onConsole;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"corrected there", true, 0, GoodBannerDate,
+         "outside 1999-2030: the console served meanwhile by calward (pid 412), the date good since: 2030-03-04;"},
+        {"Escape there", false, 1, "",
+         "outside 1999-2030: the console served meanwhile by calward (pid 412), the date still outside the limits;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPlatform machine;
+        SimulatedRound round;
+        round.serial = false;
+        bootWithFlatBattery(machine, round);
+        round.start = {true, "calward (pid 412)", c.clockSet};
+        if (c.clockSet) machine.setNow(2030, 3, 4, 9, 31);
+        runProgram();
+
+        EXPECT_EQ(machine.exitCode, std::optional<int>(c.exitCode));
+        EXPECT_TRUE(machine.tones.empty());
+        EXPECT_EQ(machine.out.find(AlarmLine), std::string::npos) << "no alarm again";
+        EXPECT_EQ(machine.framesPresented, 0);
+        EXPECT_TRUE(machine.dateSettings.empty()) << "the clocks are the other one's to write";
+        if (c.onConsole.empty()) {
+            EXPECT_EQ(machine.err,
+                      "calward: the date alarm on this console was answered by calward (pid 412); the date is still "
+                      "outside the limits\n");
+        } else {
+            EXPECT_NE(machine.out.find(c.onConsole), std::string::npos);
+            EXPECT_EQ(machine.err, "");
+        }
+        ASSERT_EQ(machine.log.size(), 1u);
+        EXPECT_NE(machine.log.back().text.find(c.logged), std::string::npos) << machine.log.back().text;
+    }
+}
+
+// The serial cable pulled with the correction screen up on ttyS0: tty1 is back at the alarm,
+// and its key takes the correction there.
+TEST(ConsoleRound, TheAnsweringConsoleGoneTheOthersGoBackToTheAlarm) {
     SimulatedPlatform machine;
     SimulatedRound round;
-    round.wins = false;
     bootWithFlatBattery(machine, round);
-    machine.pause(100);
-    machine.key(Key::Enter);
     machine.pause(600);
-    machine.then([&] {
-        machine.setNow(2030, 3, 4, 9, 31);
-        round.now.state = RoundNews::State::Ended;
-        round.now.clockSet = true;
-    });
-    runProgram();
-    EXPECT_EQ(round.claims, std::vector<AnswerKind>{AnswerKind::Correcting});
-    EXPECT_EQ(machine.framesPresented, 0);
-    EXPECT_NE(machine.out.find("being corrected on ttyS0"), std::string::npos);
-    EXPECT_NE(machine.out.find(GoodBannerDate), std::string::npos);
-    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
-    EXPECT_TRUE(machine.log.empty());
-}
-
-// Another process shows the alarm on this console already (calward@ttyS0.service beside the
-// unit for every console): this one shows nothing and ends with the round.
-TEST(ConsoleRound, AConsoleServedAlreadyShowsNothingAndEndsWithTheRound) {
-    SimulatedPlatform machine;
-    SimulatedRound round;
-    round.showsHere = false;
-    bootWithFlatBattery(machine, round);
-    machine.pause(600);
-    machine.then([&] {
-        machine.setNow(2030, 3, 4, 9, 31);
-        round.now = answered(AnswerKind::Correcting);
-        round.now.state = RoundNews::State::Ended;
-        round.now.clockSet = true;
-    });
-    runProgram();
-    EXPECT_EQ(machine.out, "");
-    EXPECT_TRUE(machine.tones.empty());
-    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
-    EXPECT_TRUE(machine.log.empty());
-    EXPECT_TRUE(round.claims.empty());
-}
-
-// A serial cable pulled at the alarm: that console's part ends, unanswered; the others wait on.
-TEST(ConsoleRound, AConsoleThatGoesAwayEndsOnlyItsOwnPart) {
-    SimulatedPlatform machine;
-    SimulatedRound round;
-    bootWithFlatBattery(machine, round);
+    machine.then([&] { round.answering = "ttyS0"; });
+    Script script(machine);
+    script.toCorrectionScreen();
     machine.pause(300);
     machine.hangUp();
+    machine.pause(600);
+    std::size_t alarmAgain = std::string::npos;
+    machine.then([&] { alarmAgain = machine.out.rfind(AlarmLine); });
+    correctTo2030(script);
     runProgram();
-    EXPECT_TRUE(round.claims.empty()) << "a console gone answers nothing for the others";
-    EXPECT_EQ(machine.exitCode, std::optional<int>(1));
-    EXPECT_TRUE(machine.log.empty());
+
+    EXPECT_NE(round.tty1.text.find("being corrected on ttyS0"), std::string::npos);
+    // tty1 is the terminal again once ttyS0 has gone: the alarm shows there once more.
+    EXPECT_NE(alarmAgain, std::string::npos);
+    EXPECT_NE(machine.out.find(AlarmLine), alarmAgain) << "written twice";
+    EXPECT_EQ(machine.exitCode, std::optional<int>(0));
+    ASSERT_EQ(machine.log.size(), 1u);
+    EXPECT_NE(machine.log.back().text.find("after the correction on ttyS0 ended with its console gone, corrected to "
+                                           "2030-03-04;"),
+              std::string::npos)
+        << machine.log.back().text;
 }
 
 }  // namespace

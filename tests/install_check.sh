@@ -51,8 +51,7 @@ for line in "DeviceAllow=char-tty rw" "DeviceAllow=char-ttyS rw"; do
 done
 for file in "$unit" "$template"; do
   name="$(basename "$file")"
-  for line in RuntimeDirectory=calward RuntimeDirectoryPreserve=yes \
-              "EnvironmentFile=-${defaults#"$stage"}" Type=oneshot RemainAfterExit=yes StandardOutput=tty \
+  for line in "EnvironmentFile=-${defaults#"$stage"}" Type=oneshot RemainAfterExit=yes StandardOutput=tty \
               StandardError=tty StateDirectory=calward DefaultDependencies=no Wants=time-set.target \
               CapabilityBoundingSet=CAP_SYS_TIME DevicePolicy=closed "DeviceAllow=char-rtc rw"; do
     grep -qxF -- "$line" "$file" || { echo "$name lacks $line"; exit 1; }
@@ -60,8 +59,9 @@ for file in "$unit" "$template"; do
   # ProtectClock= and PrivateDevices= would take away the clocks the unit exists to set, and
   # PrivateNetwork= the splash's abstract socket, so that plymouth could not be told to quit.
   # No helper runs around calward, and nothing acquires, resets or hangs up the console.
+  # The round of consoles keeps nothing under /run: no runtime folder for anyone to take over.
   for key in ProtectClock= PrivateDevices= PrivateNetwork= ExecStartPre= ExecStopPost= ExecStartPost= \
-             StandardInput= TTYVHangup= TTYReset= TTYVTDisallocate=; do
+             StandardInput= TTYVHangup= TTYReset= TTYVTDisallocate= RuntimeDirectory=; do
     ! grep -q "^$key" "$file" || { echo "$name has $key"; exit 1; }
   done
   # Nothing that sets the clock from the network or a saved file may run first.

@@ -8,8 +8,9 @@ A server's two consoles (console=tty0 console=ttyS0,115200) with calward.service
 alarm on both; answered and corrected on ttyS0, tty1 says where and ends with 0; answered on
 tty1, the correction screen there is whole again after the next key when the kernel has written
 over it; Escape on tty1 ends both and the boot goes on; a date set by hand while the alarm waits
-ends both with 0; one journal line each time. With calward@ttyS0.service enabled as well, the two
-units take part in one round: one alarm on each console, both end with 0 once tty1 corrected it.
+ends both with 0; one journal line each time; one calward serves both consoles. With
+calward@ttyS0.service enabled as well, each console is served once: one alarm on each console,
+both units end with 0 once tty1 corrected it, whichever took ttyS0 first.
 """
 
 import datetime
@@ -239,14 +240,26 @@ def round_ended(report, g, exit_code, logged, label):
     report.check(f"{label}: status output back once the last console is done", status == "ShowStatus=yes", status)
 
 
+# The consoles each calward has open, one line a process: "/dev/tty1 /dev/ttyS0".
+CONSOLES_OPEN = ("for p in $(pidof calward); do ls -l /proc/$p/fd | grep -o '/dev/tty[S0-9][0-9]*$' | sort -u"
+                 " | tr '\\n' ' '; echo; done")
+
+
+def consoles_open(g):
+    return sorted(line.split() for line in g.output(CONSOLES_OPEN).split("\n") if line.strip())
+
+
 def alarm_on_both(report, g, term, label):
-    """After a boot: the alarm waits on tty1 and on ttyS0, one calward on each."""
+    """After a boot: the alarm waits on tty1 and on ttyS0, both served by one calward, and
+    nothing of it under /run."""
     ok_serial = term.wait_for(PROMPT, timeout=BOOT_TIMEOUT)
     ok_screen, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
-    consoles = g.output("for p in $(pidof calward); do readlink /proc/$p/fd/1; done | sort | tr '\\n' ' '")
-    return report.check(f"{label}: the alarm on tty1 and on ttyS0, one calward on each",
-                        ok_serial and ok_screen and consoles.split() == ["/dev/tty1", "/dev/ttyS0"],
-                        f"{consoles!r}\ntty1:\n{screen.text()}\nttyS0:\n{term.text()}")
+    consoles = consoles_open(g)
+    # systemd's own records of the unit (/run/systemd/units/invocation:calward.service) are not calward's.
+    kept = g.output("find /run -path /run/systemd -prune -o -name '*calward*' -print 2>/dev/null || true")
+    return report.check(f"{label}: the alarm on tty1 and on ttyS0, one calward serving both, nothing under /run",
+                        ok_serial and ok_screen and consoles == [["/dev/tty1", "/dev/ttyS0"]] and kept == "",
+                        f"{consoles!r} {kept!r}\ntty1:\n{screen.text()}\nttyS0:\n{term.text()}")
 
 
 def serial_to_correction_screen(report, term, label):
@@ -365,8 +378,8 @@ def machine_with_two_consoles(report, out, kernel, initrd, disk, first):
 
 
 def both_units_in_one_round(report, g, term, limits):
-    """calward@ttyS0.service enabled beside calward.service: one alarm on each console, one
-    round; corrected on tty1, both units end with 0 and the boot is not degraded."""
+    """calward@ttyS0.service enabled beside calward.service: each console served once, whichever
+    unit took ttyS0 first; corrected on tty1, both units end with 0 and the boot is not degraded."""
     label = "two consoles, both units enabled"
     rc, text = g.run("systemctl enable calward@ttyS0.service 2>&1")
     if not report.check(f"{label}: systemctl enable calward@ttyS0.service", rc == 0, text):
@@ -378,9 +391,12 @@ def both_units_in_one_round(report, g, term, limits):
     g.reboot(timeout=BOOT_TIMEOUT)
     ok_serial = term.wait_for(PROMPT, timeout=BOOT_TIMEOUT)
     ok_screen, screen = g.wait_for_screen(PROMPT, timeout=BOOT_TIMEOUT)
-    consoles = g.output("for p in $(pidof calward); do readlink /proc/$p/fd/1; done | sort | tr '\\n' ' '")
-    report.check(f"{label}: the alarm on tty1 and on ttyS0, a second calward on ttyS0 beside them",
-                 ok_serial and ok_screen and consoles.split() == ["/dev/tty1", "/dev/ttyS0", "/dev/ttyS0"],
+    # calward.service has tty1 (and ttyS0 when it came first); calward@ttyS0 has ttyS0, waiting
+    # for it when the other serves it.
+    consoles = consoles_open(g)
+    report.check(f"{label}: the alarm on tty1 and on ttyS0, a second calward for ttyS0 beside them",
+                 ok_serial and ok_screen and consoles in ([["/dev/tty1"], ["/dev/ttyS0"]],
+                                                          [["/dev/tty1", "/dev/ttyS0"], ["/dev/ttyS0"]]),
                  f"{consoles!r}\ntty1:\n{screen.text()}\nttyS0:\n{term.text()}")
     if not (ok_serial and ok_screen):
         return
@@ -398,10 +414,16 @@ def both_units_in_one_round(report, g, term, limits):
     report.check(f"{label}: both units succeed with 0 and the boot is not degraded",
                  state == "running" and all(fields == {"Result": "success", "ExecMainStatus": "0"}
                                             for fields in units.values()), f"{state}; {units}")
+    with term.lock:
+        alarms = term.received[since:].count(PROMPT.encode())
+    report.check(f"{label}: no second alarm on ttyS0 after the correction", alarms == 1, f"{alarms} times")
     lines = calward_lines(g)
-    wanted = f"1980-01-01 outside {limits}: on tty1, corrected to {CORRECT_DATE}"
-    report.check(f"{label}: one journal line for the round, \"{wanted}\"", len(lines) == 1 and wanted in lines[0],
-                 lines)
+    corrected = f"1980-01-01 outside {limits}: "
+    ttys0_ended = (f"the system clock set to {CORRECT_DATE} while the alarm waited, kept",
+                   f"served meanwhile by calward (pid ")
+    report.check(f"{label}: the correction in the journal, and how ttyS0's own unit ended",
+                 any(corrected in line and f"corrected to {CORRECT_DATE}" in line for line in lines)
+                 and any(any(end in line for end in ttys0_ended) for line in lines), lines)
 
 
 def scenarios(kernel, initrd, disk, out, first):

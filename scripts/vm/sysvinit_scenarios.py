@@ -46,12 +46,17 @@ def serial_came(g, wanted, since, timeout=60):
     return False
 
 
+# The consoles each calward has open, one line a process: "/dev/tty1 /dev/ttyS0".
+CONSOLES_OPEN = ("for p in $(pidof calward); do ls -l /proc/$p/fd | grep -o '/dev/tty[S0-9][0-9]*$' | sort -u"
+                 " | tr '\\n' ' '; echo; done")
+
+
 def serial_follows(report, g, since, label):
-    """The alarm on the serial console too, from a calward of its own beside tty1's."""
+    """The alarm on the serial console too, from the one calward that serves tty1."""
     shown = serial_came(g, PROMPT, since)
-    consoles = g.output("for p in $(pidof calward); do readlink /proc/$p/fd/1; done | sort | tr '\\n' ' '")
-    report.check(f"{label}: the alarm on ttyS0 as well, one calward on each console",
-                 shown and consoles.split() == ["/dev/tty1", "/dev/ttyS0"],
+    consoles = [line.split() for line in g.output(CONSOLES_OPEN).split("\n") if line.strip()]
+    report.check(f"{label}: the alarm on ttyS0 as well, one calward serving both consoles",
+                 shown and consoles == [["/dev/tty1", "/dev/ttyS0"]],
                  f"{consoles!r}; ttyS0: {g.console_tail(400)!r}")
 
 

@@ -66,55 +66,61 @@ std::array<std::string, 5> alarmLines() {
     };
 }
 
-// One place the alarm is written: standard output, or the terminal itself when standard output
-// is a file or a pipe, since the key is awaited there. Each takes as much of the colours and
-// cursor moves as it can show.
+// One place the alarm is written: standard output, or a console of its own (the terminal when
+// standard output is a file or a pipe, since the key is awaited there; another console of the
+// round). Each takes as much of the colours and cursor moves as it can show.
 struct AlarmDestination {
-    bool terminal = false;  // the terminal, not standard output
-    ConsoleStyle style = ConsoleStyle::Plain;
+    platform::Terminal* console = nullptr;  // none: standard output
 
+    ConsoleStyle style() const {
+        return console != nullptr ? console->consoleStyle() : platform::system().standardOutputStyle();
+    }
     void pen(std::optional<std::uint8_t> attribute) const {
-        if (terminal) {
-            platform::terminal().writeConsolePen(attribute);
+        if (console != nullptr) {
+            console->writeConsolePen(attribute);
         } else {
             platform::system().writeStandardOutputPen(attribute);
         }
     }
     void move(ConsoleMove where, int count = 1) const {
-        if (terminal) {
-            platform::terminal().moveConsoleCursor(where, count);
+        if (console != nullptr) {
+            console->moveConsoleCursor(where, count);
         } else {
             platform::system().moveStandardOutputCursor(where, count);
         }
     }
     void text(std::string_view line) const {
-        if (terminal) {
-            platform::terminal().writeConsoleText(line);
+        if (console != nullptr) {
+            console->writeConsoleText(line);
         } else {
             writeConsole(line);
         }
     }
 };
 
-struct AlarmOutput {
-    AlarmDestination standardOutput;
-    std::optional<AlarmDestination> mirror;
-
-    template <typename Write>
-    void each(Write write) const {
-        write(standardOutput);
-        if (mirror) write(*mirror);
-    }
-};
-
-AlarmOutput alarmOutput() {
-    AlarmOutput output;
-    output.standardOutput.style = platform::system().standardOutputStyle();
+// The answering console's places (before an answer, this process's own): standard output, and
+// the terminal where standard output is not one.
+template <typename Write>
+void forEachAnsweringPlace(Write write) {
+    write(AlarmDestination{});
     if (!platform::system().standardOutputIsTerminal() && platform::terminal().available()) {
-        output.mirror = AlarmDestination{true, platform::terminal().consoleStyle()};
+        write(AlarmDestination{&platform::terminal()});
     }
-    return output;
 }
+
+// The round's other consoles, as they are now: one that went away or stopped is no more among them.
+template <typename Write>
+void forEachOtherConsole(Write write) {
+    for (platform::Terminal* other : platform::round().others()) write(AlarmDestination{other});
+}
+
+template <typename Write>
+void forEachAlarmPlace(Write write) {
+    forEachAnsweringPlace(write);
+    forEachOtherConsole(write);
+}
+
+using AlarmLines = std::array<std::string, 5>;
 
 // What a terminal without background-colour erase is given as blanks, to the picture's width.
 int cellsToRowEnd(std::string_view line) {
@@ -122,25 +128,23 @@ int cellsToRowEnd(std::string_view line) {
 }
 
 // Each line's rest is erased in its colour, as the painted rows are.
-void writeAlarmLines(const AlarmOutput& output, const std::array<std::string, 5>& lines) {
-    output.each([&](const AlarmDestination& to) {
-        to.move(ConsoleMove::RowsAboveBottom, AlarmRows);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            to.pen(i == 0 ? BlinkingLightRed : LightRed);
-            to.text(lines[i]);
-            to.move(ConsoleMove::EraseRowRest, cellsToRowEnd(lines[i]));
-            to.pen(std::nullopt);
-            to.text("\r\n");
-        }
-    });
+void writeAlarmLines(const AlarmDestination& to, const AlarmLines& lines) {
+    to.move(ConsoleMove::RowsAboveBottom, AlarmRows);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        to.pen(i == 0 ? BlinkingLightRed : LightRed);
+        to.text(lines[i]);
+        to.move(ConsoleMove::EraseRowRest, cellsToRowEnd(lines[i]));
+        to.pen(std::nullopt);
+        to.text("\r\n");
+    }
 }
 
 // Escape: the red and the blinking go, the text stays.
-void takeColourOffAlarm(const AlarmOutput& output, const std::array<std::string, 5>& lines) {
+void takeColourOffAlarm(const AlarmLines& lines) {
     setConsoleColour(0x07);
     paintArea(0, 0, 0, 0);
-    output.each([&](const AlarmDestination& to) {
-        if (to.style == ConsoleStyle::Plain) return;  // it holds the plain text already
+    forEachAnsweringPlace([&](const AlarmDestination& to) {
+        if (to.style() == ConsoleStyle::Plain) return;  // it holds the plain text already
         to.move(ConsoleMove::RowsUp, AlarmRows);
         to.pen(LightGrey);
         for (const std::string& line : lines) {
@@ -151,8 +155,8 @@ void takeColourOffAlarm(const AlarmOutput& output, const std::array<std::string,
 }
 
 // What follows the program's last line is the shell's, in the terminal's own colours.
-void endConsolePen(const AlarmOutput& output) {
-    output.each([](const AlarmDestination& to) { to.pen(std::nullopt); });
+void endConsolePen() {
+    forEachAnsweringPlace([](const AlarmDestination& to) { to.pen(std::nullopt); });
 }
 
 enum class AlarmAnswer {
@@ -163,16 +167,7 @@ enum class AlarmAnswer {
     NoScreens,
     DateGoodMeanwhile,  // answered, the clock good by then
     ClockSetMeanwhile,  // not answered: somebody set the clock good while the alarm waited
-    AnsweredElsewhere,  // another console of the boot's round answered first
 };
-
-// How often a console of the boot's round looks at what the others have done.
-constexpr int RoundLookMilliseconds = 250;
-
-// A member of the boot's round, whose other consoles may answer first.
-bool inRound() { return !platform::round().console().empty(); }
-
-bool answeredElsewhere() { return platform::round().news().state != platform::RoundNews::State::Waiting; }
 
 constexpr int MillisecondsPerSecond = 1000;
 
@@ -184,22 +179,21 @@ std::optional<int> alarmTimeoutMilliseconds() {
 
 // An unwatched machine may bound the wait; a key that answers in time counts as ever. Ctrl+C
 // (or Ctrl+\) is Escape here. A console that stopped taking the alarm (XOFF, a serial line
-// with nobody on it) has had the whole bound already.
+// with nobody on it) has had the whole bound already; in a round it is dropped and the others
+// wait on.
 AlarmAnswer waitForAlarmAnswer() {
     const std::optional<int> timeout = alarmTimeoutMilliseconds();
+    platform::round().awaitAnswer();
     if (timeout && platform::terminal().outputCutShort()) return AlarmAnswer::TimedOut;
     // The bound starts again with the wait, as the wait itself does.
     platform::terminal().boundOutputWaits(timeout);
     const std::int64_t deadline = platform::clock().monotonicMilliseconds() + timeout.value_or(0);
-    const bool round = inRound();
     for (;;) {
         const int left = timeout ? static_cast<int>(std::max<std::int64_t>(
                                        deadline - platform::clock().monotonicMilliseconds(), 0))
                                  : -1;
-        const int wait = round && (left < 0 || left > RoundLookMilliseconds) ? RoundLookMilliseconds : left;
-        const Wake wake = waitForKeystrokeOrClockSet(wait);
-        if (round && answeredElsewhere()) return AlarmAnswer::AnsweredElsewhere;
-        if (wake == Wake::Timeout && wait == left) return AlarmAnswer::TimedOut;
+        const Wake wake = waitForKeystrokeOrClockSet(left);
+        if (wake == Wake::Timeout) return AlarmAnswer::TimedOut;
         if (wake == Wake::Keystroke) break;
         // Somebody set the clock (another console, date -s, a time service): judged now.
         if (wake == Wake::ClockSet && ProgramSettings.DemoMode != 1 && dateIsGood()) {
@@ -265,115 +259,82 @@ void writeGoodDateBannerNow() {
     writeGoodDateBanner();
 }
 
-// The round's answer as this console took it.
-platform::AnswerKind answerKindOf(AlarmAnswer answer) {
+// What the round's other consoles say once one has answered: one line, within 80 columns for
+// any console's name.
+std::string roundWords(AlarmAnswer answer) {
+    const std::string console = platform::round().console();
     switch (answer) {
-        case AlarmAnswer::AnyOtherKey: return platform::AnswerKind::Correcting;
-        case AlarmAnswer::TimedOut: return platform::AnswerKind::TimedOut;
+        case AlarmAnswer::AnyOtherKey:
+            return "  --[ The date is being corrected on " + console + ": this console waits for it...";
+        case AlarmAnswer::TimedOut: return "  --[ No key answered the alarm on any console in time.";
         case AlarmAnswer::DateGoodMeanwhile:
-        case AlarmAnswer::ClockSetMeanwhile: return platform::AnswerKind::ClockGood;
-        default: return platform::AnswerKind::Escaped;
+        case AlarmAnswer::ClockSetMeanwhile:
+            return "  --[ The clock was set meanwhile (seen on " + console + "): its date is good.";
+        default: break;
     }
+    return "  --[ Answered on " + console + " with [ESC]: the date stays as it is.";
 }
 
-// What a console of the round says once another one has answered: one line, within 80
-// columns for any console's name.
-std::string roundWords(const platform::RoundNews& news) {
-    switch (news.how) {
-        case platform::AnswerKind::Correcting:
-            return "  --[ The date is being corrected on " + news.console + ": this console waits for it...";
-        case platform::AnswerKind::Escaped:
-            return "  --[ Answered on " + news.console + " with [ESC]: the date stays as it is.";
-        case platform::AnswerKind::TimedOut:
-            return "  --[ No key answered the alarm on any console in time.";
-        case platform::AnswerKind::ClockGood: break;
-    }
-    return "  --[ The clock was set meanwhile (seen on " + news.console + "): its date is good.";
-}
-
-// The alarm shown on this console, for the words that replace it.
-struct ShownAlarm {
-    AlarmOutput output;
-    std::array<std::string, 5> lines;
-};
-
-// The alarm's rows give way to one line in the console's colours; where the console cannot
-// move its cursor the line follows the alarm.
-void replaceAlarm(const ShownAlarm& shown, const std::string& words) {
-    setConsoleColour(0x07);
-    paintArea(0, 0, 0, 0);
-    shown.output.each([&](const AlarmDestination& to) {
-        if (to.style == ConsoleStyle::Plain) {
+// On the other consoles the alarm's rows give way to one line in the console's colours; where
+// a console cannot move its cursor the line follows the alarm.
+void tellOtherConsoles(AlarmAnswer answer) {
+    const std::string words = roundWords(answer);
+    forEachOtherConsole([&](const AlarmDestination& to) {
+        if (to.style() == ConsoleStyle::Plain) {
             to.text(words + "\r\n");
             return;
         }
         to.move(ConsoleMove::RowsUp, AlarmRows);
         to.pen(LightGrey);
-        for (std::size_t i = 0; i < shown.lines.size(); ++i) {
+        for (int i = 0; i < AlarmRows; ++i) {
             to.move(ConsoleMove::EraseRow, platform::ScreenColumns);
             to.text((i == 0 ? words : std::string()) + "\r\n");
         }
     });
 }
 
-// Another console answered for the round: this one tells where, and ends as the clock stands
-// once that console is done. It logs nothing and writes neither clock nor history: the
-// console that answered does.
-void followRound(const std::optional<ShownAlarm>& shown) {
-    platform::RoundNews news = platform::round().news();
-    bool told = false;
-    for (;;) {
-        if (shown && !told && news.state != platform::RoundNews::State::Waiting) {
-            replaceAlarm(*shown, roundWords(news));
-            told = true;
-        }
-        if (news.state == platform::RoundNews::State::Ended) break;
-        waitForKeystrokeOrClockSet(RoundLookMilliseconds);
-        if (inputClosed()) {  // this console went away: its part ends, the round goes on
-            platform::system().setExitCode(1);
-            return;
-        }
-        FlushKeyboard();  // the correction is the other console's
-        news = platform::round().news();
-    }
-    if (news.clockSet) platform::clock().systemClockWasSet();
-    const bool good = ProgramSettings.DemoMode != 1 && dateIsGood();
-    if (shown) {
-        if (good) {
-            writeGoodDateBannerNow();
-        } else {
-            writeClosingBox();
-        }
-        endConsolePen(shown->output);
-    }
-    disableBlink();
-    // The hardware clock that refused the date set there is this console's fault too.
-    platform::system().setExitCode(good && !news.hardwareClockRefused ? 0 : 1);
+// The other consoles end as the answering one does: the banner for a date good now (which the
+// answering console has just written), the closing box otherwise.
+void endOtherConsoles(bool good) {
+    if (good) TodayText = substring(formatDate(readClockDate(), "D4"), 1, 18);
+    const std::string text = good ? goodDateBannerText() : closingBoxText();
+    forEachOtherConsole([&](const AlarmDestination& to) {
+        to.text(text);
+        to.pen(std::nullopt);
+    });
 }
 
-// The five lines on the console's bottom rows, in the alarm's colours, and its two tones.
-void showAlarm(const ShownAlarm& shown) {
-    writeEmptyConsoleLines(5);  // scrolls the console up
-    if (shown.output.mirror) shown.output.mirror->text("\r\n\r\n\r\n\r\n\r\n");
+// The five lines on every console's bottom rows, in the alarm's colours, and its two tones.
+// The answering console first: another that is slow to take them holds nobody's alarm but its
+// own, and a key on this one is read from the moment its alarm shows.
+void showAlarm(const AlarmLines& lines) {
     enableBlink();
     setConsoleColour(0x8C);
     paintArea(20, 1, 1, 80);
     setConsoleColour(0x0C);
     paintArea(21, 1, 4, 80);
     setCursor(20, 1);
-    writeAlarmLines(shown.output, shown.lines);
-
+    const auto show = [&](const AlarmDestination& to) {
+        if (to.console == nullptr) {
+            writeEmptyConsoleLines(5);  // scrolls the console up
+        } else {
+            to.text("\r\n\r\n\r\n\r\n\r\n");
+        }
+        writeAlarmLines(to, lines);
+    };
+    forEachAnsweringPlace(show);
     FlushKeyboard();  // a key pressed before the alarm showed must not answer it
+    forEachOtherConsole(show);
     if (!platform::terminal().outputCutShort()) alarmTones();  // else the time is up already
 }
 
-// Answered here for the round, by anything but a key that leads to the correction.
-void endAlarm(AlarmAnswer answer, const ShownAlarm& shown, const Judgement& judged) {
+// Answered for the round, by anything but a key that leads to the correction.
+void endAlarm(AlarmAnswer answer, const AlarmLines& lines, const Judgement& judged) {
     const std::string notKept = answer == AlarmAnswer::ClockSetMeanwhile ? keepClockSet() : std::string();
-    platform::round().tellOutcome(answer == AlarmAnswer::ClockSetMeanwhile, !notKept.empty());
+    tellOtherConsoles(answer);
     // The alarm's rows are written again where they stand before anything else goes out: a
     // line on standard error, often the same terminal, would move them one row.
-    takeColourOffAlarm(shown.output, shown.lines);
+    takeColourOffAlarm(lines);
     sayHowTheAlarmEnded(answer, judged, notKept);
     const bool goodInTheEnd = answer == AlarmAnswer::DateGoodMeanwhile || answer == AlarmAnswer::ClockSetMeanwhile;
     if (goodInTheEnd) {
@@ -382,49 +343,62 @@ void endAlarm(AlarmAnswer answer, const ShownAlarm& shown, const Judgement& judg
     } else {
         writeClosingBox();
     }
-    endConsolePen(shown.output);
+    endOtherConsoles(goodInTheEnd);
+    endConsolePen();
     disableBlink();
     // The system clock is good for this boot, but a hardware clock still wrong is the fault
     // come back at the next one: not a success.
     platform::system().setExitCode(goodInTheEnd && notKept.empty() ? 0 : 1);
 }
 
-// True when the alarm was answered by a key other than Escape and the correction can be shown.
-bool runConsoleAlarm(const Judgement& judged) {
-    // Another process of the round may show the alarm here already: this one only follows.
-    const bool shownHere = platform::round().join();
-    platform::system().takeConsole();  // nothing else may cover the alarm or the screens
-    if (!shownHere) {
-        followRound(std::nullopt);
-        return false;
-    }
-    const ShownAlarm shown{alarmOutput(), alarmLines()};
-    takeInterruptsAsKeys();
-    // A bounded wait is bounded whatever the console does: writing the alarm waits no longer.
-    platform::terminal().boundOutputWaits(alarmTimeoutMilliseconds());
-    showAlarm(shown);
-
+// The alarm is up on every console of the round: true when a key other than Escape answered it
+// and the correction can be shown.
+bool answerAlarm(const AlarmLines& lines, const Judgement& judged) {
     AlarmAnswer answer = waitForAlarmAnswer();
-    // A console gone from a round ends its own part: the others still wait for an answer.
-    if (answer == AlarmAnswer::NoTerminal && platform::round().shared()) {
-        platform::system().setExitCode(1);
-        return false;
-    }
-    if (answer == AlarmAnswer::AnsweredElsewhere || !platform::round().claimAnswer(answerKindOf(answer))) {
-        platform::terminal().boundOutputWaits(std::nullopt);
-        followRound(shown);
-        return false;
-    }
     if (answer == AlarmAnswer::AnyOtherKey) {
         // Someone is there: the screens wait for the console as it goes.
         platform::terminal().boundOutputWaits(std::nullopt);
         // Judged again: the clock may have moved into the limits while the alarm waited (the
         // year turned, a time service or another console set it). Nothing is left to correct.
-        if (ProgramSettings.DemoMode == 1 || !dateIsGood()) return true;
+        if (ProgramSettings.DemoMode == 1 || !dateIsGood()) {
+            tellOtherConsoles(answer);
+            return true;
+        }
         answer = AlarmAnswer::DateGoodMeanwhile;
     }
-    endAlarm(answer, shown, judged);
+    endAlarm(answer, lines, judged);
     return false;
+}
+
+// This console was served by another calward while this one waited for it: nobody answers the
+// same bad date twice. The clocks are judged as that one left them.
+void endServedMeanwhile(const platform::RoundStart& start, const Judgement& judged) {
+    if (start.clockSet) platform::clock().systemClockWasSet();
+    const bool good = ProgramSettings.DemoMode != 1 && dateIsGood();
+    recordServedMeanwhile(judged, start.server, good);
+    if (good) {
+        writeGoodDateBannerNow();
+    } else {
+        platform::system().writeStandardError("calward: the date alarm on this console was answered by " +
+                                              start.server + "; the date is still outside the limits\n");
+    }
+    platform::system().setExitCode(good ? 0 : 1);
+}
+
+// True when the alarm was answered by a key other than Escape and the correction can be shown.
+bool runConsoleAlarm(const Judgement& judged) {
+    const platform::RoundStart start = platform::round().join();
+    if (start.servedMeanwhile) {
+        endServedMeanwhile(start, judged);
+        return false;
+    }
+    platform::system().takeConsole();  // nothing else may cover the alarm or the screens
+    const AlarmLines lines = alarmLines();
+    takeInterruptsAsKeys();
+    // A bounded wait is bounded whatever the console does: writing the alarm waits no longer.
+    platform::terminal().boundOutputWaits(alarmTimeoutMilliseconds());
+    showAlarm(lines);
+    return answerAlarm(lines, judged);
 }
 
 void ShowDateErrorNote() {
@@ -479,24 +453,15 @@ void endWithClockSetAtScreens(const Judgement& judged) {
     recordRun(RunEnd::ClockSetAtScreens, judged, notKept);
     tellClockSetNotKept("the correction screen", notKept);
     RecordInHistory(civilDateOf(platform::clock().readDate()), HistoryEvent::GoodJudgement);
-    platform::round().tellOutcome(true, !notKept.empty());
     writeGoodDateBannerNow();
+    endOtherConsoles(true);
     disableBlink();
     platform::system().setExitCode(notKept.empty() ? 0 : 1);
 }
 
-}  // namespace
-
-void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
-    // The backdrop exists from here on and stays unseen until the correction path opens it.
-    ScreenHandle mainScreen = instantiateScreen(MainScreen());
-    bindVariables(mainScreen, mainScreenBindings(locals));
-
-    if (!runConsoleAlarm(judged)) return;
-
-    ProgramSettings.NoticePause.clear();  // from now on in-effect notices wait for their Ok button
-    // Somebody sets the clock good meanwhile (date -s, a time service): nothing is left to correct.
-    endScreensOnClockSet([] { return ProgramSettings.DemoMode != 1 && dateIsGood(); });
+// The screens on the answering console, up to where they end: true when the correction ran
+// (the Windows question may leave before it).
+bool runCorrectionScreens(MainLocals& locals, ScreenHandle& mainScreen) {
     openScreen(mainScreen);
     setConsoleColour(std::nullopt);
     enableBlink();
@@ -517,7 +482,6 @@ void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
     }
 
     closeScreen(mainScreen);
-    releaseScreen(mainScreen);
     // After the screens are gone, so that it lands on the console and not on the full screen: the
     // correction ends on a console cleared in its colours.
     if (correct) {
@@ -526,6 +490,49 @@ void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
     }
     writeConsole("\r\n\r");
     if (correct) platform::system().writeStandardOutputPen(std::nullopt);
+    return correct;
+}
+
+enum class AfterScreens {
+    Done,          // the run ends as the screens left it
+    CorrectAgain,  // another console's key takes the correction there
+    EndedAtAlarm,  // the alarm shown again was answered otherwise: the run has ended there
+};
+
+// The answering console went away with its screens up and the date still bad: the others of
+// the round are back at the alarm, and the next key on any of them takes the correction there.
+AfterScreens afterScreens(const Judgement& judged) {
+    if (!inputClosed() || screensEndedByClockSet() || dateIsGood()) return AfterScreens::Done;
+    const std::string gone = platform::round().console();
+    if (!platform::round().answerAgain()) return AfterScreens::Done;
+    noteCorrectionAbandoned(gone);
+    reopenInput();
+    const AlarmLines lines = alarmLines();
+    platform::terminal().boundOutputWaits(alarmTimeoutMilliseconds());
+    showAlarm(lines);
+    return answerAlarm(lines, judged) ? AfterScreens::CorrectAgain : AfterScreens::EndedAtAlarm;
+}
+
+}  // namespace
+
+void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
+    // The backdrop exists from here on and stays unseen until the correction path opens it.
+    ScreenHandle mainScreen = instantiateScreen(MainScreen());
+    bindVariables(mainScreen, mainScreenBindings(locals));
+
+    if (!runConsoleAlarm(judged)) return;
+
+    ProgramSettings.NoticePause.clear();  // from now on in-effect notices wait for their Ok button
+    // Somebody sets the clock good meanwhile (date -s, a time service): nothing is left to correct.
+    endScreensOnClockSet([] { return ProgramSettings.DemoMode != 1 && dateIsGood(); });
+    bool correct = runCorrectionScreens(locals, mainScreen);
+    AfterScreens after = afterScreens(judged);
+    while (after == AfterScreens::CorrectAgain) {
+        correct = runCorrectionScreens(locals, mainScreen);
+        after = afterScreens(judged);
+    }
+    releaseScreen(mainScreen);
+    if (after == AfterScreens::EndedAtAlarm) return;
     if (screensEndedByClockSet()) {
         endWithClockSetAtScreens(judged);
         return;
@@ -534,7 +541,7 @@ void runBadDateAlarm(MainLocals& locals, const Judgement& judged) {
     // Now that no screen is up that standard error could write over.
     for (const std::string& reason : settingRefusals()) platform::system().writeStandardError("calward: " + reason + "\n");
     // The round's other consoles end now, as the clocks stand.
-    platform::round().tellOutcome(clockSetThisRun(), hardwareClockMissedThisRun());
+    endOtherConsoles(dateIsGood());
     // A boot script acts on this: success only when the date is good in the end.
     platform::system().setExitCode(dateIsGood() ? 0 : 1);
 }

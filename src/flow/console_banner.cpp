@@ -155,13 +155,24 @@ GoodDateBanner::Values bannerValues() {
 
 void writeGoodDateBanner() { GoodDateBanner::write(bannerValues()); }
 
+std::string goodDateBannerText() { return GoodDateBanner::in(platform::Codeset::CodePage437, bannerValues()); }
+
+std::string closingBoxText() {
+    return "\r\n" + std::string{' ', SingleTopLeft} + repeated(SingleHorizontal, 76) + SingleTopRight + "\r\n" +
+           std::string{' ', SingleVertical} + std::string(22, ' ') + "End of CALWARD Program Information" +
+           std::string(20, ' ') + SingleVertical + "\r\n" + std::string{' ', SingleBottomLeft} +
+           repeated(SingleHorizontal, 76) + SingleBottomRight + "\r\n\r\n";
+}
+
+// Line by line, as it always was written.
 void writeClosingBox() {
-    writeEmptyConsoleLines(1);
-    writeConsoleLine(std::string{' ', SingleTopLeft} + repeated(SingleHorizontal, 76) + SingleTopRight);
-    writeConsoleLine(std::string{' ', SingleVertical} + std::string(22, ' ') + "End of CALWARD Program Information" +
-                     std::string(20, ' ') + SingleVertical);
-    writeConsoleLine(std::string{' ', SingleBottomLeft} + repeated(SingleHorizontal, 76) + SingleBottomRight);
-    writeEmptyConsoleLines(1);
+    const std::string box = closingBoxText();
+    std::string_view text = box;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n') + 1;
+        writeConsole(text.substr(0, end));
+        text.remove_prefix(end);
+    }
 }
 
 }  // namespace calward

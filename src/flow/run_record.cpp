@@ -93,7 +93,33 @@ void describeLimitSources(Line& line, const Judgement& judged) {
     describeOrigins(line << "; ", {judged.lowerSource, judged.upperSource, judged.history});
 }
 
+// Consoles whose correction ended when they went away, for the run's line.
+std::string& abandonedCorrections() {
+    static std::string consoles;
+    return consoles;
+}
+
 }  // namespace
+
+void noteCorrectionAbandoned(std::string_view console) {
+    std::string& consoles = abandonedCorrections();
+    if (!consoles.empty()) consoles += ", ";
+    consoles += console;
+}
+
+void recordServedMeanwhile(const Judgement& judged, std::string_view server, bool good) {
+    Line line;
+    describeJudgedDate(line, judged);
+    line << ": the console served meanwhile by " << server;
+    if (good) {
+        line << ", the date good since: ";
+        line.date(platform::clock().readDate());
+    } else {
+        line << ", the date still outside the limits";
+    }
+    describeLimitSources(line, judged);
+    platform::system().writeSystemLog(good ? platform::LogPriority::Notice : platform::LogPriority::Error, line.view());
+}
 
 std::string limitSources() {
     const ProgramSettingsRecord& s = ProgramSettings;
@@ -120,6 +146,10 @@ void recordRun(RunEnd end, const Judgement& judged, std::string_view hardwareClo
     if (platform::round().shared() && end != RunEnd::ClockSetMeanwhile) {
         const std::string console = end == RunEnd::TimedOut ? "every console" : platform::round().console();
         line << "on " << console << ", ";
+    }
+    if (!abandonedCorrections().empty()) {
+        line << "after the correction on " << abandonedCorrections() << " ended with its console gone, ";
+        abandonedCorrections().clear();  // told in this run's one line
     }
 
     bool goodAtEnd = goodAtStart;

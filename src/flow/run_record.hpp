@@ -30,5 +30,11 @@ void recordRun(RunEnd end, const Judgement& judged, std::string_view hardwareClo
 // Where the limits in effect came from, as the run's line says it: "limits from the defaults",
 // "lower limit from the history of 2026-03-01, upper from the defaults".
 std::string limitSources();
+// The console was served by another calward (`server`) while this run waited for it; `good`:
+// the date is good as that one left the clocks.
+void recordServedMeanwhile(const Judgement& judged, std::string_view server, bool good);
+// The correction on `console` ended when that console went away, and the round went back to
+// the alarm on its other consoles: the run's line says so.
+void noteCorrectionAbandoned(std::string_view console);
 
 }  // namespace calward

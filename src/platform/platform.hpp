@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/console_controls.hpp"
 #include "platform/locale_codeset.hpp"
@@ -281,54 +282,37 @@ public:
     virtual std::string name() = 0;
 };
 
-// How the console that answered for the round answered.
-enum class AnswerKind {
-    Correcting,  // a key: the correction screen is up there
-    Escaped,     // Escape, or a terminal that cannot show the screens: nothing is corrected
-    TimedOut,    // no key within --alarm-timeout
-    ClockGood,   // the clock became good while the alarm waited (set by somebody, or the year turned)
+// What a run found as it took its console for the alarm.
+struct RoundStart {
+    // Another calward served this console while this one waited for it: the same bad date
+    // is not answered twice, the clocks are judged as that one left them.
+    bool servedMeanwhile = false;
+    std::string server;     // who served it, for a line: "calward (pid 412)"
+    bool clockSet = false;  // the system clock was set while this one waited
 };
 
-// What the other consoles of this boot's round have done, as this console last saw it.
-struct RoundNews {
-    enum class State {
-        Waiting,   // nobody else has answered
-        Answered,  // another console answered: `how`, on `console`
-        Ended,     // and has finished (or is gone): the clocks are as they will stay
-    };
-    State state = State::Waiting;
-    AnswerKind how = AnswerKind::Correcting;
-    std::string console;    // where it was answered ("ttyS0")
-    bool clockSet = false;  // the answering console set the system clock
-    // and the hardware clock did not take it: the next boot finds the old date again
-    bool hardwareClockRefused = false;
-};
-
-// At boot a bad date is shown on every console at once, one process a console: the first
-// console answered answers for all. Outside the boot, or on one console, this console is the
-// whole round.
+// A bad date's alarm is served by one process on every console of its round (at boot, every
+// console the kernel writes to): the terminal is the console where the key came, and before
+// one did, this process's own; the others are told where the date is being corrected and get
+// the run's ending. Outside a round the terminal's console is the whole round.
 class ConsoleRound {
 public:
     virtual ~ConsoleRound() = default;
-    // Just before the alarm: this console joins the boot's round (the others are asked to
-    // show it too). False when another process of the round shows it on this console already.
-    virtual bool join() { return true; }
-    // This console's name, for the words on the others and the log ("tty1"); empty alone.
+    // Just before the alarm: the round's consoles are taken, each one for this process alone.
+    // Where this process's only console is served by another, waits for it.
+    virtual RoundStart join() { return {}; }
+    // The alarm is up everywhere: from now on the first key on any console takes the terminal
+    // there (keys before it, flushed, answer nothing).
+    virtual void awaitAnswer() {}
+    // The terminal's console, for the words on the others and the log ("tty1"); empty alone.
     virtual std::string console() { return {}; }
-    // Other consoles take part: the log names the one that answered.
+    // Other consoles took part when the alarm was answered: the log names the one that answered.
     virtual bool shared() { return false; }
-    // Takes the answer for the round: true when this console is the first to answer.
-    virtual bool claimAnswer(AnswerKind how) {
-        (void)how;
-        return true;
-    }
-    // Never waits.
-    virtual RoundNews news() { return {}; }
-    // The console that answered tells the others that it has finished, and how it left the clocks.
-    virtual void tellOutcome(bool clockSet, bool hardwareClockRefused) {
-        (void)clockSet;
-        (void)hardwareClockRefused;
-    }
+    // The round's consoles other than the terminal's, still there and taking output.
+    virtual std::vector<Terminal*> others() { return {}; }
+    // The terminal's console went away while its screens were up: the round goes back to the
+    // others, whose next key takes the correction. False when none is left.
+    virtual bool answerAgain() { return false; }
 };
 
 struct Platform {

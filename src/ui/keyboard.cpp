@@ -163,6 +163,13 @@ void FlushKeyboard() {
 
 bool inputClosed() { return layer().inputClosed; }
 
+void reopenInput() {
+    LayerState& state = layer();
+    state.inputClosed = false;
+    state.pending.reset();
+    state.presented.reset();
+}
+
 void forgetClockSetAnswers() {
     if (clockSetAnswersMade) clockSetAnswers() = {};
 }

@@ -116,6 +116,9 @@ void waitKey();
 void FlushKeyboard();
 // No terminal or end of input: every later wait ends at once with Escape.
 bool inputClosed();
+// The terminal is another console now (the one that answered went away): input is read again,
+// and the screens are drawn whole on it.
+void reopenInput();
 // From now on, a clock set by somebody else while a screen waits ends the screens when `ends`
 // says so: every later wait ends at once with Escape, as with no terminal.
 void endScreensOnClockSet(std::function<bool()> ends);

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/linux/child_process.hpp"
-#include "platform/linux/console_round.hpp"
 #include "platform/linux/kernel_command_line.hpp"
 #include "platform/linux/terminal_signals.hpp"
 
@@ -53,38 +52,36 @@ void quitSplash() {
 }
 
 // Back afterwards only where the user wants status lines: a splash switches them on while it
-// shows, which is not the user's choice. In a round the word is noted before the lines are
-// held, so that a member that finds them held already reads what the first one found.
-bool holdStatusOutput(LinuxConsoleRound* round) {
-    if (!statusOutputShownNow()) return round != nullptr && round->statusToGiveBack().value_or(false);
-    bool giveBack = statusOutputWanted(kernelCommandLine());
-    if (round != nullptr) giveBack = round->noteStatusToGiveBack(giveBack);
+// shows, which is not the user's choice.
+bool holdStatusOutput() {
+    if (!statusOutputShownNow()) return false;
+    const bool giveBack = statusOutputWanted(kernelCommandLine());
     ::kill(1, statusOffSignal());
     return giveBack;
 }
 
 }  // namespace
 
-void BootConsole::take(LinuxConsoleRound* round) {
+void BootConsole::take() {
     if (!enabled_ || taken_) return;
     taken_ = true;
-    if (bootedWithSystemd() && holdStatusOutput(round)) {
+    if (bootedWithSystemd() && holdStatusOutput()) {
         statusToGiveBack = 1;
         setEndingAction(giveBootConsoleBackFromSignal);
     }
     quitSplash();
 }
 
-void BootConsole::giveBack(bool lastOfRound) {
+void BootConsole::giveBack() {
     if (statusToGiveBack == 0) return;
     statusToGiveBack = 0;
-    if (lastOfRound) ::kill(1, statusOnSignal());
+    ::kill(1, statusOnSignal());
 }
 
 void giveBootConsoleBackFromSignal() {
     if (statusToGiveBack == 0) return;
     statusToGiveBack = 0;
-    if (lastOfRoundFromSignal()) ::kill(1, statusOnSignal());
+    ::kill(1, statusOnSignal());
 }
 
 }  // namespace calward::platform

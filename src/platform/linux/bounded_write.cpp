@@ -14,6 +14,10 @@ namespace calward::platform {
 namespace {
 
 constexpr std::int64_t NoBound = -1;
+// A round's other console with no bound set: one that takes nothing for this long is stopped
+// (flow control, nobody on the line) and dropped, so that it never holds the consoles that are
+// watched. At 300 baud a byte leaves every 33 ms; a full output queue drains in seconds.
+constexpr std::int64_t StalledConsoleMilliseconds = 10'000;
 // Lock-free, so the signal handlers may read and write them.
 std::atomic<std::int64_t> deadline{NoBound};
 std::atomic<bool> cutShort{false};
@@ -62,7 +66,9 @@ bool waitForRoom(int fd, std::int64_t until) {
     return true;
 }
 
-WriteOutcome writeWithin(int fd, std::string_view bytes, std::int64_t until) {
+// `stall`: the bound is that long without room, from each wait on (none: `until` holds).
+WriteOutcome writeWithin(int fd, std::string_view bytes, std::int64_t until, CutNoted noted,
+                         std::int64_t stall = NoBound) {
     for (;;) {
         const int error = writeRest(fd, bytes);
         if (error == 0) return WriteOutcome::Written;
@@ -70,8 +76,9 @@ WriteOutcome writeWithin(int fd, std::string_view bytes, std::int64_t until) {
             errno = error;
             return WriteOutcome::Failed;
         }
-        if (!waitForRoom(fd, until)) {
-            cutShort = true;
+        if (stall != NoBound) until = monotonicMilliseconds() + stall;
+        if (!waitForRoom(fd, until) || (stall != NoBound && monotonicMilliseconds() >= until)) {
+            if (noted == CutNoted::ForTheProcess) cutShort = true;
             return WriteOutcome::CutShort;
         }
     }
@@ -98,15 +105,20 @@ void unboundOutputWaits() {
 
 bool outputCutShort() { return cutShort; }
 
-WriteOutcome writeBounded(int fd, std::string_view bytes) {
+WriteOutcome writeBounded(int fd, std::string_view bytes, CutNoted noted) {
     const int savedErrno = errno;
     const std::int64_t until = deadline;
     WriteOutcome outcome = WriteOutcome::Written;
-    if (until == NoBound || !isTerminal(fd)) {
-        outcome = writeWithin(fd, bytes, NoBound);
+    if (!isTerminal(fd)) {
+        outcome = writeWithin(fd, bytes, NoBound, noted);
+    } else if (until == NoBound && noted == CutNoted::ByTheCaller) {
+        NonBlocking guard(fd);
+        outcome = writeWithin(fd, bytes, NoBound, noted, StalledConsoleMilliseconds);
+    } else if (until == NoBound) {
+        outcome = writeWithin(fd, bytes, NoBound, noted);
     } else {
         NonBlocking guard(fd);
-        outcome = writeWithin(fd, bytes, until);
+        outcome = writeWithin(fd, bytes, until, noted);
     }
     if (outcome != WriteOutcome::Failed) errno = savedErrno;
     return outcome;

@@ -23,10 +23,16 @@ void unboundOutputWaits();
 // A write was cut short since the bound was first set.
 bool outputCutShort();
 
+// Whose a write cut short is: the process's console (standard output, error and the terminal,
+// which share one fate), or a console of a round that is dropped alone and leaves the others
+// their bound. Without a bound such a console is still dropped once it takes nothing for a
+// while: it must not hold the consoles that are watched.
+enum class CutNoted { ForTheProcess, ByTheCaller };
+
 // All of `bytes`, within the bound when `fd` is a terminal (a pipe or a file is waited for).
 // Async-signal-safe. A terminal that blocks is made non-blocking while a bound is in force and
 // given its flags back after.
-WriteOutcome writeBounded(int fd, std::string_view bytes);
+WriteOutcome writeBounded(int fd, std::string_view bytes, CutNoted noted = CutNoted::ForTheProcess);
 
 // Gives a descriptor made non-blocking for a write its flags back; for a signal that ends the
 // process in the middle of one. Async-signal-safe.

@@ -3,6 +3,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -12,23 +13,33 @@ namespace {
 // Far enough that it never expires while anybody waits, near enough for any time_t.
 constexpr std::time_t TenYears = 10L * 366 * 24 * 60 * 60;
 
-ClockSetWatch* current = nullptr;  // the one watch of the program's terminal
+// The watches of the program's terminals: one each console of a round.
+constexpr std::size_t MostWatches = 16;
+std::array<ClockSetWatch*, MostWatches> watches{};
 }  // namespace
 
 ClockSetWatch::ClockSetWatch() {
     fd_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     arm();
-    current = this;
+    for (ClockSetWatch*& watch : watches) {
+        if (watch != nullptr) continue;
+        watch = this;
+        break;
+    }
 }
 
 ClockSetWatch::~ClockSetWatch() {
-    if (current == this) current = nullptr;
+    for (ClockSetWatch*& watch : watches) {
+        if (watch == this) watch = nullptr;
+    }
     if (fd_ >= 0) ::close(fd_);
 }
 
 // The kernel cancels the timer within the setting itself, so the word is there to take at once.
 void ClockSetWatch::forgetOwnSetting() {
-    if (current != nullptr) current->takeSetting();
+    for (ClockSetWatch* watch : watches) {
+        if (watch != nullptr) watch->takeSetting();
+    }
 }
 
 void ClockSetWatch::arm() {

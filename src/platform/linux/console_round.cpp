@@ -1,274 +1,281 @@
 #include "platform/linux/console_round.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <string_view>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
-#include "platform/linux/posix_io.hpp"
+#include "platform/linux/active_consoles.hpp"
+#include "platform/linux/clock_set_watch.hpp"
 #include "platform/linux/posix_time.hpp"
 
 namespace calward::platform {
 namespace {
 
-constexpr std::string_view ConsolePrefix = "console-";
-constexpr std::size_t SmallFileLimit = 128;  // a console's name and a word or two
-
-// The outcome the console that answered leaves: nothing set, the clock set, or the clock set
-// but not the hardware clock.
-constexpr std::string_view ClockKept = "clock-kept\n";
-constexpr std::string_view ClockSet = "clock-set\n";
-constexpr std::string_view ClockSetHardwareClockRefused = "clock-set-hardware-clock-refused\n";
-
-// Never a link planted in the directory, never a FIFO that would hold the open.
-int openRoundFile(const std::string& path, int flags) {
-    return ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+bool sameDevice(int fd, const std::string& device) {
+    return !device.empty() && ::isatty(fd) == 1 && terminalDevicePath(fd) == device;
 }
-
-std::string readSmallFile(const std::string& path) {
-    const int fd = openRoundFile(path, O_RDONLY);
-    if (fd < 0) return {};
-    struct stat node {};
-    std::string text;
-    if (::fstat(fd, &node) == 0 && S_ISREG(node.st_mode)) {
-        std::array<char, SmallFileLimit> bytes{};
-        const ssize_t n = ::read(fd, bytes.data(), bytes.size());
-        if (n > 0) text.assign(bytes.data(), static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
-
-// Whole or not at all: a reader never sees half of it.
-bool writeSmallFile(const std::string& path, std::string_view text) {
-    const std::string temporary = path + ".new";
-    const int fd = openRoundFile(temporary, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, text) == 0;
-    ::close(fd);
-    return written && ::rename(temporary.c_str(), path.c_str()) == 0;
-}
-
-// "tty1", never a path: a name such as "pts/0" keeps to the directory.
-std::string fileNameOf(std::string console) {
-    for (char& c : console) {
-        if (c == '/') c = '-';
-    }
-    return console;
-}
-
-constexpr std::array<std::pair<AnswerKind, std::string_view>, 4> AnswerWords{{
-    {AnswerKind::Correcting, "correcting"},
-    {AnswerKind::Escaped, "escaped"},
-    {AnswerKind::TimedOut, "timed-out"},
-    {AnswerKind::ClockGood, "clock-good"},
-}};
-
-std::string_view wordOf(AnswerKind how) {
-    for (const auto& [kind, word] : AnswerWords) {
-        if (kind == how) return word;
-    }
-    return "escaped";
-}
-
-// "ttyS0 correcting\n"; none while it is still being written.
-std::optional<RoundNews> parseAnswer(std::string_view text) {
-    if (text.empty() || text.back() != '\n') return std::nullopt;
-    text.remove_suffix(1);
-    const std::size_t blank = text.find(' ');
-    if (blank == std::string_view::npos || blank == 0) return std::nullopt;
-    RoundNews news;
-    news.state = RoundNews::State::Answered;
-    news.console = std::string(text.substr(0, blank));
-    const std::string_view word = text.substr(blank + 1);
-    for (const auto& [kind, known] : AnswerWords) {
-        if (known == word) {
-            news.how = kind;
-            return news;
-        }
-    }
-    return std::nullopt;
-}
-
-volatile std::sig_atomic_t roundLockFd = -1;  // for a signal that ends the program
 
 }  // namespace
 
-bool lastOfRoundFromSignal() {
-    const int fd = roundLockFd;
-    if (fd < 0) return true;
-    roundLockFd = -1;
-    ::flock(fd, LOCK_UN);
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-}
-
-LinuxConsoleRound::LinuxConsoleRound(std::string directory, std::string console, std::function<int()> startOthers)
-    : directory_(std::move(directory)), console_(std::move(console)), startOthers_(std::move(startOthers)) {}
-
-LinuxConsoleRound::~LinuxConsoleRound() { leave(); }
-
-std::string LinuxConsoleRound::path(const std::string& name) const { return directory_ + "/" + name; }
-
-// No member alive: whatever an earlier round left (a process killed midway) goes.
-void LinuxConsoleRound::clearFinishedRound() {
-    for (const char* name : {"answer", "outcome", "status"}) ::unlink(path(name).c_str());
-    DIR* directory = ::opendir(directory_.c_str());
-    if (directory == nullptr) return;
-    while (const dirent* entry = ::readdir(directory)) {
-        const std::string_view name = entry->d_name;
-        if (name.starts_with(ConsolePrefix)) ::unlinkat(::dirfd(directory), entry->d_name, 0);
+std::vector<std::string> roundConsoleDevices() {
+    const char* named = std::getenv("CALWARD_CONSOLES");
+    if (named == nullptr) return kernelConsoleDevices();
+    std::vector<std::string> devices;
+    std::string_view rest = named;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find(' '), rest.size());
+        if (end > 0) devices.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(rest.size(), end + 1));
     }
-    ::closedir(directory);
+    return devices;
 }
 
-bool LinuxConsoleRound::join() {
-    if (joined() || console_.empty()) return true;
-    // Made by the units (RuntimeDirectory=), by us elsewhere; without it this console is alone.
-    if (::mkdir(directory_.c_str(), 0700) != 0 && errno != EEXIST) return true;
-    lockFd_ = openRoundFile(path("round.lock"), O_RDWR | O_CREAT);
-    if (lockFd_ < 0) return true;
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) clearFinishedRound();
-    // Waits only while a last member clears up: it never holds the lock longer.
-    if (::flock(lockFd_, LOCK_SH) != 0) {
-        ::close(lockFd_);
-        lockFd_ = -1;
-        return true;
+LinuxConsoleRound::LinuxConsoleRound(LinuxTerminal& own, Speaker& ownSpeaker, LinuxSystem& system, bool everyConsole)
+    : own_(own), ownSpeaker_(ownSpeaker), system_(system), everyConsole_(everyConsole) {}
+
+// What a console still held of ours goes with it; typed keys meanwhile are nobody's.
+LinuxConsoleRound::~LinuxConsoleRound() {
+    for (Member& member : members_) {
+        if (member.owned && member.terminal->available()) ::tcflush(member.terminal->descriptor(), TCIFLUSH);
     }
-    roundLockFd = lockFd_;
-    consoleFd_ = openRoundFile(path(std::string(ConsolePrefix) + fileNameOf(console_)), O_RDWR | O_CREAT);
-    bool ownConsoleFree = true;
-    if (consoleFd_ >= 0 && ::flock(consoleFd_, LOCK_EX | LOCK_NB) != 0) {
-        ::close(consoleFd_);
-        consoleFd_ = -1;
-        ownConsoleFree = false;  // another member of the round shows the alarm here
+    if (outputOnOwn_ || errorOnOwn_) system_.followConsole(-1, ConsoleStyle::Plain, outputOnOwn_, errorOnOwn_);
+}
+
+LinuxTerminal& LinuxConsoleRound::terminal() {
+    if (current_ < members_.size()) return *members_[current_].terminal;
+    return own_;
+}
+
+void LinuxConsoleRound::log(LogPriority priority, const std::string& line) { system_.writeSystemLog(priority, line); }
+
+RoundStart LinuxConsoleRound::join() {
+    if (joined_) return {};
+    joined_ = true;
+    if (everyConsole_) devices_ = roundConsoleDevices();
+    if (!own_.available()) {
+        takeOthers();
+        followAnsweringConsole();
+        return {};
     }
-    // The other consoles are asked all the same: this one may be served, they may not.
-    if (startOthers_) othersStarted_ = startOthers_();
-    return ownConsoleFree;
-}
-
-bool LinuxConsoleRound::shared() {
-    if (!joined()) return false;
-    if (othersStarted_ > 0) return true;
-    DIR* directory = ::opendir(directory_.c_str());
-    if (directory == nullptr) return false;
-    const std::string own = std::string(ConsolePrefix) + fileNameOf(console_);
-    bool others = false;
-    while (const dirent* entry = ::readdir(directory)) {
-        const std::string_view name = entry->d_name;
-        if (name.starts_with(ConsolePrefix) && name != own) others = true;
+    ownDevice_ = terminalDevicePath(own_.descriptor());
+    ConsoleHold hold(ownDevice_);
+    // A terminal that cannot be taken by its device's name (none in /dev) is served as before.
+    const bool held = hold.state() == ConsoleHold::State::HeldByAnother;
+    if (!held) members_.push_back({consoleNameOf(ownDevice_), &own_, nullptr, std::move(hold), false, nullptr});
+    outputOnOwn_ = sameDevice(STDOUT_FILENO, ownDevice_);
+    errorOnOwn_ = sameDevice(STDERR_FILENO, ownDevice_);
+    takeOthers();
+    if (held && !members_.empty()) {
+        log(LogPriority::Warning, "the alarm is not shown on " + consoleNameOf(ownDevice_) + ": " + hold.holder() +
+                                      " serves it");
+    } else if (held) {
+        // The console's own calward: it waits for the one serving it, and judges the clocks
+        // as that one leaves them.
+        RoundStart start;
+        start.servedMeanwhile = true;
+        start.server = hold.holder();
+        ClockSetWatch watch;
+        hold.wait();
+        start.clockSet = watch.takeSetting();
+        members_.push_back({consoleNameOf(ownDevice_), &own_, nullptr, std::move(hold), false, nullptr});
+        current_ = 0;
+        return start;
     }
-    ::closedir(directory);
-    return others;
+    current_ = 0;
+    followAnsweringConsole();
+    return {};
 }
 
-bool LinuxConsoleRound::claimAnswer(AnswerKind how) {
-    if (!joined()) return true;
-    if (answerFd_ >= 0) return true;
-    const int fd = openRoundFile(path("answer"), O_WRONLY | O_CREAT | O_EXCL);
-    if (fd < 0) return errno != EEXIST;  // a round that cannot be kept leaves this console alone
-    // Locked before it says anything: the others take an unlocked answer for one whose console is gone.
-    ::flock(fd, LOCK_EX);
-    const std::string text = console_ + " " + std::string(wordOf(how)) + "\n";
-    if (writeAll(fd, text) != 0) {
-        ::close(fd);
-        ::unlink(path("answer").c_str());
-        return true;
+void LinuxConsoleRound::takeOthers() {
+    for (const std::string& device : devices_) {
+        if (device == ownDevice_) continue;
+        const bool known = std::any_of(members_.begin(), members_.end(),
+                                       [&](const Member& m) { return m.hold.device() == device; });
+        if (!known) addMember(device);
     }
-    answerFd_ = fd;
-    return true;
 }
 
-RoundNews LinuxConsoleRound::news() {
-    if (!joined() || answerFd_ >= 0) return {};
-    std::optional<RoundNews> news = parseAnswer(readSmallFile(path("answer")));
-    if (!news) return {};
-    const std::string outcome = readSmallFile(path("outcome"));
-    if (!outcome.empty()) {
-        news->state = RoundNews::State::Ended;
-        news->hardwareClockRefused = outcome == ClockSetHardwareClockRefused;
-        news->clockSet = outcome == ClockSet || news->hardwareClockRefused;
-        return *news;
+// Each console once, for this process alone: one held by another calward is left to it.
+void LinuxConsoleRound::addMember(const std::string& device) {
+    const std::string name = consoleNameOf(device);
+    ConsoleHold hold(device);
+    if (hold.state() == ConsoleHold::State::Unusable) {
+        log(LogPriority::Warning, "the alarm is not shown on " + name + ": " + std::strerror(hold.error()));
+        return;
     }
-    // An answer nobody holds any more: its console ended without a word (killed, crashed).
-    if (!answerHeld()) news->state = RoundNews::State::Ended;
-    return *news;
-}
-
-// The answering console holds its answer for as long as it runs.
-bool LinuxConsoleRound::answerHeld() {
-    const int fd = openRoundFile(path("answer"), O_RDONLY);
-    if (fd < 0) return false;
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
-}
-
-void LinuxConsoleRound::tellOutcome(bool clockSet, bool hardwareClockRefused) {
-    if (answerFd_ < 0 || outcomeTold_) return;
-    outcomeTold_ = true;
-    writeSmallFile(path("outcome"), !clockSet              ? ClockKept
-                                    : hardwareClockRefused ? ClockSetHardwareClockRefused
-                                                           : ClockSet);
-}
-
-// Told is not finished: the console that answered still logs, keeps the history and writes its
-// closing lines, which are not cut short while it goes on; a console that stopped taking its
-// output holds the round only so long.
-bool LinuxConsoleRound::finished() {
-    if (!joined() || outcomeTold_) return true;
-    if (news().state != RoundNews::State::Ended) return false;
-    const std::int64_t now = monotonicMilliseconds();
-    if (!endSeenAt_) endSeenAt_ = now;
-    return !answerHeld() || now - *endSeenAt_ >= AnswerersLastWorkMilliseconds;
-}
-
-std::optional<bool> LinuxConsoleRound::statusToGiveBack() {
-    const std::string text = readSmallFile(path("status"));
-    if (text == "give-back\n") return true;
-    if (text == "leave-off\n") return false;
-    return std::nullopt;
-}
-
-bool LinuxConsoleRound::noteStatusToGiveBack(bool giveBack) {
-    if (!joined()) return giveBack;
-    const int fd = openRoundFile(path("status"), O_WRONLY | O_CREAT | O_EXCL);
-    if (fd < 0) return statusToGiveBack().value_or(giveBack);  // an earlier member's word stands
-    const std::string_view text = giveBack ? "give-back\n" : "leave-off\n";
-    const bool written = writeAll(fd, text) == 0;
-    ::close(fd);
-    return written ? giveBack : statusToGiveBack().value_or(giveBack);
-}
-
-bool LinuxConsoleRound::leave() {
-    if (!joined()) return true;
-    if (consoleFd_ >= 0) {
-        ::unlink(path(std::string(ConsolePrefix) + fileNameOf(console_)).c_str());
-        ::close(consoleFd_);
-        consoleFd_ = -1;
+    if (hold.state() == ConsoleHold::State::HeldByAnother) {
+        log(LogPriority::Warning, "the alarm is not shown on " + name + ": " + hold.holder() + " serves it");
+        return;
     }
-    if (answerFd_ >= 0) {
-        tellOutcome(false, false);  // an end without a word: nothing more was set
-        ::close(answerFd_);
-        answerFd_ = -1;
+    LinuxTerminalOptions options;
+    options.device = device;
+    options.orStandardStreams = false;
+    options.besideAnother = true;
+    options.terminalType = std::string(terminalTypeOf(name));
+    auto terminal = std::make_unique<LinuxTerminal>(options);
+    if (!terminal->available()) {
+        log(LogPriority::Warning, "the alarm is not shown on " + name + ": " + std::strerror(ENOTTY));
+        return;
     }
-    roundLockFd = -1;
-    ::flock(lockFd_, LOCK_UN);
-    const bool last = ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
-    if (last) {
-        clearFinishedRound();
-        ::flock(lockFd_, LOCK_UN);
+    LinuxTerminal* shown = terminal.get();
+    members_.push_back({name, shown, std::move(terminal), std::move(hold), false, nullptr});
+}
+
+std::size_t LinuxConsoleRound::inRound() const {
+    return static_cast<std::size_t>(std::count_if(members_.begin(), members_.end(), [](const Member& m) { return !m.gone; }));
+}
+
+std::string LinuxConsoleRound::console() {
+    if (current_ >= members_.size() || !(shared_ || inRound() > 1)) return {};
+    return members_[current_].name;
+}
+
+std::vector<Terminal*> LinuxConsoleRound::others() {
+    dropStoppedOnes();
+    std::vector<Terminal*> consoles;
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        if (i != current_ && !members_[i].gone) consoles.push_back(members_[i].terminal);
     }
-    ::close(lockFd_);
-    lockFd_ = -1;
-    return last;
+    return consoles;
+}
+
+void LinuxConsoleRound::awaitAnswer() {
+    awaiting_ = true;
+    if (inRound() > 1) shared_ = true;
+}
+
+void LinuxConsoleRound::setInterruptKeys(bool enabled) {
+    if (members_.empty()) own_.setInterruptKeys(enabled);
+    for (Member& member : members_) member.terminal->setInterruptKeys(enabled);
+}
+
+// The terminal's console stopped taking output: the round goes on with the others.
+bool LinuxConsoleRound::outputCutShort() {
+    dropStoppedOnes();
+    return terminal().outputCutShort();
+}
+
+void LinuxConsoleRound::drop(std::size_t index, std::string_view why) {
+    Member& member = members_[index];
+    if (member.gone) return;
+    member.gone = true;
+    log(LogPriority::Warning, "the alarm on " + member.name + " ends there: " + std::string(why));
+    if (index != current_) return;
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        if (!members_[i].gone) {
+            current_ = i;
+            followAnsweringConsole();
+            return;
+        }
+    }
+}
+
+// Only while the round waits for its answer: once a key came, the answering console's is the run.
+void LinuxConsoleRound::dropStoppedOnes() {
+    if (!awaiting_ || inRound() <= 1) return;
+    for (std::size_t i = 0; i < members_.size() && inRound() > 1; ++i) {
+        if (!members_[i].gone && members_[i].terminal->outputCutShort()) drop(i, "it takes no output");
+    }
+}
+
+void LinuxConsoleRound::answeredOn(std::size_t index) {
+    awaiting_ = false;
+    answered_ = true;
+    if (inRound() > 1) shared_ = true;
+    current_ = index;
+    followAnsweringConsole();
+}
+
+// Standard output and error go where they went as long as they are not the own console, or
+// the own console answers.
+void LinuxConsoleRound::followAnsweringConsole() {
+    if (!outputOnOwn_ && !errorOnOwn_) return;
+    LinuxTerminal& answering = terminal();
+    if (&answering == &own_) {
+        system_.followConsole(-1, ConsoleStyle::Plain, outputOnOwn_, errorOnOwn_);
+    } else {
+        system_.followConsole(answering.descriptor(), answering.consoleStyle(), outputOnOwn_, errorOnOwn_);
+    }
+}
+
+InputEvent LinuxConsoleRound::readInput(int timeoutMilliseconds) {
+    if (!joined_ || members_.empty()) return own_.readInput(timeoutMilliseconds);
+    if (awaiting_) return awaitFirstKey(timeoutMilliseconds);
+    if (inRound() == 0) return {InputEvent::Kind::Closed};
+    if (!answered_ && timeoutMilliseconds == 0) {
+        // Keys typed ahead on the others go with the own console's when the alarm flushes them.
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            if (i == current_ || members_[i].gone) continue;
+            const InputEvent event = members_[i].terminal->readInput(0);
+            if (event.kind == InputEvent::Kind::Key || event.kind == InputEvent::Kind::Click) return event;
+        }
+    }
+    return terminal().readInput(timeoutMilliseconds);
+}
+
+// Every console in the round is looked at, then all are waited on together.
+InputEvent LinuxConsoleRound::awaitFirstKey(int timeoutMilliseconds) {
+    const std::int64_t deadline = timeoutMilliseconds < 0 ? -1 : monotonicMilliseconds() + timeoutMilliseconds;
+    for (;;) {
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            if (members_[i].gone) continue;
+            const InputEvent event = members_[i].terminal->readInput(0);
+            if (event.kind == InputEvent::Kind::Key || event.kind == InputEvent::Kind::Click) {
+                answeredOn(i);
+                return event;
+            }
+            if (event.kind == InputEvent::Kind::ClockSet) return event;
+            if (event.kind == InputEvent::Kind::Closed) {
+                if (inRound() == 1) {
+                    awaiting_ = false;
+                    return event;  // the last one: nobody is left to answer
+                }
+                drop(i, "it went away");
+            }
+        }
+        dropStoppedOnes();
+        const std::int64_t now = monotonicMilliseconds();
+        if (deadline >= 0 && now >= deadline) return {InputEvent::Kind::Timeout};
+        std::vector<struct pollfd> descriptors;
+        for (Member& member : members_) {
+            if (!member.gone) member.terminal->addWaitDescriptors(descriptors);
+        }
+        const int wait = deadline < 0 ? -1 : static_cast<int>(deadline - now);
+        if (::poll(descriptors.data(), descriptors.size(), wait) < 0 && errno != EINTR) {
+            return {InputEvent::Kind::Closed};
+        }
+    }
+}
+
+// A tone on a virtual console, the bell elsewhere: on the console where the key came.
+void LinuxConsoleRound::tone(int frequency, int hundredths) {
+    if (current_ >= members_.size() || !members_[current_].owned) {
+        ownSpeaker_.tone(frequency, hundredths);
+        return;
+    }
+    Member& member = members_[current_];
+    if (!member.speaker) {
+        LinuxSpeakerOptions options;
+        options.device = member.hold.device();
+        options.orStandardStreams = false;
+        options.console.clear();
+        member.speaker = std::make_unique<LinuxSpeaker>(options);
+    }
+    member.speaker->tone(frequency, hundredths);
+}
+
+// The answering console went away: its part is over, and the others wait for a key again.
+bool LinuxConsoleRound::answerAgain() {
+    if (current_ >= members_.size() || inRound() <= 1) return false;
+    drop(current_, "it went away with the correction screen up");
+    answered_ = false;
+    awaiting_ = true;
+    return inRound() > 0;
 }
 
 }  // namespace calward::platform

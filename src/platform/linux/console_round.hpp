@@ -1,76 +1,97 @@
-// The boot's round of consoles, kept in a few small files of a directory (/run/calward) that
-// every calward of the boot shares: whoever holds a lock is alive, so a process that dies
-// leaves nothing that misleads the next.
-//   round.lock       each member holds it shared; the last one out takes it alone and clears up
-//   console-NAME     held by the member that shows the alarm on NAME
-//   answer           made by the first console answered ("NAME HOW"), locked while it lives
-//   outcome          written by that console as it ends
-//   status           whether systemd's status lines are to come back when the round ends
+// The round of consoles a bad date's alarm is shown on, served by this one process: each console
+// taken for it alone (its device locked), the alarm written to each, their keys read together.
+// The first console where a key comes is the terminal from then on (screens, modes, the run's
+// console output); the others are the flow's to tell, and this process gives their modes back
+// on every way out. Nothing is kept anywhere else: no file, no other process.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <optional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/linux/console_hold.hpp"
+#include "platform/linux/linux_speaker.hpp"
+#include "platform/linux/linux_system.hpp"
+#include "platform/linux/linux_terminal.hpp"
 #include "platform/platform.hpp"
 
 namespace calward::platform {
 
-constexpr const char* RoundDirectory = "/run/calward";
-
-class LinuxConsoleRound final : public ConsoleRound {
+class LinuxConsoleRound final : public ConsoleRound, public Terminal, public Speaker {
 public:
-    // `console`: this process's console ("tty1"); `startOthers` shows the alarm on the boot's
-    // other consoles and says how many took part (none for a unit of one console).
-    LinuxConsoleRound(std::string directory, std::string console, std::function<int()> startOthers = {});
+    // `own`: this process's terminal. `everyConsole`: the round takes every console of
+    // roundConsoleDevices() too, when it is joined; else the own console alone, waited for where
+    // another process serves it. `system` takes the log's lines and follows the answering
+    // console with the run's console output.
+    LinuxConsoleRound(LinuxTerminal& own, Speaker& ownSpeaker, LinuxSystem& system, bool everyConsole = false);
     ~LinuxConsoleRound() override;
     LinuxConsoleRound(const LinuxConsoleRound&) = delete;
     LinuxConsoleRound& operator=(const LinuxConsoleRound&) = delete;
 
-    bool join() override;
-    std::string console() override { return console_; }
-    bool shared() override;
-    bool claimAnswer(AnswerKind how) override;
-    RoundNews news() override;
-    void tellOutcome(bool clockSet, bool hardwareClockRefused) override;
+    // The round's part.
+    RoundStart join() override;
+    void awaitAnswer() override;
+    std::string console() override;
+    bool shared() override { return shared_; }
+    std::vector<Terminal*> others() override;
+    bool answerAgain() override;
 
-    // Whether systemd's status lines come back at the round's end, as its first member found
-    // them; none: nobody has looked yet. Noting keeps what an earlier member noted.
-    std::optional<bool> statusToGiveBack();
-    bool noteStatusToGiveBack(bool giveBack);
-    // As this process ends: true when it is the round's last member (the round is cleared,
-    // and what the round holds of the console is this process's to give back).
-    bool leave();
-    // The console that answered has told its outcome and ended (or is gone), or nobody can any
-    // more.
-    bool finished();
-    // Whether this process is a member (joined and not yet left).
-    bool joined() const { return lockFd_ >= 0; }
+    // The terminal's part: the answering console's (before an answer, the process's own).
+    bool available() override { return terminal().available(); }
+    bool showsScreens() override { return terminal().showsScreens(); }
+    ConsoleStyle consoleStyle() override { return terminal().consoleStyle(); }
+    void present(const Frame& frame) override { terminal().present(frame); }
+    void leaveFullScreen() override { terminal().leaveFullScreen(); }
+    InputEvent readInput(int timeoutMilliseconds) override;
+    void setMouseEnabled(bool enabled) override { terminal().setMouseEnabled(enabled); }
+    void setInterruptKeys(bool enabled) override;
+    void writeConsoleText(std::string_view text) override { terminal().writeConsoleText(text); }
+    void writeConsoleControl(std::string_view sequence) override { terminal().writeConsoleControl(sequence); }
+    void boundOutputWaits(std::optional<int> milliseconds) override { own_.boundOutputWaits(milliseconds); }
+    bool outputCutShort() override;
+
+    // The speaker's part: the answering console's.
+    void tone(int frequency, int hundredths) override;
 
 private:
-    std::string path(const std::string& name) const;
-    void clearFinishedRound();
-    bool answerHeld();
+    struct Member {
+        std::string name;  // "ttyS0"
+        LinuxTerminal* terminal = nullptr;
+        std::unique_ptr<LinuxTerminal> owned;  // none for the process's own terminal
+        ConsoleHold hold;
+        bool gone = false;  // went away, or stopped taking output: out of the round
+        std::unique_ptr<LinuxSpeaker> speaker;  // made at its first tone
+    };
 
-    // The answering console's last work once its outcome is told: its log line, the history's
-    // two syncs and its closing lines take well under a second, seconds on an emulated machine
-    // under load; its console stopped, that long is all it holds the others.
-    static constexpr std::int64_t AnswerersLastWorkMilliseconds = 30'000;
+    LinuxTerminal& terminal();
+    void takeOthers();
+    void addMember(const std::string& device);
+    InputEvent awaitFirstKey(int timeoutMilliseconds);
+    void answeredOn(std::size_t index);
+    void drop(std::size_t index, std::string_view why);
+    void dropStoppedOnes();
+    std::size_t inRound() const;
+    void followAnsweringConsole();
+    void log(LogPriority priority, const std::string& line);
 
-    std::string directory_;
-    std::string console_;
-    std::function<int()> startOthers_;
-    int lockFd_ = -1;
-    int consoleFd_ = -1;
-    int answerFd_ = -1;  // this console answered for the round
-    bool outcomeTold_ = false;
-    std::optional<std::int64_t> endSeenAt_;  // when the outcome was first seen, monotonic ms
-    int othersStarted_ = 0;
+    LinuxTerminal& own_;
+    Speaker& ownSpeaker_;
+    LinuxSystem& system_;
+    bool everyConsole_;
+    std::vector<std::string> devices_;
+    std::string ownDevice_;
+    std::vector<Member> members_;
+    std::size_t current_ = 0;
+    bool joined_ = false;
+    bool awaiting_ = false;  // the next key on any console takes the terminal
+    bool answered_ = false;
+    bool shared_ = false;
+    bool outputOnOwn_ = false;  // standard output is the own console
+    bool errorOnOwn_ = false;
 };
 
-// Async-signal-safe, for a signal that ends the program: this process leaves its round and
-// says whether it was the last member (true outside a round).
-bool lastOfRoundFromSignal();
+// The consoles --every-console serves: the kernel's, or those CALWARD_CONSOLES names
+// ("/dev/pts/3 /dev/pts/4"), which stand in for them where no kernel is asked (tests).
+std::vector<std::string> roundConsoleDevices();
 
 }  // namespace calward::platform

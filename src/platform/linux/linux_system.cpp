@@ -16,7 +16,11 @@ namespace calward::platform {
 namespace {
 // 0, or the errno of the write that failed. Output dropped at the console's bound is no
 // failure of the stream: the bound ends the run and says so itself.
-int writeStream(int fd, std::string_view bytes) { return writeBounded(fd, bytes) == WriteOutcome::Failed ? errno : 0; }
+int writeStream(int fd, std::string_view bytes) {
+    // A round's other console is dropped alone when it stops taking output.
+    const CutNoted noted = fd <= STDERR_FILENO ? CutNoted::ForTheProcess : CutNoted::ByTheCaller;
+    return writeBounded(fd, bytes, noted) == WriteOutcome::Failed ? errno : 0;
+}
 
 }  // namespace
 
@@ -26,7 +30,9 @@ LinuxSystem::LinuxSystem(std::string commandTail, std::optional<int> alarmTimeou
       alarmTimeoutSeconds_(alarmTimeoutSeconds),
       logSockets_(std::move(logSockets)),
       codeset_(codesetOfLocale(currentLocale())),
-      bootConsole_(atBoot) {}
+      bootConsole_(atBoot),
+      outputFd_(STDOUT_FILENO),
+      errorFd_(STDERR_FILENO) {}
 
 OsVersion LinuxSystem::osVersion() {
     // Linux offers every service the program needs; report a version that has them all.
@@ -44,7 +50,9 @@ std::string LinuxSystem::environment(std::string_view name) {
 // After a failure nothing more is written: the rest would read as if it followed on.
 bool LinuxSystem::writeStandardOutputBytes(std::string_view bytes) {
     if (standardOutputError_ != 0) return false;
-    standardOutputError_ = writeStream(STDOUT_FILENO, bytes);
+    // A console of the round that went away is the round's to drop, no fault of standard output.
+    if (outputFd_ != STDOUT_FILENO) return writeStream(outputFd_, bytes) == 0;
+    standardOutputError_ = writeStream(outputFd_, bytes);
     return standardOutputError_ == 0;
 }
 
@@ -52,10 +60,11 @@ void LinuxSystem::writeStandardOutput(std::string_view bytes) {
     writeStandardOutputBytes(consoleText(bytes, codeset_));
 }
 
-bool LinuxSystem::standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+bool LinuxSystem::standardOutputIsTerminal() { return ::isatty(outputFd_) == 1; }
 
 // Settled at the first ask: standard output stays what it was opened on.
 ConsoleStyle LinuxSystem::standardOutputStyle() {
+    if (outputFd_ != STDOUT_FILENO && followedStyle_) return *followedStyle_;
     if (!standardOutputStyle_) {
         standardOutputStyle_ = standardOutputIsTerminal()
                                    ? consoleStyleOf(detectProfile(currentProfileEnvironment(STDOUT_FILENO)))
@@ -66,7 +75,13 @@ ConsoleStyle LinuxSystem::standardOutputStyle() {
 
 void LinuxSystem::writeStandardOutputControl(std::string_view sequence) { writeStandardOutputBytes(sequence); }
 
-void LinuxSystem::writeStandardError(std::string_view text) { writeStream(STDERR_FILENO, text); }
+void LinuxSystem::writeStandardError(std::string_view text) { writeStream(errorFd_, text); }
+
+void LinuxSystem::followConsole(int fd, ConsoleStyle style, bool output, bool error) {
+    followedStyle_ = style;
+    if (output) outputFd_ = fd < 0 ? STDOUT_FILENO : fd;
+    if (error) errorFd_ = fd < 0 ? STDERR_FILENO : fd;
+}
 
 void LinuxSystem::setExitCode(int code) { exitCode_ = code; }
 
@@ -76,13 +91,11 @@ void LinuxSystem::writeSystemLog(LogPriority priority, std::string_view text) {
 
 void LinuxSystem::writeLogEntry(const LogEntry& entry) { writeMachineLog(logSockets_, entry); }
 
-void LinuxSystem::giveConsoleBack() { bootConsole_.giveBack(round_ == nullptr || round_->leave()); }
-
 int LinuxSystem::finishRun() {
     if (standardOutputError_ == 0) return exitCode_;
     std::string line = "calward: standard output could not be written (";
     line.append(std::strerror(standardOutputError_)).append("); what was sent there is incomplete\n");
-    writeStream(STDERR_FILENO, line);
+    writeStream(errorFd_, line);
     return exitCode_ != 0 ? exitCode_ : 1;
 }
 

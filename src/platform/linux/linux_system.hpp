@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/linux/boot_console.hpp"
-#include "platform/linux/console_round.hpp"
 #include "platform/linux/machine_log.hpp"
 #include "platform/locale_codeset.hpp"
 #include "platform/platform.hpp"
@@ -31,17 +30,17 @@ public:
     void setExitCode(int code) override;
     std::optional<int> alarmTimeoutSeconds() override { return alarmTimeoutSeconds_; }
     void writeSystemLog(LogPriority priority, std::string_view text) override;
+    void takeConsole() override { bootConsole_.take(); }
+    // Once the terminal is given back: the splash and status lines are the boot's again.
+    void giveConsoleBack() { bootConsole_.giveBack(); }
+    // Another console of a round answered: what the run writes to its console (standard output
+    // and error, where they are this process's console) goes there; -1 gives them back.
+    void followConsole(int fd, ConsoleStyle style, bool output, bool error);
     void writeLogEntry(const LogEntry& entry) override;
-    void takeConsole() override { bootConsole_.take(round_); }
     bool atBoot() override { return guardsTheBoot_; }
     // --boot was given, in a rehearsal too: the run is the boot's guard, whose console may be
     // watched by nobody.
     void guardTheBoot() { guardsTheBoot_ = true; }
-    // The boot's round this run takes part in, if any: the console is held with the others.
-    void joinRound(LinuxConsoleRound* round) { round_ = round; }
-    // Once the terminal is given back: the round left, and the splash and status lines the
-    // boot's again once its last member has gone.
-    void giveConsoleBack();
     int exitCode() const { return exitCode_; }
 
     // A write to standard output failed (a full disk, a reader gone): said once on standard
@@ -59,7 +58,9 @@ private:
     Codeset codeset_ = Codeset::Utf8;  // console text is written in the locale's set
     std::optional<ConsoleStyle> standardOutputStyle_;
     BootConsole bootConsole_;
-    LinuxConsoleRound* round_ = nullptr;
+    int outputFd_;  // standard output, or the console it follows
+    int errorFd_;
+    std::optional<ConsoleStyle> followedStyle_;
     bool guardsTheBoot_ = false;
 };
 

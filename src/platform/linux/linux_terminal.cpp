@@ -44,7 +44,10 @@ LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options) : LinuxTermina
 
 // The locale is read once: every run, a good-date boot too, builds the terminal.
 LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options, std::string_view locale)
-    : codeset_(codesetOfLocale(locale)), parser_(inputEncoding(codeset_)) {
+    : codeset_(codesetOfLocale(locale)),
+      besideAnother_(options.besideAnother),
+      terminalType_(options.terminalType),
+      parser_(inputEncoding(codeset_)) {
     fd_ = openProgramTerminal(options.device, options.orStandardStreams, O_RDWR);
     profile_ = options.profile;  // else read when first asked for: a good-date boot never is
     virtualConsole_ = options.virtualConsole;
@@ -53,16 +56,19 @@ LinuxTerminal::LinuxTerminal(const LinuxTerminalOptions& options, std::string_vi
     controlling_ = isControllingTerminal(fd_);
     parser_.setEscapeDelay(escapeDelayMilliseconds(serialLineBaud(fd_)));
     size_ = querySize();
-    if (options.handleSignals) signals_.emplace(fd_);
+    if (options.handleSignals) {
+        signals_.emplace(fd_, besideAnother_);
+        if (!signals_->active()) signals_.reset();
+    }
 }
 
 LinuxTerminal::~LinuxTerminal() {
     if (fd_ < 0) return;
     // What a stopped console still holds of ours would come out half a sequence at a time once
     // it starts again: it goes, and the restoring bytes below get the room.
-    if (platform::outputCutShort()) {
+    if (outputCutShort()) {
         ::tcflush(fd_, TCOFLUSH);
-        if (::isatty(STDOUT_FILENO) == 1) ::tcflush(STDOUT_FILENO, TCOFLUSH);
+        if (!besideAnother_ && ::isatty(STDOUT_FILENO) == 1) ::tcflush(STDOUT_FILENO, TCOFLUSH);
     }
     leaveFullScreen();
     leaveRawMode();
@@ -83,7 +89,22 @@ TerminalSize LinuxTerminal::querySize() const {
 }
 
 // A write that fails means a hang-up: nobody sees the screen any more.
-void LinuxTerminal::send(std::string_view bytes) { writeBounded(fd_, bytes); }
+void LinuxTerminal::send(std::string_view bytes) {
+    if (!besideAnother_) {
+        writeBounded(fd_, bytes);
+        return;
+    }
+    // Once it has stopped taking output within the bound it takes nothing more.
+    if (cutShort_ || writeBounded(fd_, bytes, CutNoted::ByTheCaller) == WriteOutcome::CutShort) cutShort_ = true;
+}
+
+void LinuxTerminal::addWaitDescriptors(std::vector<struct pollfd>& descriptors) {
+    if (fd_ < 0) return;
+    if (!clockWatch_) clockWatch_.emplace();
+    for (int fd : {fd_, signals_ ? signals_->wakeFd() : -1, clockWatch_->fd()}) {
+        if (fd >= 0) descriptors.push_back({fd, POLLIN, 0});
+    }
+}
 
 void LinuxTerminal::boundOutputWaits(std::optional<int> milliseconds) {
     if (milliseconds) {
@@ -93,7 +114,7 @@ void LinuxTerminal::boundOutputWaits(std::optional<int> milliseconds) {
     }
 }
 
-bool LinuxTerminal::outputCutShort() { return platform::outputCutShort(); }
+bool LinuxTerminal::outputCutShort() { return besideAnother_ ? cutShort_ : platform::outputCutShort(); }
 
 struct termios LinuxTerminal::rawModesFrom(const struct termios& original) const {
     struct termios raw = original;
@@ -317,7 +338,7 @@ std::optional<InputEvent> LinuxTerminal::takeEvent() {
 void LinuxTerminal::askIdentity() {
     if (identityAsked_ || profileGiven_) return;
     identityAsked_ = true;
-    ProfileEnvironment environment = currentProfileEnvironment(fd_);
+    ProfileEnvironment environment = profileEnvironment();
     if (!identityWorthAsking(environment)) return;
     send(IdentityQuery);
     const std::string replies = awaitIdentityReplies();
@@ -356,8 +377,23 @@ bool LinuxTerminal::onVirtualConsole() const {
 }
 
 const TerminalProfile& LinuxTerminal::profile() const {
-    if (!profile_) profile_ = detectProfile(currentProfileEnvironment(fd_));
+    if (!profile_) profile_ = detectProfile(profileEnvironment());
     return *profile_;
+}
+
+ProfileEnvironment LinuxTerminal::profileEnvironment() const {
+    ProfileEnvironment environment = currentProfileEnvironment(fd_);
+    if (!terminalType_.empty()) {
+        const std::string_view forced = environment.forced;
+        const std::string_view locale = environment.locale;
+        const bool linuxConsole = environment.linuxConsole;
+        environment = ProfileEnvironment{};
+        environment.forced = forced;
+        environment.term = terminalType_;
+        environment.locale = locale;
+        environment.linuxConsole = linuxConsole;
+    }
+    return environment;
 }
 
 InputEvent LinuxTerminal::readInput(int timeoutMilliseconds) {

@@ -3,11 +3,13 @@
 // back as found on every way out.
 #pragma once
 
+#include <poll.h>
 #include <termios.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/key_parser.hpp"
 #include "platform/linux/clock_set_watch.hpp"
@@ -32,6 +34,12 @@ struct LinuxTerminalOptions {
     std::optional<bool> virtualConsole;
     // Restore the terminal on signals, follow stops and size changes.
     bool handleSignals = true;
+    // Another console of a round, beside the process's own terminal: the handlers of that one
+    // give it back too, and a write it does not take in time drops it alone.
+    bool besideAnother = false;
+    // The terminal type of a console other than the process's own ("vt220"): the environment
+    // (TERM, COLORTERM, a multiplexer's) speaks for the process's own terminal only.
+    std::string terminalType;
 };
 
 class LinuxTerminal final : public Terminal {
@@ -57,6 +65,11 @@ public:
 
     const TerminalProfile& profile() const;
     bool onVirtualConsole() const;
+    // The terminal's descriptor (-1: none), and what a wait for its input polls besides.
+    int descriptor() const { return fd_; }
+    void addWaitDescriptors(std::vector<struct pollfd>& descriptors);
+    // End of input seen: nothing more will arrive.
+    bool closed() const { return closed_; }
 
 private:
     LinuxTerminal(const LinuxTerminalOptions& options, std::string_view locale);
@@ -73,6 +86,7 @@ private:
     void send(std::string_view bytes);
     TerminalSize querySize() const;
     void askIdentity();
+    ProfileEnvironment profileEnvironment() const;
     std::string awaitIdentityReplies();
 
     int fd_ = -1;
@@ -87,6 +101,9 @@ private:
     bool mouseEnabled_ = false;    // clicks allowed (the screen layer says when)
     bool mouseReporting_ = false;  // the terminal has been told to report clicks
     bool closed_ = false;          // end of input seen: nothing more will ever arrive
+    bool besideAnother_ = false;
+    bool cutShort_ = false;        // beside another: a write of its own was cut short
+    std::string terminalType_;
     bool refused_ = false;         // a screen is up that this terminal cannot show (TERM=dumb)
     bool refusalSaid_ = false;
     bool interruptKeys_ = false;

@@ -22,7 +22,7 @@ struct ProgramArguments {
     // manager's status lines when the alarm needs it, and a fault in our own options is told
     // (bootNotes) instead of ending the run, so that the clock is judged all the same.
     bool boot = false;
-    // --every-console: with --boot, the alarm on every console of /sys/class/tty/console/active.
+    // --every-console: the alarm on every console of /sys/class/tty/console/active, served by this run.
     bool everyConsole = false;
     std::string usageError;  // non-empty: one line for standard error, exit 2 (never with --boot)
     std::string bootNotes;   // with --boot: a line for each option fault, ignored

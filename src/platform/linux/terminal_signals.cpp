@@ -17,21 +17,29 @@
 namespace calward::platform {
 namespace {
 
-// What the handlers need, kept where they can reach it without locks or allocation.
-struct SignalState {
+// One terminal the handlers give back: the one in charge (slot 0) and those that follow it.
+struct TerminalState {
     volatile std::sig_atomic_t fd = -1;
-    volatile std::sig_atomic_t wakeFd = -1;
     volatile std::sig_atomic_t rawMode = 0;
     volatile std::sig_atomic_t fullScreen = 0;
     volatile std::sig_atomic_t mouse = 0;
+    struct termios original {};
+    struct termios raw {};
+};
+// A round's consoles are the kernel's: a handful at most.
+constexpr std::size_t TerminalSlots = 16;
+std::array<TerminalState, TerminalSlots> terminals;
+
+// What the handlers need, kept where they can reach it without locks or allocation.
+struct SignalState {
+    volatile std::sig_atomic_t fd = -1;  // the terminal in charge: -1 when none is
+    volatile std::sig_atomic_t wakeFd = -1;
     volatile std::sig_atomic_t resized = 0;
     volatile std::sig_atomic_t continued = 0;
     volatile std::sig_atomic_t stopping = 0;
     volatile std::sig_atomic_t interruptsAsKeys = 0;
     volatile std::sig_atomic_t interrupted = 0;
     volatile std::sig_atomic_t woken = 0;  // raised before the pipe is written
-    struct termios original {};
-    struct termios raw {};
 };
 SignalState shared;
 int wakeReadFd = -1;
@@ -61,26 +69,44 @@ bool alternateStackInstalled = false;
 void writeRaw(int fd, std::string_view bytes) { writeBounded(fd, bytes); }
 
 // Async-signal-safe: write() and tcsetattr() only.
-void giveTerminalBack() {
-    int fd = shared.fd;
+void giveBack(TerminalState& terminal) {
+    int fd = terminal.fd;
     if (fd < 0) return;
-    if (shared.mouse || shared.fullScreen) writeRaw(fd, CancelSequence);
-    if (shared.mouse) writeRaw(fd, MouseOffSequence);
-    if (shared.fullScreen) writeRaw(fd, LeaveFullScreenSequence);
+    if (terminal.mouse || terminal.fullScreen) writeRaw(fd, CancelSequence);
+    if (terminal.mouse) writeRaw(fd, MouseOffSequence);
+    if (terminal.fullScreen) writeRaw(fd, LeaveFullScreenSequence);
     // Over our own modes only: another program may have set newer ones since.
     struct termios now {};
-    if (shared.rawMode && ::tcgetattr(fd, &now) == 0 && sameLineSettings(now, shared.raw)) {
-        ::tcsetattr(fd, TCSANOW, &shared.original);
+    if (terminal.rawMode && ::tcgetattr(fd, &now) == 0 && sameLineSettings(now, terminal.raw)) {
+        ::tcsetattr(fd, TCSANOW, &terminal.original);
     }
 }
 
-void takeTerminalAgain() {
-    int fd = shared.fd;
+void giveTerminalBack() {
+    if (shared.fd < 0) return;
+    for (TerminalState& terminal : terminals) giveBack(terminal);
+}
+
+void takeBack(TerminalState& terminal) {
+    int fd = terminal.fd;
     if (fd < 0) return;
-    if (shared.rawMode) ::tcsetattr(fd, TCSANOW, &shared.raw);
-    if (shared.fullScreen) writeRaw(fd, EnterFullScreenSequence);
-    if (shared.mouse) writeRaw(fd, MouseOnSequence);
+    if (terminal.rawMode) ::tcsetattr(fd, TCSANOW, &terminal.raw);
+    if (terminal.fullScreen) writeRaw(fd, EnterFullScreenSequence);
+    if (terminal.mouse) writeRaw(fd, MouseOnSequence);
+}
+
+void takeTerminalAgain() {
+    if (shared.fd < 0) return;
+    for (TerminalState& terminal : terminals) takeBack(terminal);
     shared.continued = 1;
+}
+
+void forgetTerminals() {
+    for (TerminalState& terminal : terminals) {
+        terminal.rawMode = 0;
+        terminal.fullScreen = 0;
+        terminal.mouse = 0;
+    }
 }
 
 void wake() {
@@ -97,9 +123,7 @@ void onEndingSignal(int signal) {
     restoreWriteFlags();
     giveTerminalBack();
     runEndingAction();
-    shared.rawMode = 0;
-    shared.fullScreen = 0;
-    shared.mouse = 0;
+    forgetTerminals();
     // Die the way the signal would have killed us (or as whoever handled it before).
     SavedAction& saved = savedActions[static_cast<std::size_t>(signal)];
     if (saved.installed) {
@@ -220,16 +244,31 @@ void removeHandlers() {
 
 void setEndingAction(void (*action)()) { endingAction = action; }
 
-TerminalSignals::TerminalSignals(int terminalFd) {
-    if (terminalFd < 0 || shared.fd >= 0) return;
+TerminalSignals::TerminalSignals(int terminalFd, bool followIfTaken) {
+    if (terminalFd < 0) return;
+    if (shared.fd >= 0) {
+        if (!followIfTaken) return;
+        for (std::size_t slot = 1; slot < terminals.size(); ++slot) {
+            if (terminals[slot].fd >= 0) continue;
+            terminals[slot].rawMode = 0;
+            terminals[slot].fullScreen = 0;
+            terminals[slot].mouse = 0;
+            terminals[slot].fd = terminalFd;
+            slot_ = static_cast<int>(slot);
+            active_ = true;
+            return;
+        }
+        return;
+    }
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) == 0) {
         wakeReadFd = pipeFds[0];
         shared.wakeFd = pipeFds[1];
     }
-    shared.rawMode = 0;
-    shared.fullScreen = 0;
-    shared.mouse = 0;
+    terminals[0].rawMode = 0;
+    terminals[0].fullScreen = 0;
+    terminals[0].mouse = 0;
+    terminals[0].fd = terminalFd;
     shared.resized = 0;
     shared.continued = 0;
     shared.interruptsAsKeys = 0;
@@ -237,11 +276,15 @@ TerminalSignals::TerminalSignals(int terminalFd) {
     shared.woken = 0;
     shared.fd = terminalFd;
     active_ = true;
+    inCharge_ = true;
+    slot_ = 0;
     installHandlers();
 }
 
 TerminalSignals::~TerminalSignals() {
     if (!active_) return;
+    terminals[static_cast<std::size_t>(slot_)].fd = -1;
+    if (!inCharge_) return;
     removeHandlers();
     shared.fd = -1;
     shared.interruptsAsKeys = 0;
@@ -251,34 +294,36 @@ TerminalSignals::~TerminalSignals() {
     shared.wakeFd = -1;
 }
 
-int TerminalSignals::wakeFd() const { return active_ ? wakeReadFd : -1; }
+int TerminalSignals::wakeFd() const { return inCharge_ ? wakeReadFd : -1; }
 
 void TerminalSignals::rawModeEntered(const struct termios& original, const struct termios& raw) {
     if (!active_) return;
-    shared.original = original;
-    shared.raw = raw;
-    shared.rawMode = 1;
+    TerminalState& terminal = terminals[static_cast<std::size_t>(slot_)];
+    terminal.rawMode = 0;  // never half a pair of modes for a handler
+    terminal.original = original;
+    terminal.raw = raw;
+    terminal.rawMode = 1;
 }
 
 void TerminalSignals::rawModeLeft() {
-    if (active_) shared.rawMode = 0;
+    if (active_) terminals[static_cast<std::size_t>(slot_)].rawMode = 0;
 }
 
 void TerminalSignals::setFullScreen(bool on) {
-    if (active_) shared.fullScreen = on ? 1 : 0;
+    if (active_) terminals[static_cast<std::size_t>(slot_)].fullScreen = on ? 1 : 0;
 }
 
 void TerminalSignals::setMouseReporting(bool on) {
-    if (active_) shared.mouse = on ? 1 : 0;
+    if (active_) terminals[static_cast<std::size_t>(slot_)].mouse = on ? 1 : 0;
 }
 
 void TerminalSignals::setInterruptsAsKeys(bool on) {
-    if (active_) shared.interruptsAsKeys = on ? 1 : 0;
+    if (inCharge_) shared.interruptsAsKeys = on ? 1 : 0;
 }
 
 TerminalSignals::Notes TerminalSignals::takeNotes() {
     Notes notes;
-    if (!active_) return notes;
+    if (!inCharge_) return notes;
     // The pipe is emptied only when a handler has written to it: a key costs no read of it.
     if (wakeReadFd >= 0 && shared.woken != 0) {
         shared.woken = 0;

@@ -9,10 +9,12 @@ namespace calward::platform {
 
 // Held by the terminal for as long as it may change the terminal's state; on its way out it
 // gives back every disposition and the signal stack it found. Only one is in charge at a
-// time; a second one does nothing (active() is false).
+// time; a second one does nothing (active() is false), unless it is asked to follow: then the
+// handlers of the one in charge give its terminal back too (the other consoles of a round),
+// and its notes stay with the one in charge.
 class TerminalSignals {
 public:
-    explicit TerminalSignals(int terminalFd);
+    explicit TerminalSignals(int terminalFd, bool followIfTaken = false);
     ~TerminalSignals();
     TerminalSignals(const TerminalSignals&) = delete;
     TerminalSignals& operator=(const TerminalSignals&) = delete;
@@ -38,6 +40,8 @@ public:
 
 private:
     bool active_ = false;
+    bool inCharge_ = false;
+    int slot_ = -1;
 };
 
 // An async-signal-safe action for a signal that ends the program (or an exit() that skips

@@ -25,9 +25,10 @@ class FakeSysfs {
     testing::TemporaryFolder folder_;  // first: the paths are in it
     std::string platformDevice_ = folder_.file("devices/platform/pcspkr");
     std::string inputDevices_ = folder_.file("class/input");
+    std::string inputList_ = folder_.file("bus-input-devices");  // none unless a test writes it
 
 public:
-    SpeakerPaths paths{platformDevice_, inputDevices_};
+    SpeakerPaths paths{platformDevice_, inputDevices_, inputList_};
     FakeSysfs() { std::filesystem::create_directories(inputDevices_); }
     void platformDevice() const { std::filesystem::create_directories(platformDevice_); }
     void inputDevice(const std::string& name, const std::string& sounds) const {
@@ -35,6 +36,7 @@ public:
         std::filesystem::create_directories(device + "/capabilities");
         std::ofstream(device + "/capabilities/snd") << sounds << "\n";
     }
+    void inputList(const std::string& text) const { std::ofstream(inputList_) << text; }
 };
 
 TEST(SpeakerPresence, AnInputDeviceThatSoundsMakesItReadyAPlatformDeviceWithoutOneIsComing) {
@@ -57,6 +59,41 @@ TEST(SpeakerPresence, AnInputDeviceThatSoundsMakesItReadyAPlatformDeviceWithoutO
         FakeSysfs sysfs;
         if (c.platformDevice) sysfs.platformDevice();
         for (const auto& [name, sounds] : c.inputs) sysfs.inputDevice(name, sounds);
+        EXPECT_EQ(speakerPresence(sysfs.paths), c.expected);
+    }
+}
+
+// The kernel's list says whether the console's handler has the device yet: its sysfs folder comes
+// a moment before, and a tone sent in that moment is lost.
+TEST(SpeakerPresence, AToneDeviceCountsOnceTheConsolesHandlerHasIt) {
+    const std::string keyboard =
+        "I: Bus=0011 Vendor=0001 Product=0001 Version=ab41\nN: Name=\"AT Translated Set 2 keyboard\"\n"
+        "H: Handlers=sysrq kbd event0 leds\nB: EV=120013\n\n";
+    const std::string speakerTaken =
+        "I: Bus=0010 Vendor=001f Product=0001 Version=0100\nN: Name=\"PC Speaker\"\n"
+        "H: Handlers=kbd event2 \nB: EV=40001\nB: SND=6\n\n";
+    const std::string speakerNotYet =
+        "I: Bus=0010 Vendor=001f Product=0001 Version=0100\nN: Name=\"PC Speaker\"\n"
+        "H: Handlers=\nB: EV=40001\nB: SND=6\n\n";
+    struct Case {
+        const char* name;
+        bool platformDevice;
+        std::string list;
+        SpeakerPresence expected;
+    };
+    const Case cases[] = {
+        {"the PC speaker taken by the console's handler", true, keyboard + speakerTaken, SpeakerPresence::Ready},
+        {"its sysfs folder there, the handler not yet", true, keyboard + speakerNotYet, SpeakerPresence::Coming},
+        {"the keyboard's kbd handler is no speaker's", true, keyboard, SpeakerPresence::Coming},
+        {"a bell handled, no platform speaker", false, speakerTaken, SpeakerPresence::Ready},
+        {"no device that sounds", false, keyboard, SpeakerPresence::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSysfs sysfs;
+        if (c.platformDevice) sysfs.platformDevice();
+        sysfs.inputDevice("input2", "6");  // sysfs alone would say ready
+        sysfs.inputList(c.list);
         EXPECT_EQ(speakerPresence(sysfs.paths), c.expected);
     }
 }

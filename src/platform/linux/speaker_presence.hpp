@@ -18,6 +18,9 @@ enum class SpeakerPresence {
 struct SpeakerPaths {
     std::string_view platformDevice = "/sys/devices/platform/pcspkr";
     std::string_view inputDevices = "/sys/class/input";
+    // The input devices with their handlers: a tone reaches a device only once the console's
+    // handler (kbd) has taken it, a moment after its sysfs folder is there.
+    std::string_view inputList = "/proc/bus/input/devices";
 };
 
 SpeakerPresence speakerPresence(const SpeakerPaths& paths);

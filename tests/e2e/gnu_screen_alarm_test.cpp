@@ -1,62 +1,48 @@
 // The alarm inside GNU screen, which erases in its default colours: its rows hold their colours
 // to column 80 as on a terminal that erases in the pen's.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "e2e/calward_roads.hpp"
+#include "e2e/multiplexer_server.hpp"
 #include "e2e/vterm_harness.hpp"
 
 namespace calward::e2e {
 namespace {
 
-// GNU screen's own folder for its sockets (mode 0700, as it wants), and on every ending of the
-// test the servers that made them ended, then the folder removed.
-class ScreenServers {
-public:
-    ScreenServers() {
-        std::string pattern = "/tmp/calward-e2e-screen-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScreenServers() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        // A socket is named after its server's PID: "12345.pts-3.host".
-        for (const auto& entry : std::filesystem::directory_iterator(path_, ignored)) {
-            const std::string name = entry.path().filename().string();
-            std::size_t digits = 0;
-            while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) ++digits;
-            if (digits > 0 && digits < name.size() && name[digits] == '.')
-                ::kill(std::stoi(name.substr(0, digits)), SIGKILL);
-        }
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScreenServers(const ScreenServers&) = delete;
-    ScreenServers& operator=(const ScreenServers&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+constexpr const char* ScreenSession = "calward-e2e-alarm";
 
 TEST(GnuScreen, TheAlarmRowsKeepTheirColoursToColumn80) {
     ASSERT_EQ(::access("/usr/bin/screen", X_OK), 0) << "GNU screen is missing: scripts/install-dependencies";
-    ScreenServers servers;  // outlives the session: ended after it
-    ASSERT_FALSE(servers.path().empty());
-    const std::string configuration = servers.path() + "/screenrc";
+    TemporaryDirectory directory;  // GNU screen's sockets, with mode 0700 as it wants
+    ASSERT_FALSE(directory.path.empty());
+    const std::string configuration = directory.path + "/screenrc";
     // Its own defaults otherwise: background-colour erase off among them.
     std::ofstream(configuration) << "startup_message off\nterm screen-256color\ndefutf8 on\n";
+    const std::string pidFile = directory.path + "/calward.pid";
+    const std::string command =
+        "echo $$ > " + pidFile + "; exec " + calwardBinary() + " --simulate-date=1980-01-01T12:00";
     SessionOptions options;
     options.program = "/usr/bin/screen";
-    options.env = {{"SCREENDIR", servers.path()}};
-    Session s({"-c", configuration, calwardBinary(), "--simulate-date=1980-01-01T12:00"}, options);
+    options.env = {{"SCREENDIR", directory.path}};
+    // Ended after the client, and before the folder that holds its socket goes.
+    MultiplexerServer server("/usr/bin/screen", {"-S", ScreenSession, "-X", "quit"},
+                             {"SCREENDIR=" + directory.path, "PATH=/usr/bin:/bin"});
+    Session s({"-c", configuration, "-S", ScreenSession, "sh", "-c", command}, options);
+    pid_t calward = 0;
+    ASSERT_TRUE(s.waitUntil(
+        [&] {
+            std::ifstream(pidFile) >> calward;
+            return calward > 0;
+        },
+        "calward started in the window"));
+    server.holds(calward);
     ASSERT_TRUE(s.waitUntil(
         [&] {
             s.readFor(std::chrono::milliseconds(20));

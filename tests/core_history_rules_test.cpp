@@ -71,6 +71,20 @@ TEST(HistoryFile, WrittenAsItIsRead) {
     EXPECT_EQ(historyText(day(2026, 3, 1)), "2026-03-01\n");
 }
 
+// Every date a clock can report, padded as the history and the journal write them.
+TEST(IsoDate, FourDigitsOfYearTwoOfMonthAndDay) {
+    struct Case {
+        CivilDate date;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {day(1980, 1, 1), "1980-01-01"}, {day(2026, 12, 31), "2026-12-31"}, {day(2100, 1, 1), "2100-01-01"},
+        {day(1, 2, 3), "0001-02-03"},    {day(9999, 9, 9), "9999-09-09"},   {day(10000, 10, 10), "10000-10-10"},
+        {day(-5, 1, 1), "-005-01-01"},   {day(1999, 0, 0), "1999-00-00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isoDate(c.date), c.expected) << c.expected;
+}
+
 TEST(HistoryLimits, FromEachSourceAndTheirCombinations) {
     using S = LimitSource;
     constexpr int HighestUpper = 2078;

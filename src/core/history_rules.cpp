@@ -30,10 +30,29 @@ std::optional<std::string_view> dateLine(std::string_view text) {
 
 }  // namespace
 
+// Written in place: a good boot formats one or two (for the history and the journal), and
+// snprintf costs it more than the rest of the judgement.
 std::string isoDate(CivilDate date) {
-    std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text.data();
+    constexpr int LargestFourDigits = 9999;
+    constexpr int LargestTwoDigits = 99;
+    std::array<char, 32> text{};
+    const bool plain = date.year >= 0 && date.year <= LargestFourDigits && date.month <= LargestTwoDigits &&
+                       date.day <= LargestTwoDigits;
+    if (!plain) {
+        std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", date.year, date.month, date.day);
+        return text.data();
+    }
+    const auto digits = [&text](std::size_t at, int value, int width) {
+        for (int place = width - 1; place >= 0; --place, value /= 10) {
+            text[at + static_cast<std::size_t>(place)] = static_cast<char>('0' + value % 10);
+        }
+    };
+    digits(0, date.year, 4);
+    text[4] = '-';
+    digits(5, date.month, 2);
+    text[7] = '-';
+    digits(8, date.day, 2);
+    return std::string(text.data(), 10);
 }
 
 std::string historyText(CivilDate date) { return isoDate(date) + "\n"; }

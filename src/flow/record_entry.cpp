@@ -7,9 +7,11 @@
 #include <span>
 #include <string>
 
+#include "core/history_rules.hpp"
 #include "core/program_settings.hpp"
 #include "correction/setting_refusal.hpp"
 #include "ui/screen_layer.hpp"
+#include "values/system_clock.hpp"
 
 namespace calward {
 namespace {
@@ -57,25 +59,6 @@ std::string number(int value, int width = 1) {
     return text.append(digits.data(), last);
 }
 
-// "1980-01-01", written in place: every entry has one or two.
-std::string dateText(platform::CalendarDate date) {
-    std::array<char, 32> text{};
-    char* const end = text.data() + text.size();
-    char* out = text.data();
-    const auto put = [&](int value, int width) {
-        std::array<char, 16> digits{};
-        const auto last = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-        for (auto count = static_cast<int>(last - digits.data()); count < width && out != end; ++count) *out++ = '0';
-        for (const char* digit = digits.data(); digit != last && out != end; ++digit) *out++ = *digit;
-    };
-    put(date.year, 4);
-    *out++ = '-';
-    put(date.month, 2);
-    *out++ = '-';
-    put(date.day, 2);
-    return std::string(text.data(), out);
-}
-
 std::string clipped(std::string_view text) { return std::string(text.substr(0, text.find_last_not_of(' ') + 1)); }
 
 std::string sourceName(LimitSource source) {
@@ -107,14 +90,14 @@ std::string endName(RunEnd end) {
 void addJudgement(Fields& fields, const Judgement& judged) {
     const bool hardware = judged.clock == platform::JudgedClock::Hardware;
     fields.add("CALWARD_CLOCK", hardware ? "hardware" : "system");
-    fields.add("CALWARD_DATE", dateText(judged.date));
+    fields.add("CALWARD_DATE", isoDate(civilDateOf(judged.date)));
     fields.add("CALWARD_LOWER_LIMIT", clipped(judged.lower.view()));
     fields.add("CALWARD_LOWER_LIMIT_SOURCE", sourceName(judged.lowerSource));
     fields.add("CALWARD_UPPER_LIMIT", clipped(judged.upper.view()));
     fields.add("CALWARD_UPPER_LIMIT_SOURCE", sourceName(judged.upperSource));
     if (judged.history) {
         fields.add("CALWARD_HISTORY_DATE",
-                   dateText({judged.history->year, judged.history->month, judged.history->day}));
+                   isoDate(*judged.history));
     }
     if (ProgramSettings.DemoMode == 1) fields.add("CALWARD_DEMONSTRATION", "yes");
 }
@@ -134,7 +117,7 @@ void addOutcome(Fields& fields, RunEnd end, const Judgement& judged, Verdict ver
     const bool changed = now.year != judged.date.year || now.month != judged.date.month || now.day != judged.date.day;
     if (verdict == Verdict::Corrected || verdict == Verdict::ClockSetElsewhere ||
         (end == RunEnd::CorrectionLeft && changed)) {
-        fields.add("CALWARD_DATE_SET", dateText(now));
+        fields.add("CALWARD_DATE_SET", isoDate(civilDateOf(now)));
     }
     // A clock set elsewhere that the hardware clock refused is not kept: the call says why.
     if (verdict == Verdict::SettingRefused || verdict == Verdict::ClockSetElsewhere) {

@@ -191,11 +191,16 @@ int realYear() {
     return local.tm_year + 1900;
 }
 
-// The local date `daysBack` days before today, as the history file holds a date.
+// The local date `daysBack` days before today, as the history file holds a date: counted in
+// calendar days (a day of a clock change is not 24 hours long).
 std::string isoDateDaysBack(int daysBack) {
-    constexpr std::time_t SecondsPerDay = 24 * 60 * 60;
-    std::time_t then = std::time(nullptr) - daysBack * SecondsPerDay;
+    const std::time_t now = std::time(nullptr);
     std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_mday -= daysBack;
+    local.tm_hour = 12;  // midday: no clock change moves it to another day
+    local.tm_isdst = -1;
+    const std::time_t then = std::mktime(&local);
     localtime_r(&then, &local);
     char text[16];
     std::strftime(text, sizeof text, "%Y-%m-%d", &local);

@@ -83,10 +83,14 @@ def syslog_lines(report, g):
     script in S. Without a journal its line goes to /dev/log in syslog(3)'s form, which rsyslog
     parses into its host, tag and text: a line whose stamp it could not parse would come with
     a stamp of rsyslog's own and "calward[PID]:" inside the text."""
-    g.run("i=0; while ! pidof rsyslogd >/dev/null && [ $i -lt 600 ]; do sleep 0.2; i=$((i+1)); done",
+    # rsyslogd has its PID a moment before it binds /dev/log, and a line sent into that
+    # moment is lost: wait for the socket itself.
+    g.run("i=0; while ! [ -S /dev/log ] && [ $i -lt 600 ]; do sleep 0.2; i=$((i+1)); done",
           timeout=BOOT_TIMEOUT)
     daemon = g.output("pidof rsyslogd || true")
-    if not report.check("sysvinit: a syslog daemon (rsyslog) listens on /dev/log", daemon != "", daemon):
+    listening = g.output("test -S /dev/log && echo socket || true")
+    if not report.check("sysvinit: a syslog daemon (rsyslog) listens on /dev/log",
+                        daemon != "" and listening == "socket", f"{daemon!r} {listening!r}"):
         return
     rc, out = g.run("calward </dev/null >/dev/null 2>&1; echo $?", timeout=60)
     wanted = f"debian-guest calward\\[[0-9]*\\]: hardware clock {CORRECT_DATE} within 1999-2030; limits from the defaults$"

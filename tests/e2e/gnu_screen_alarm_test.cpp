@@ -35,14 +35,8 @@ TEST(GnuScreen, TheAlarmRowsKeepTheirColoursToColumn80) {
     MultiplexerServer server("/usr/bin/screen", {"-S", ScreenSession, "-X", "quit"},
                              {"SCREENDIR=" + directory.path, "PATH=/usr/bin:/bin"});
     Session s({"-c", configuration, "-S", ScreenSession, "sh", "-c", command}, options);
-    pid_t calward = 0;
-    ASSERT_TRUE(s.waitUntil(
-        [&] {
-            std::ifstream(pidFile) >> calward;
-            return calward > 0;
-        },
-        "calward started in the window"));
-    server.holds(calward);
+    const pid_t calward = calwardInWindow(s, pidFile, server);
+    ASSERT_GT(calward, 0);
     ASSERT_TRUE(s.waitUntil(
         [&] {
             s.readFor(std::chrono::milliseconds(20));

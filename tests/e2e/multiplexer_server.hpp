@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/vterm_harness.hpp"
+
 namespace calward::e2e {
 
 // A directory of the test's own (mode 0700, as GNU screen wants its sockets' to be), removed
@@ -140,5 +142,19 @@ private:
     std::vector<std::string> environment_;
     std::vector<Known> known_;
 };
+
+// The PID the window's shell wrote to `pidFile` before it became calward, once it is there (0
+// when it never came); the server then ends calward and itself however the test ends.
+inline pid_t calwardInWindow(Session& s, const std::string& pidFile, MultiplexerServer& server) {
+    pid_t calward = 0;
+    EXPECT_TRUE(s.waitUntil(
+        [&] {
+            std::ifstream(pidFile) >> calward;
+            return calward > 0;
+        },
+        "calward started in the window"));
+    if (calward > 0) server.holds(calward);
+    return calward;
+}
 
 }  // namespace calward::e2e

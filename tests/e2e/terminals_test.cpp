@@ -658,14 +658,8 @@ TEST(Terminals, InsideAMultiplexerTheScreensReadAsAFreshPaintDoes) {
                                  {"SCREENDIR=" + directory.path, "PATH=/usr/bin:/bin"});
         Session s(m.arguments(directory.path, command), options);
 
-        pid_t calward = 0;
-        ASSERT_TRUE(s.waitUntil(
-            [&] {
-                std::ifstream(pidFile) >> calward;
-                return calward > 0;
-            },
-            "calward started in the window"));
-        server.holds(calward);
+        const pid_t calward = calwardInWindow(s, pidFile, server);
+        ASSERT_GT(calward, 0);
         // Asleep in a wait, with the text through the multiplexer on the terminal.
         auto waiting = [&](std::string_view text) {
             return s.waitUntil(

@@ -67,7 +67,8 @@ void TonePlayer::run() {
                 continue;
             }
             if (!ready && parts_.speakerLate) parts_.speakerLate();
-            if (const std::optional<Tone> tone = queue_.release(now)) parts_.sound(*tone);
+            // Its length counts from now: the look at the speaker took a moment.
+            if (const std::optional<Tone> tone = queue_.release(parts_.now())) parts_.sound(*tone);
             continue;
         }
         if (const std::optional<Tone> tone = queue_.due(now)) {
